@@ -1,0 +1,13 @@
+// Vantreo: converts a queue of video files into MP4 files for the iPhone.
+
+#include <QApplication>
+
+#include "platform/qt_program.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Vantreo"));
+  vantreo::QtProgram program;
+  program.Start();
+  return QApplication::exec();
+}

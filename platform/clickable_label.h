@@ -1,0 +1,24 @@
+#pragma once
+// A label that reports a click, for the labels that open web pages.
+
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace vantreo {
+
+class ClickableLabel : public QLabel {
+  Q_OBJECT
+ public:
+  using QLabel::QLabel;
+
+ signals:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+    QLabel::mouseReleaseEvent(event);
+  }
+};
+
+}  // namespace vantreo

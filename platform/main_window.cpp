@@ -1,0 +1,294 @@
+#include "platform/main_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "platform/cancel_dialog.h"
+#include "platform/clickable_label.h"
+#include "platform/geometry.h"
+#include "platform/key_codes.h"
+#include "platform/tab_host.h"
+#include "platform/widget_sync.h"
+
+namespace vantreo {
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+MainWindow::MainWindow(Program& program, Form1Events& events)
+    : QWidget(nullptr), program_(program), events_(events) {
+  setObjectName(Q(program_.form.window.name));
+  setWindowIcon(QIcon(QStringLiteral(":/vantreo.svg")));
+  appliedPosition_ = QPoint(Px(program_.form.window.left), Px(program_.form.window.top));
+  BuildControls();
+  Sync();
+}
+
+void MainWindow::BuildControls() {
+  for (Control* control : program_.form.Controls()) {
+    QWidget* widget = CreateWidget(*control);
+    if (!widget) continue;
+    widget->setObjectName(Q(control->name));
+    widgets_[control->name] = widget;
+    WireEvents(*control, widget);
+  }
+}
+
+QWidget* MainWindow::ContainerOf(const Control& control) const {
+  if (control.container == program_.form.window.name) return const_cast<MainWindow*>(this);
+  if (control.tabPage >= 0) return tabHost_->Page(control.tabPage);
+  return Widget(control.container);
+}
+
+int MainWindow::OffsetOf(const Control& control) const {
+  return control.tabPage >= 0 ? tabHost_->PageOffset() : 0;
+}
+
+QWidget* MainWindow::CreateWidget(Control& control) {
+  QWidget* parent = ContainerOf(control);
+  switch (control.kind) {
+    case ControlKind::TabControl:
+      tabHost_ = new TabHost(parent);
+      return tabHost_;
+    case ControlKind::Frame: {
+      if (control.name == program_.form.frameCheckVersion.name) {
+        auto* frame = new QFrame(parent);
+        frame->setAutoFillBackground(true);
+        return frame;
+      }
+      return new QGroupBox(parent);
+    }
+    case ControlKind::Label: {
+      auto* label = new ClickableLabel(parent);
+      label->setWordWrap(false);
+      if (control.name == program_.form.lblCheckVersion.name) label->setAlignment(Qt::AlignCenter);
+      return label;
+    }
+    case ControlKind::CommandButton:
+      return new QPushButton(parent);
+    case ControlKind::CheckBox:
+      return new QCheckBox(parent);
+    case ControlKind::TextBox:
+      return new QLineEdit(parent);
+    case ControlKind::ListBox: {
+      auto* list = new QListWidget(parent);
+      list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+      return list;
+    }
+    case ControlKind::ComboBox:
+      return new QComboBox(parent);
+    case ControlKind::ProgressBar: {
+      auto* bar = new QProgressBar(parent);
+      bar->setTextVisible(false);
+      return bar;
+    }
+    case ControlKind::RichTextBox: {
+      auto* text = new QTextEdit(parent);
+      text->setReadOnly(true);
+      return text;
+    }
+    case ControlKind::Timer: {
+      auto* timer = new QTimer(this);
+      timer->setObjectName(Q(control.name));
+      timers_[control.name] = timer;
+      const std::string name = control.name;
+      connect(timer, &QTimer::timeout, this, [this, name] { Dispatch(name, Event::Timer); });
+      return nullptr;
+    }
+    default:
+      return nullptr;  // sockets and dialogs have no widget of their own
+  }
+}
+
+void MainWindow::WireEvents(Control& control, QWidget* widget) {
+  const std::string name = control.name;
+  if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    connect(button, &QPushButton::clicked, this, [this, name] { Dispatch(name, Event::Click); });
+  } else if (auto* label = qobject_cast<ClickableLabel*>(widget)) {
+    connect(label, &ClickableLabel::clicked, this, [this, name] { Dispatch(name, Event::Click); });
+  } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+    auto* model = static_cast<CheckBox*>(&control);
+    connect(box, &QCheckBox::clicked, this, [this, name, model](bool checked) {
+      model->value = checked ? 1 : 0;
+      Dispatch(name, Event::Click);
+    });
+  } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    auto* model = static_cast<ComboBox*>(&control);
+    connect(combo, &QComboBox::activated, this, [this, name, model](int index) {
+      model->listIndex = index;
+      Dispatch(name, Event::Click);
+    });
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    connect(edit, &QLineEdit::textEdited, this, [&control](const QString& text) { control.caption = text.toStdString(); });
+    edit->installEventFilter(this);
+  } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+    connect(list, &QListWidget::itemSelectionChanged, this, &MainWindow::ReadListSelection);
+    connect(list, &QListWidget::currentRowChanged, this, [this](int row) { program_.form.lstSource.listIndex = row; });
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+  } else if (widget == tabHost_) {
+    connect(tabHost_->Bar(), &QTabBar::tabBarClicked, this, [this](int index) {
+      if (index >= 0) program_.form.tabMain.tab = index;
+    });
+  }
+}
+
+void MainWindow::ReadListSelection() {
+  auto* list = qobject_cast<QListWidget*>(Widget(program_.form.lstSource.name));
+  ListBox& model = program_.form.lstSource;
+  for (int i = 0; i < model.Count() && i < list->count(); ++i) model.selected[i] = list->item(i)->isSelected();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  QWidget* list = Widget(program_.form.lstSource.name);
+  const bool onList = watched == list || (list && watched == static_cast<QListWidget*>(list)->viewport());
+  const bool onDestination = watched == Widget(program_.form.txtDestination.name);
+  if (event->type() == QEvent::MouseButtonDblClick && (onList || onDestination)) {
+    Dispatch(onList ? program_.form.lstSource.name : program_.form.txtDestination.name, Event::DblClick);
+    return true;
+  }
+  if (event->type() == QEvent::KeyRelease && watched == list) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->isAutoRepeat()) {
+      EventArgs args;
+      args.keyCode = VirtualKeyCode(key->key());
+      args.shift = ShiftState(key->modifiers());
+      Dispatch(program_.form.lstSource.name, Event::KeyUp, args);
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+QWidget* MainWindow::Widget(const std::string& name) const {
+  auto it = widgets_.find(name);
+  return it == widgets_.end() ? nullptr : it->second;
+}
+
+void MainWindow::Dispatch(const std::string& control, Event event, EventArgs& args) {
+  events_.Dispatch(control, event, args);
+  Sync();
+}
+
+void MainWindow::Dispatch(const std::string& control, Event event) {
+  EventArgs args;
+  Dispatch(control, event, args);
+}
+
+void MainWindow::Sync() {
+  SyncWindow();
+  for (Control* control : program_.form.Controls()) {
+    if (control->kind == ControlKind::Timer) {
+      SyncTimer(*static_cast<TimerControl*>(control), timers_[control->name]);
+      continue;
+    }
+    QWidget* widget = Widget(control->name);
+    if (!widget) continue;
+    SyncCommon(*control, widget, OffsetOf(*control));
+    SyncContent(*control, widget);
+  }
+  SyncTabs();
+  CentreCheckVersionLabel();
+  if (cancelDialog_) cancelDialog_->Sync();
+}
+
+void MainWindow::ShowCancelDialog() {
+  CloseCancelDialog();
+  cancelDialog_ = new CancelDialog(program_.cancelForm, [this](const std::string& control, Event event, EventArgs& args) {
+    Dispatch(control, event, args);
+  });
+  events_.Dispatch(program_.cancelForm.window.name, Event::Load);
+  cancelDialog_->Sync();
+  cancelDialog_->show();
+  program_.cancelForm.shown = true;
+}
+
+void MainWindow::CloseCancelDialog() {
+  if (cancelDialog_) cancelDialog_->CloseForGood();
+  cancelDialog_ = nullptr;
+  program_.cancelForm.shown = false;
+}
+
+void MainWindow::SyncWindow() {
+  WindowControl& model = program_.form.window;
+  if (windowTitle() != Q(model.caption)) setWindowTitle(Q(model.caption));
+  if (isEnabled() != model.enabled) setEnabled(model.enabled);
+  const QSize client(Px(model.width), Px(model.height - Form1Model::kFrameAllowance));
+  if (size() != client) setFixedSize(client);
+  const QPoint wanted(Px(model.left), Px(model.top));
+  if (wanted != appliedPosition_) {
+    appliedPosition_ = wanted;
+    move(wanted);
+  }
+}
+
+void MainWindow::SyncTabs() {
+  const TabControl& model = program_.form.tabMain;
+  for (int i = 0; i < tabHost_->Bar()->count() && i < static_cast<int>(model.tabCaptions.size()); ++i)
+    if (tabHost_->Bar()->tabText(i) != Q(model.tabCaptions[i])) tabHost_->Bar()->setTabText(i, Q(model.tabCaptions[i]));
+  if (tabHost_->Bar()->currentIndex() != model.tab) {
+    QSignalBlocker block(tabHost_->Bar());
+    tabHost_->SelectPage(model.tab);
+  }
+}
+
+void MainWindow::SyncTimer(const TimerControl& model, QTimer* timer) {
+  if (timer->interval() != model.interval) timer->setInterval(model.interval);
+  const bool run = model.enabled && model.interval > 0;
+  if (run && !timer->isActive()) timer->start();
+  if (!run && timer->isActive()) timer->stop();
+}
+
+// The version-check label keeps a fixed centre while its width follows its text.
+void MainWindow::CentreCheckVersionLabel() {
+  const Control& model = program_.form.lblCheckVersion;
+  QWidget* label = Widget(model.name);
+  const int centre = Px(model.left + model.width / 2);
+  const int width = std::max(Px(model.width), label->fontMetrics().horizontalAdvance(Q(model.caption)) + 4);
+  const QRect rect(centre - width / 2, Px(model.top), width, Px(model.height));
+  if (label->geometry() != rect) label->setGeometry(rect);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  EventArgs args;
+  Dispatch(program_.form.window.name, Event::QueryUnload, args);
+  if (args.cancel) {
+    event->ignore();
+    return;
+  }
+  Dispatch(program_.form.window.name, Event::Unload);
+  program_.form.window.closed = true;
+  event->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ReadFrame();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  ReadFrame();
+}
+
+void MainWindow::ReadFrame() {
+  const QRect frame = frameGeometry();
+  WindowControl& model = program_.form.window;
+  model.left = Twips(frame.x());
+  model.top = Twips(frame.y());
+  model.frameWidth = Twips(frame.width());
+  model.frameHeight = Twips(frame.height());
+  appliedPosition_ = QPoint(Px(model.left), Px(model.top));
+}
+
+}  // namespace vantreo

@@ -1,0 +1,69 @@
+#pragma once
+// The main window's widgets, built from the Form1 model. Every widget event is
+// handed to the event table; after each event the model is written back onto
+// the widgets.
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <map>
+#include <string>
+
+#include "model/program.h"
+#include "platform/cancel_dialog.h"
+#include "window/form1_events.h"
+
+namespace vantreo {
+
+class TabHost;
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+ public:
+  MainWindow(Program& program, Form1Events& events);
+
+  // Runs a handler, then writes the model onto the widgets.
+  void Dispatch(const std::string& control, Event event, EventArgs& args);
+  void Dispatch(const std::string& control, Event event);
+
+  // Writes every model change onto the widgets.
+  void Sync();
+
+  QWidget* Widget(const std::string& name) const;
+  Program& program() { return program_; }
+
+  // The cancel confirmation window: created, loaded and shown; closed for good.
+  void ShowCancelDialog();
+  void CloseCancelDialog();
+  CancelDialog* cancelDialog() const { return cancelDialog_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  QWidget* CreateWidget(Control& control);
+  QWidget* ContainerOf(const Control& control) const;
+  int OffsetOf(const Control& control) const;
+  void WireEvents(Control& control, QWidget* widget);
+  void SyncWindow();
+  void SyncTabs();
+  void SyncTimer(const TimerControl& model, QTimer* timer);
+  void CentreCheckVersionLabel();
+  void ReadListSelection();
+  void ReadFrame();
+
+  Program& program_;
+  Form1Events& events_;
+  std::map<std::string, QWidget*> widgets_;
+  std::map<std::string, QTimer*> timers_;
+  TabHost* tabHost_ = nullptr;
+  QPointer<CancelDialog> cancelDialog_;
+  QPoint appliedPosition_{-1, -1};
+  bool closing_ = false;
+};
+
+}  // namespace vantreo

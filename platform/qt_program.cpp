@@ -1,0 +1,28 @@
+#include "platform/qt_program.h"
+
+// The icon lives in the Qt layer's static library, whose resources must be
+// registered by hand.
+static void InitPlatformResources() { Q_INIT_RESOURCE(platform); }
+
+namespace vantreo {
+
+QtProgram::QtProgram() : runners_(system_.ProgramFolder()), events_(program_) {
+  InitPlatformResources();
+  window_ = std::make_unique<MainWindow>(program_, events_);
+  desktop_ = std::make_unique<QtDesktop>(*window_);
+  socket_ = std::make_unique<QtSocket>([this](Event event, EventArgs& args) {
+    window_->Dispatch(program_.form.Winsock1.name, event, args);
+  });
+  program_.ports.desktop = desktop_.get();
+  program_.ports.runners = &runners_;
+  program_.ports.settings = &settings_;
+  program_.ports.socket = socket_.get();
+  program_.ports.system = &system_;
+}
+
+void QtProgram::Start() {
+  window_->Dispatch(program_.form.window.name, Event::Load);
+  if (!program_.form.window.closed) window_->show();
+}
+
+}  // namespace vantreo

@@ -1,0 +1,40 @@
+#pragma once
+// One run of the program with its real platform parts: the models and shared
+// values, the Qt ports, the event table and the two windows.
+
+#include <memory>
+
+#include "model/program.h"
+#include "platform/main_window.h"
+#include "platform/qt_desktop.h"
+#include "platform/qt_runner.h"
+#include "platform/qt_settings.h"
+#include "platform/qt_socket.h"
+#include "platform/qt_system.h"
+#include "window/form1_events.h"
+
+namespace vantreo {
+
+class QtProgram {
+ public:
+  QtProgram();
+
+  // Loads the main window (start-up) and shows it.
+  void Start();
+
+  Program& program() { return program_; }
+  MainWindow& window() { return *window_; }
+  Form1Events& events() { return events_; }
+
+ private:
+  Program program_;
+  QtSystem system_;
+  QtSettings settings_;
+  QtRunnerFactory runners_;
+  Form1Events events_;
+  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<QtDesktop> desktop_;
+  std::unique_ptr<QtSocket> socket_;
+};
+
+}  // namespace vantreo

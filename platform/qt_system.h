@@ -1,0 +1,17 @@
+#pragma once
+// The operating system as the logic sees it: the program folder, the session's
+// language and number format, and calling into a shared library.
+
+#include "model/ports.h"
+
+namespace vantreo {
+
+class QtSystem : public System {
+ public:
+  std::string ProgramFolder() override;
+  std::string SystemLanguageDisplayName() override;
+  std::string LocaleNumberText(double value) override;
+  std::optional<int32_t> CallRegisterServer(const std::string& libraryPath) override;
+};
+
+}  // namespace vantreo

@@ -1,0 +1,134 @@
+#include "platform/widget_sync.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextEdit>
+
+#include "platform/geometry.h"
+
+namespace vantreo {
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The progress bar holds reals; QProgressBar holds integers, so values are kept
+// in hundredths.
+int BarUnits(float value) { return static_cast<int>(std::lround(static_cast<double>(value) * 100.0)); }
+
+QFont ToQFont(const Font& font, const QFont& base) {
+  QFont f(base);
+  f.setFamilies({Q(font.family), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+  f.setPointSizeF(font.points);
+  f.setBold(font.bold);
+  return f;
+}
+
+void SyncListBox(const ListBox& model, QListWidget* list) {
+  QSignalBlocker block(list);
+  bool same = list->count() == model.Count();
+  for (int i = 0; same && i < model.Count(); ++i) same = list->item(i)->text() == Q(model.entries[i]);
+  if (!same) {
+    list->clear();
+    for (const std::string& entry : model.entries) list->addItem(Q(entry));
+  }
+  for (int i = 0; i < model.Count(); ++i)
+    if (list->item(i)->isSelected() != model.selected[i]) list->item(i)->setSelected(model.selected[i]);
+  if (list->currentRow() != model.listIndex)
+    list->setCurrentRow(model.listIndex, QItemSelectionModel::NoUpdate);
+}
+
+void SyncComboBox(const ComboBox& model, QComboBox* combo) {
+  QSignalBlocker block(combo);
+  bool same = combo->count() == static_cast<int>(model.items.size());
+  for (int i = 0; same && i < combo->count(); ++i) same = combo->itemText(i) == Q(model.items[i]);
+  if (!same) {
+    combo->clear();
+    for (const std::string& item : model.items) combo->addItem(Q(item));
+  }
+  if (combo->currentIndex() != model.listIndex) combo->setCurrentIndex(model.listIndex);
+}
+
+void SyncProgressBar(const ProgressBar& model, QProgressBar* bar) {
+  QSignalBlocker block(bar);
+  if (bar->minimum() != BarUnits(model.min) || bar->maximum() != BarUnits(model.max))
+    bar->setRange(BarUnits(model.min), std::max(BarUnits(model.min), BarUnits(model.max)));
+  if (bar->value() != BarUnits(model.value)) bar->setValue(BarUnits(model.value));
+}
+
+}  // namespace
+
+QColor ToQColor(const Colour& colour, const QWidget* widget) {
+  if (colour.system) return QApplication::palette(widget).color(QPalette::ButtonText);
+  return QColor(colour.value & 0xFF, (colour.value >> 8) & 0xFF, (colour.value >> 16) & 0xFF);
+}
+
+void SyncCommon(const Control& model, QWidget* widget, int offsetY) {
+  const QRect rect(Px(model.left), Px(model.top) - offsetY, Px(model.width), Px(model.height));
+  if (model.kind != ControlKind::Window && widget->geometry() != rect) widget->setGeometry(rect);
+  if (widget->isEnabled() != model.enabled) widget->setEnabled(model.enabled);
+  if (widget->isHidden() == model.visible) widget->setVisible(model.visible);
+  const QFont font = ToQFont(model.font, widget->font());
+  if (widget->font() != font) widget->setFont(font);
+  const QColor colour = ToQColor(model.foreColour, widget);
+  QPalette palette = widget->palette();
+  if (palette.color(QPalette::WindowText) != colour) {
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+  }
+  const Qt::CursorShape cursor = model.pointer == MousePointer::ArrowQuestion ? Qt::WhatsThisCursor : Qt::ArrowCursor;
+  if (widget->cursor().shape() != cursor) widget->setCursor(cursor);
+}
+
+void SyncContent(const Control& model, QWidget* widget) {
+  const QString caption = Q(model.caption);
+  switch (model.kind) {
+    case ControlKind::Label:
+      if (auto* label = qobject_cast<QLabel*>(widget); label && label->text() != caption) label->setText(caption);
+      break;
+    case ControlKind::CommandButton:
+      if (auto* button = qobject_cast<QPushButton*>(widget); button && button->text() != caption) button->setText(caption);
+      break;
+    case ControlKind::CheckBox:
+      if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+        QSignalBlocker block(box);
+        if (box->text() != caption) box->setText(caption);
+        const bool checked = static_cast<const CheckBox&>(model).value == 1;
+        if (box->isChecked() != checked) box->setChecked(checked);
+      }
+      break;
+    case ControlKind::TextBox:
+      if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && edit->text() != caption) {
+        QSignalBlocker block(edit);
+        edit->setText(caption);
+        edit->repaint();
+      }
+      break;
+    case ControlKind::RichTextBox:
+      if (auto* text = qobject_cast<QTextEdit*>(widget); text && text->toPlainText() != caption) text->setPlainText(caption);
+      break;
+    case ControlKind::Frame:
+      if (auto* group = qobject_cast<QGroupBox*>(widget); group && group->title() != caption) group->setTitle(caption);
+      break;
+    case ControlKind::ListBox:
+      if (auto* list = qobject_cast<QListWidget*>(widget)) SyncListBox(static_cast<const ListBox&>(model), list);
+      break;
+    case ControlKind::ComboBox:
+      if (auto* combo = qobject_cast<QComboBox*>(widget)) SyncComboBox(static_cast<const ComboBox&>(model), combo);
+      break;
+    case ControlKind::ProgressBar:
+      if (auto* bar = qobject_cast<QProgressBar*>(widget)) SyncProgressBar(static_cast<const ProgressBar&>(model), bar);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace vantreo
