@@ -1,0 +1,63 @@
+#pragma once
+// The runner of encoder commands: splits a command line into arguments, starts
+// the program with QProcess (never through a shell) and hands its merged console
+// text to the events as it arrives.
+
+#include <QObject>
+#include <QProcess>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "model/ports.h"
+
+namespace vantreo {
+
+class QtRunner : public Runner {
+ public:
+  // programFolder is searched first for a program named without a "/".
+  QtRunner(RunnerEvents& events, std::string programFolder);
+  // Silences the runner and ends a command that still runs, with everything it started.
+  ~QtRunner() override;
+  QtRunner(const QtRunner&) = delete;
+  QtRunner& operator=(const QtRunner&) = delete;
+
+  std::optional<CommandError> RunCommand(const std::string& commandLine) override;
+  // Ends the process and its whole process group; no event follows.
+  void StopCommand() override;
+
+ private:
+  // The process may be released from inside one of its own signals (a completion
+  // handler that replaces this runner), so it is deleted later by the event loop.
+  struct LaterDeleter {
+    void operator()(QObject* object) const { object->deleteLater(); }
+  };
+
+  void OnReadyRead();
+  void OnFinished(int exitCode, QProcess::ExitStatus exitStatus);
+  // Reads what the process wrote and returns the part that ends on a whole UTF-8
+  // character; an incomplete sequence at the end waits for the next read.
+  std::string ReadCompletePiece();
+  void EndCommand();
+
+  RunnerEvents& m_events;
+  std::string m_programFolder;
+  std::unique_ptr<QProcess, LaterDeleter> m_process;
+  // Context of the process connections: dropping it cuts them, so that no event
+  // of an ended or released command gets through.
+  std::unique_ptr<QObject> m_receiver;
+  std::string m_text;
+  std::string m_pending;
+};
+
+class QtRunnerFactory : public RunnerFactory {
+ public:
+  explicit QtRunnerFactory(std::string programFolder);
+  std::unique_ptr<Runner> CreateRunner(RunnerEvents& events) override;
+
+ private:
+  std::string m_programFolder;
+};
+
+}  // namespace vantreo
