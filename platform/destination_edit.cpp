@@ -1,0 +1,46 @@
+#include "platform/destination_edit.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+
+#include "platform/source_list.h"
+
+namespace vantreo {
+
+DestinationEdit::DestinationEdit(QWidget* parent, DispatchFn dispatch)
+    : QLineEdit(parent), dispatch_(std::move(dispatch)) {
+  setAcceptDrops(true);
+}
+
+bool DestinationEdit::OfferDrag(QDropEvent& event, Event fileEvent) {
+  const DragData data = FileDragData(*event.mimeData());
+  EventArgs args;
+  args.data = &data;
+  dispatch_(fileEvent, args);
+  if (args.effect == 0) return false;
+  event.setDropAction(Qt::CopyAction);
+  return true;
+}
+
+void DestinationEdit::dragEnterEvent(QDragEnterEvent* event) {
+  if (OfferDrag(*event, Event::OLEDragOver))
+    event->accept();
+  else
+    event->ignore();
+}
+
+void DestinationEdit::dragMoveEvent(QDragMoveEvent* event) {
+  if (OfferDrag(*event, Event::OLEDragOver))
+    event->accept();
+  else
+    event->ignore();
+}
+
+void DestinationEdit::dropEvent(QDropEvent* event) {
+  if (OfferDrag(*event, Event::OLEDragDrop))
+    event->accept();
+  else
+    event->ignore();
+}
+
+}  // namespace vantreo

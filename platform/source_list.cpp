@@ -1,0 +1,134 @@
+#include "platform/source_list.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+
+namespace vantreo {
+
+const QString SourceList::kEntryMimeType = QStringLiteral("application/x-vantreo-source-entry");
+
+DragData FileDragData(const QMimeData& mime) {
+  DragData data;
+  for (const QUrl& url : mime.urls()) {
+    if (!url.isLocalFile()) continue;
+    QString path = url.toLocalFile();
+    // File managers name a folder without its trailing "/"; some URL lists
+    // carry one.
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+    data.files.push_back(path.toStdString());
+  }
+  data.hasFiles = !data.files.empty();
+  return data;
+}
+
+SourceList::SourceList(QWidget* parent, ListBox& listModel, DispatchFn dispatch)
+    : QListWidget(parent), model_(listModel), dispatch_(std::move(dispatch)) {
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setDragDropMode(QAbstractItemView::NoDragDrop);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+}
+
+void SourceList::ReadGeometry() {
+  const int height = count() > 0 ? visualItemRect(item(0)).height() : 0;
+  model_.itemHeightPx = height > 0 ? height : fontMetrics().height();
+  const QModelIndex top = indexAt(QPoint(0, 0));
+  model_.topIndex = top.isValid() ? top.row() : 0;
+}
+
+void SourceList::resizeEvent(QResizeEvent* event) {
+  QListWidget::resizeEvent(event);
+  ReadGeometry();
+}
+
+void SourceList::scrollContentsBy(int dx, int dy) {
+  QListWidget::scrollContentsBy(dx, dy);
+  ReadGeometry();
+}
+
+void SourceList::mousePressEvent(QMouseEvent* event) {
+  pressPosition_ = event->position().toPoint();
+  pressedRow_ = event->button() == Qt::LeftButton ? indexAt(pressPosition_).row() : -1;
+  QListWidget::mousePressEvent(event);
+}
+
+void SourceList::mouseMoveEvent(QMouseEvent* event) {
+  const bool held = event->buttons() & Qt::LeftButton;
+  const int distance = (event->position().toPoint() - pressPosition_).manhattanLength();
+  if (held && pressedRow_ >= 0 && distance >= QApplication::startDragDistance()) {
+    StartEntryDrag();
+    return;
+  }
+  QListWidget::mouseMoveEvent(event);
+}
+
+void SourceList::StartEntryDrag() {
+  auto* mime = new QMimeData;
+  mime->setData(kEntryMimeType, Identity() + ' ' + QByteArray::number(pressedRow_));
+  pressedRow_ = -1;
+  // The drag machinery deletes the drag object once it is over.
+  auto* drag = new QDrag(this);
+  drag->setMimeData(mime);
+  drag->exec(Qt::MoveAction);
+  // The button's release went to the drag, so the list stops selecting here.
+  setState(QAbstractItemView::NoState);
+}
+
+QByteArray SourceList::Identity() const {
+  return QByteArray::number(QCoreApplication::applicationPid()) + ' ' +
+         QByteArray::number(reinterpret_cast<quintptr>(this));
+}
+
+int SourceList::DraggedRow(const QMimeData& mime) const {
+  const QList<QByteArray> parts = mime.data(kEntryMimeType).split(' ');
+  if (parts.size() != 3 || parts[0] + ' ' + parts[1] != Identity()) return -1;
+  bool valid = false;
+  const int row = parts[2].toInt(&valid);
+  return valid ? row : -1;
+}
+
+bool SourceList::OfferDrag(QDropEvent& event, Event fileEvent, Event entryEvent) {
+  ReadGeometry();
+  EventArgs args;
+  if (const int row = DraggedRow(*event.mimeData()); row >= 0) {
+    args.x = event.position().x();
+    args.y = event.position().y();
+    args.draggedIndex = row;
+    dispatch_(entryEvent, args);
+    event.setDropAction(Qt::MoveAction);
+    return true;
+  }
+  const DragData data = FileDragData(*event.mimeData());
+  args.data = &data;
+  dispatch_(fileEvent, args);
+  if (args.effect == 0) return false;
+  event.setDropAction(Qt::CopyAction);
+  return true;
+}
+
+void SourceList::dragEnterEvent(QDragEnterEvent* event) {
+  if (OfferDrag(*event, Event::OLEDragOver, Event::DragOver))
+    event->accept();
+  else
+    event->ignore();
+}
+
+void SourceList::dragMoveEvent(QDragMoveEvent* event) {
+  if (OfferDrag(*event, Event::OLEDragOver, Event::DragOver))
+    event->accept();
+  else
+    event->ignore();
+}
+
+void SourceList::dropEvent(QDropEvent* event) {
+  if (OfferDrag(*event, Event::OLEDragDrop, Event::DragDrop))
+    event->accept();
+  else
+    event->ignore();
+}
+
+}  // namespace vantreo

@@ -1,0 +1,99 @@
+// The destination box on the offscreen platform: a dropped file sets its
+// folder, dropped text is refused, and the button and a double click open the
+// chooser.
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "platform/qt_program.h"
+#include "tests/support/fake_ports.h"
+
+namespace vantreo {
+namespace {
+
+class DestinationEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    qp.program().shared.LayoutStep = 1200;
+    qp.program().form.txtDestination.caption = "/home/ann/Videos/";
+    qp.window().Sync();
+    qp.window().show();
+    edit = qobject_cast<QLineEdit*>(qp.window().Widget("txtDestination"));
+    ASSERT_NE(edit, nullptr);
+  }
+
+  // Enter, move and drop; true when all three were accepted.
+  bool Drag(const QMimeData& mime) {
+    const QPoint at(4, 4);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &move);
+    QDropEvent drop(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &drop);
+    return enter.isAccepted() && move.isAccepted() && drop.isAccepted();
+  }
+
+  QTemporaryDir folder;
+  QtProgram qp;
+  QLineEdit* edit = nullptr;
+};
+
+TEST_F(DestinationEditTest, DroppedFileGivesItsFolder) {
+  ASSERT_TRUE(QDir(folder.path()).mkpath("Clips/Out"));
+  QFile file(folder.filePath("Clips/a.avi"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const QString clips = folder.filePath("Clips/");
+
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(folder.filePath("Clips/a.avi")), QUrl::fromLocalFile(folder.path())});
+  EXPECT_TRUE(Drag(files));
+  EXPECT_EQ(edit->text(), clips);
+  EXPECT_EQ(qp.program().form.txtDestination.caption, clips.toStdString());
+
+  // A folder, even named with a trailing "/", gives the folder that holds it.
+  qp.program().form.txtDestination.caption = "/x/";
+  QMimeData dropped;
+  dropped.setUrls({QUrl::fromLocalFile(folder.filePath("Clips/Out/"))});
+  EXPECT_TRUE(Drag(dropped));
+  EXPECT_EQ(edit->text(), clips);
+}
+
+TEST_F(DestinationEditTest, DroppedTextIsRefused) {
+  QMimeData text;
+  text.setText("/somewhere/else/");
+  EXPECT_FALSE(Drag(text));
+  EXPECT_EQ(edit->text(), "/home/ann/Videos/");
+  EXPECT_EQ(qp.program().form.txtDestination.caption, "/home/ann/Videos/");
+}
+
+TEST_F(DestinationEditTest, ButtonAndDoubleClickOpenTheChooser) {
+  testing::FakeDesktop desktop;
+  qp.program().ports.desktop = &desktop;
+  desktop.destinationAnswers = {DestinationAnswer{"/srv/Out/*.*", "*.*"}, std::nullopt};
+  QTest::mouseClick(qp.window().Widget("cmdDestination"), Qt::LeftButton);
+  EXPECT_EQ(edit->text(), "/srv/Out/");
+  QTest::mouseDClick(edit, Qt::LeftButton);
+  EXPECT_EQ(edit->text(), "/srv/Out/");
+  EXPECT_EQ(desktop.destinationInitialFolders, (std::vector<std::string>{"/home/ann/Videos/", "/srv/Out/"}));
+}
+
+TEST_F(DestinationEditTest, TypingStillEditsTheDestination) {
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "/data/");
+  EXPECT_EQ(qp.program().form.txtDestination.caption, "/data/");
+}
+
+}  // namespace
+}  // namespace vantreo
