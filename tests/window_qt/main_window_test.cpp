@@ -3,6 +3,8 @@
 // changes reach the widgets.
 
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -148,6 +150,28 @@ TEST_F(MainWindowTest, UserInputReachesTheModel) {
   EXPECT_EQ(p.form.chkOverwrite.value, 1);
 }
 
+// Records the addresses the desktop is asked to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+ public:
+  QStringList urls;
+ public slots:
+  void Open(const QUrl& url) { urls << url.toString(); }
+};
+
+TEST_F(MainWindowTest, AClickReachesItsHandler) {
+  UrlRecorder recorder;
+  QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "Open");
+  p.shared.SiteBaseUrl = "http://127.0.0.1:9/";
+  p.shared.CurrentLanguage = "English";
+  p.form.tabMain.tab = 2;
+  window.Sync();
+  window.show();
+  QTest::mouseClick(window.Widget("cmdDonate"), Qt::LeftButton);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+  EXPECT_EQ(recorder.urls, QStringList{"http://127.0.0.1:9/Donate"});
+}
+
 TEST_F(MainWindowTest, ProgramChangesRaiseNoUserEvents) {
   // The model writes back onto the widgets with their signals blocked, so the
   // program's own changes never come back as clicks.
@@ -162,3 +186,5 @@ TEST_F(MainWindowTest, ProgramChangesRaiseNoUserEvents) {
 
 }  // namespace
 }  // namespace vantreo
+
+#include "main_window_test.moc"
