@@ -7,6 +7,8 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vantreo"));
+  // Ties the window to its menu entry (and icon) on the desktop.
+  QApplication::setDesktopFileName(QStringLiteral("vantreo"));
   vantreo::QtProgram program;
   program.Start();
   return QApplication::exec();

@@ -118,6 +118,10 @@ class System {
   // Loads a shared library and calls its DllRegisterServer; nothing when the
   // library or the entry point cannot be found.
   virtual std::optional<int32_t> CallRegisterServer(const std::string& libraryPath) = 0;
+  // The size of the screen area open to windows (without panels), in twips;
+  // 0 when there is no screen.
+  virtual double ScreenWidthTwips() = 0;
+  virtual double ScreenHeightTwips() = 0;
 };
 
 struct Ports {

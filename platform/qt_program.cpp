@@ -1,5 +1,7 @@
 #include "platform/qt_program.h"
 
+#include <QCoreApplication>
+
 // The icon lives in the Qt layer's static library, whose resources must be
 // registered by hand.
 static void InitPlatformResources() { Q_INIT_RESOURCE(platform); }
@@ -8,6 +10,7 @@ namespace vantreo {
 
 QtProgram::QtProgram() : runners_(system_.ProgramFolder()), events_(program_) {
   InitPlatformResources();
+  QCoreApplication::installTranslator(&translator_);
   window_ = std::make_unique<MainWindow>(program_, events_);
   desktop_ = std::make_unique<QtDesktop>(*window_);
   socket_ = std::make_unique<QtSocket>([this](Event event, EventArgs& args) {

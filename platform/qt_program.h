@@ -11,6 +11,7 @@
 #include "platform/qt_settings.h"
 #include "platform/qt_socket.h"
 #include "platform/qt_system.h"
+#include "platform/qt_translations.h"
 #include "window/form1_events.h"
 
 namespace vantreo {
@@ -28,6 +29,8 @@ class QtProgram {
 
  private:
   Program program_;
+  // Qt's own texts follow the interface language.
+  LanguageTranslator translator_{program_.shared.CurrentLanguage};
   QtSystem system_;
   QtSettings settings_;
   QtRunnerFactory runners_;

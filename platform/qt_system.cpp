@@ -1,9 +1,12 @@
 #include "platform/qt_system.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QScreen>
 
 #include "lang/language_detection.h"
+#include "platform/geometry.h"
 #include "platform/library_call.h"
 
 namespace vantreo {
@@ -22,6 +25,16 @@ std::string QtSystem::LocaleNumberText(double value) {
 
 std::optional<int32_t> QtSystem::CallRegisterServer(const std::string& libraryPath) {
   return vantreo::CallRegisterServer(libraryPath);
+}
+
+double QtSystem::ScreenWidthTwips() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? Twips(screen->availableGeometry().width()) : 0;
+}
+
+double QtSystem::ScreenHeightTwips() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? Twips(screen->availableGeometry().height()) : 0;
 }
 
 }  // namespace vantreo

@@ -12,6 +12,8 @@ class QtSystem : public System {
   std::string SystemLanguageDisplayName() override;
   std::string LocaleNumberText(double value) override;
   std::optional<int32_t> CallRegisterServer(const std::string& libraryPath) override;
+  double ScreenWidthTwips() override;
+  double ScreenHeightTwips() override;
 };
 
 }  // namespace vantreo

@@ -158,6 +158,7 @@ class FakeSystem : public System {
   char decimalSeparator = '.';
   std::optional<int32_t> registerResult = 0;
   std::vector<std::string> registerCalls;
+  double screenWidthTwips = 1920 * 15, screenHeightTwips = 1080 * 15;
 
   std::string ProgramFolder() override { return programFolder; }
   std::string SystemLanguageDisplayName() override { return languageDisplayName; }
@@ -173,6 +174,8 @@ class FakeSystem : public System {
     registerCalls.push_back(libraryPath);
     return registerResult;
   }
+  double ScreenWidthTwips() override { return screenWidthTwips; }
+  double ScreenHeightTwips() override { return screenHeightTwips; }
 };
 
 // A Program wired to fresh fakes.
