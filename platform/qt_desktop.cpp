@@ -1,5 +1,6 @@
 #include "platform/qt_desktop.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -44,6 +45,9 @@ void QtDesktop::CloseCancelDialog() { window_.CloseCancelDialog(); }
 
 void QtDesktop::RepaintNow() {
   window_.Sync();
+  // A window shown a moment ago may not be on screen yet; let the window system
+  // map and expose it (no user input is taken) so the repaint really shows.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   window_.repaint();
   if (window_.cancelDialog()) window_.cancelDialog()->repaint();
 }
