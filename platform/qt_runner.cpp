@@ -59,7 +59,7 @@ std::string SearchPath() {
 }  // namespace
 
 QtRunner::QtRunner(RunnerEvents& events, std::string programFolder)
-    : m_events(events), m_programFolder(std::move(programFolder)) {}
+    : events_(events), programFolder_(std::move(programFolder)) {}
 
 QtRunner::~QtRunner() { EndCommand(); }
 
@@ -67,30 +67,30 @@ std::optional<CommandError> QtRunner::RunCommand(const std::string& commandLine)
   EndCommand();
   const std::vector<std::string> words = SplitCommandLine(commandLine);
   const std::string name = words.empty() ? std::string() : words.front();
-  const std::optional<std::string> program = FindExecutable(name, m_programFolder, SearchPath());
+  const std::optional<std::string> program = FindExecutable(name, programFolder_, SearchPath());
   if (!program) return CommandError{"File not found: " + name, kErrorSource, kFileNotFoundNumber};
 
   QStringList arguments;
   for (std::size_t i = 1; i < words.size(); ++i) arguments << QString::fromStdString(words[i]);
-  m_process.reset(new QProcess);
-  m_process->setProgram(QString::fromStdString(*program));
-  m_process->setArguments(arguments);
-  m_process->setProcessChannelMode(QProcess::MergedChannels);
-  m_process->setStandardInputFile(QProcess::nullDevice());
+  process_.reset(new QProcess);
+  process_->setProgram(QString::fromStdString(*program));
+  process_->setArguments(arguments);
+  process_->setProcessChannelMode(QProcess::MergedChannels);
+  process_->setStandardInputFile(QProcess::nullDevice());
   // A session of its own makes the command the leader of a process group, so
   // that stopping it reaches everything it started.
-  m_process->setChildProcessModifier([] { setsid(); });
-  m_process->start();
-  if (!m_process->waitForStarted(kStartWaitMs)) {
-    CommandError error{"Cannot start " + *program + ": " + m_process->errorString().toStdString(),
+  process_->setChildProcessModifier([] { setsid(); });
+  process_->start();
+  if (!process_->waitForStarted(kStartWaitMs)) {
+    CommandError error{"Cannot start " + *program + ": " + process_->errorString().toStdString(),
                        kErrorSource, kCannotStartNumber};
     EndCommand();
     return error;
   }
 
-  m_receiver = std::make_unique<QObject>();
-  QObject::connect(m_process.get(), &QProcess::readyRead, m_receiver.get(), [this] { OnReadyRead(); });
-  QObject::connect(m_process.get(), &QProcess::finished, m_receiver.get(),
+  receiver_ = std::make_unique<QObject>();
+  QObject::connect(process_.get(), &QProcess::readyRead, receiver_.get(), [this] { OnReadyRead(); });
+  QObject::connect(process_.get(), &QProcess::finished, receiver_.get(),
                    [this](int exitCode, QProcess::ExitStatus exitStatus) { OnFinished(exitCode, exitStatus); });
   return std::nullopt;
 }
@@ -99,18 +99,18 @@ void QtRunner::StopCommand() { EndCommand(); }
 
 void QtRunner::OnReadyRead() {
   const std::string piece = ReadCompletePiece();
-  if (!piece.empty()) m_events.S_Output(piece);
+  if (!piece.empty()) events_.S_Output(piece);
 }
 
 void QtRunner::OnFinished(int exitCode, QProcess::ExitStatus exitStatus) {
   // The end of the output goes out whole, even a character cut short.
-  const std::string piece = ReadCompletePiece() + std::exchange(m_pending, {});
-  const std::string text = std::exchange(m_text, {});
+  const std::string piece = ReadCompletePiece() + std::exchange(pending_, {});
+  const std::string text = std::exchange(text_, {});
   const int status = exitStatus == QProcess::NormalExit ? exitCode : kCrashedExitStatus;
   // Either handler may stop or release this runner: after a call, only locals are used.
-  RunnerEvents& events = m_events;
+  RunnerEvents& events = events_;
   if (!piece.empty()) {
-    const QPointer<QObject> receiver(m_receiver.get());
+    const QPointer<QObject> receiver(receiver_.get());
     events.S_Output(piece);
     if (receiver.isNull()) return;
   }
@@ -118,38 +118,38 @@ void QtRunner::OnFinished(int exitCode, QProcess::ExitStatus exitStatus) {
 }
 
 std::string QtRunner::ReadCompletePiece() {
-  const QByteArray bytes = m_process->readAll();
-  m_text.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  m_pending.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  const std::size_t complete = CompleteUtf8Length(m_pending);
-  std::string piece = m_pending.substr(0, complete);
-  m_pending.erase(0, complete);
+  const QByteArray bytes = process_->readAll();
+  text_.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  pending_.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  const std::size_t complete = CompleteUtf8Length(pending_);
+  std::string piece = pending_.substr(0, complete);
+  pending_.erase(0, complete);
   return piece;
 }
 
 void QtRunner::EndCommand() {
-  m_receiver.reset();
-  if (m_process && m_process->state() != QProcess::NotRunning) {
+  receiver_.reset();
+  if (process_ && process_->state() != QProcess::NotRunning) {
     // The command leads its own process group, whose id is its process id. A
     // zero id would name the program's own group, so it never reaches kill().
-    const auto group = static_cast<pid_t>(m_process->processId());
+    const auto group = static_cast<pid_t>(process_->processId());
     if (group > 0) {
       kill(-group, SIGTERM);
-      m_process->waitForFinished(kTerminateGraceMs);
+      process_->waitForFinished(kTerminateGraceMs);
       // Members that ignored SIGTERM, or outlived the leader, are killed now.
       kill(-group, SIGKILL);
     }
-    if (m_process->state() != QProcess::NotRunning) m_process->waitForFinished(kKillWaitMs);
+    if (process_->state() != QProcess::NotRunning) process_->waitForFinished(kKillWaitMs);
   }
-  m_process.reset();
-  m_text.clear();
-  m_pending.clear();
+  process_.reset();
+  text_.clear();
+  pending_.clear();
 }
 
-QtRunnerFactory::QtRunnerFactory(std::string programFolder) : m_programFolder(std::move(programFolder)) {}
+QtRunnerFactory::QtRunnerFactory(std::string programFolder) : programFolder_(std::move(programFolder)) {}
 
 std::unique_ptr<Runner> QtRunnerFactory::CreateRunner(RunnerEvents& events) {
-  return std::make_unique<QtRunner>(events, m_programFolder);
+  return std::make_unique<QtRunner>(events, programFolder_);
 }
 
 }  // namespace vantreo

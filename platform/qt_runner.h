@@ -41,14 +41,14 @@ class QtRunner : public Runner {
   std::string ReadCompletePiece();
   void EndCommand();
 
-  RunnerEvents& m_events;
-  std::string m_programFolder;
-  std::unique_ptr<QProcess, LaterDeleter> m_process;
+  RunnerEvents& events_;
+  std::string programFolder_;
+  std::unique_ptr<QProcess, LaterDeleter> process_;
   // Context of the process connections: dropping it cuts them, so that no event
   // of an ended or released command gets through.
-  std::unique_ptr<QObject> m_receiver;
-  std::string m_text;
-  std::string m_pending;
+  std::unique_ptr<QObject> receiver_;
+  std::string text_;
+  std::string pending_;
 };
 
 class QtRunnerFactory : public RunnerFactory {
@@ -57,7 +57,7 @@ class QtRunnerFactory : public RunnerFactory {
   std::unique_ptr<Runner> CreateRunner(RunnerEvents& events) override;
 
  private:
-  std::string m_programFolder;
+  std::string programFolder_;
 };
 
 }  // namespace vantreo

@@ -132,28 +132,28 @@ std::optional<Probe> ProbeFile(const std::string& path) {
 // command, and returns its whole console text and exit status.
 class CommandRun : public RunnerEvents {
  public:
-  explicit CommandRun(RunnerFactory& factory) : m_factory(factory) {}
+  explicit CommandRun(RunnerFactory& factory) : factory_(factory) {}
 
   std::optional<std::pair<std::string, int>> Run(const std::string& commandLine) {
-    m_result.reset();
-    m_runner = m_factory.CreateRunner(*this);
-    if (const auto error = m_runner->RunCommand(commandLine)) {
+    result_.reset();
+    runner_ = factory_.CreateRunner(*this);
+    if (const auto error = runner_->RunCommand(commandLine)) {
       ADD_FAILURE() << error->description << " - " << error->source << " - " << error->number;
       return std::nullopt;
     }
-    if (!test::WaitFor([this] { return m_result.has_value(); }, kToolTimeoutMs)) {
+    if (!test::WaitFor([this] { return result_.has_value(); }, kToolTimeoutMs)) {
       ADD_FAILURE() << "no completion: " << commandLine;
     }
-    return m_result;
+    return result_;
   }
 
   void S_Output(const std::string& /*outputs*/) override {}
-  void S_Completed(const std::string& res, int exitStatus) override { m_result.emplace(res, exitStatus); }
+  void S_Completed(const std::string& res, int exitStatus) override { result_.emplace(res, exitStatus); }
 
  private:
-  RunnerFactory& m_factory;
-  std::unique_ptr<Runner> m_runner;
-  std::optional<std::pair<std::string, int>> m_result;
+  RunnerFactory& factory_;
+  std::unique_ptr<Runner> runner_;
+  std::optional<std::pair<std::string, int>> result_;
 };
 
 class EncoderEndToEnd : public ::testing::TestWithParam<Source> {

@@ -234,12 +234,12 @@ class RunnerLookupTest : public RunnerTest {
   void SetUp() override {
     RunnerTest::SetUp();
     const char* path = std::getenv("PATH");
-    m_oldPath = path == nullptr ? "" : path;
-    programFolder = m_programDir.path().toStdString();
-    pathFolder = m_pathDir.path().toStdString();
-    setenv("PATH", ("/nonexistent:" + pathFolder + ":" + m_oldPath).c_str(), 1);
+    oldPath_ = path == nullptr ? "" : path;
+    programFolder = programDir_.path().toStdString();
+    pathFolder = pathDir_.path().toStdString();
+    setenv("PATH", ("/nonexistent:" + pathFolder + ":" + oldPath_).c_str(), 1);
   }
-  void TearDown() override { setenv("PATH", m_oldPath.c_str(), 1); }
+  void TearDown() override { setenv("PATH", oldPath_.c_str(), 1); }
 
   static void CopyProbe(const std::string& folder) {
     std::filesystem::copy_file(Probe(), folder + "/vantreo-probe-tool",
@@ -260,9 +260,9 @@ class RunnerLookupTest : public RunnerTest {
   std::string pathFolder;
 
  private:
-  QTemporaryDir m_programDir;
-  QTemporaryDir m_pathDir;
-  std::string m_oldPath;
+  QTemporaryDir programDir_;
+  QTemporaryDir pathDir_;
+  std::string oldPath_;
 };
 
 TEST_F(RunnerLookupTest, ProgramFolderComesBeforePath) {
