@@ -82,11 +82,7 @@ void CancelDialog::resizeEvent(QResizeEvent* event) {
 }
 
 void CancelDialog::ReadFrame() {
-  const QRect frame = frameGeometry();
-  model_.window.left = Twips(frame.x());
-  model_.window.top = Twips(frame.y());
-  model_.window.frameWidth = Twips(frame.width());
-  model_.window.frameHeight = Twips(frame.height());
+  ReadFrameGeometry(*this, model_.window);
   appliedPosition_ = QPoint(Px(model_.window.left), Px(model_.window.top));
 }
 

@@ -3,7 +3,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 
-#include "platform/source_list.h"
+#include "platform/file_drag.h"
 
 namespace vantreo {
 
@@ -13,13 +13,7 @@ DestinationEdit::DestinationEdit(QWidget* parent, DispatchFn dispatch)
 }
 
 bool DestinationEdit::OfferDrag(QDropEvent& event, Event fileEvent) {
-  const DragData data = FileDragData(*event.mimeData());
-  EventArgs args;
-  args.data = &data;
-  dispatch_(fileEvent, args);
-  if (args.effect == 0) return false;
-  event.setDropAction(Qt::CopyAction);
-  return true;
+  return OfferFileDrag(event, fileEvent, dispatch_);
 }
 
 void DestinationEdit::dragEnterEvent(QDragEnterEvent* event) {

@@ -14,8 +14,10 @@
 
 #include "platform/cancel_dialog.h"
 #include "platform/clickable_label.h"
+#include "platform/destination_edit.h"
 #include "platform/geometry.h"
 #include "platform/key_codes.h"
+#include "platform/source_list.h"
 #include "platform/tab_host.h"
 #include "platform/widget_sync.h"
 
@@ -57,6 +59,8 @@ int MainWindow::OffsetOf(const Control& control) const {
 
 QWidget* MainWindow::CreateWidget(Control& control) {
   QWidget* parent = ContainerOf(control);
+  // Drags over the list and the destination box reach the event table under the control's name.
+  auto forward = [this, name = control.name](Event event, EventArgs& args) { Dispatch(name, event, args); };
   switch (control.kind) {
     case ControlKind::TabControl:
       tabHost_ = new TabHost(parent);
@@ -80,12 +84,10 @@ QWidget* MainWindow::CreateWidget(Control& control) {
     case ControlKind::CheckBox:
       return new QCheckBox(parent);
     case ControlKind::TextBox:
+      if (control.name == program_.form.txtDestination.name) return new DestinationEdit(parent, forward);
       return new QLineEdit(parent);
-    case ControlKind::ListBox: {
-      auto* list = new QListWidget(parent);
-      list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-      return list;
-    }
+    case ControlKind::ListBox:
+      return new SourceList(parent, static_cast<ListBox&>(control), forward);
     case ControlKind::ComboBox:
       return new QComboBox(parent);
     case ControlKind::ProgressBar: {
@@ -234,6 +236,7 @@ void MainWindow::SyncWindow() {
 
 void MainWindow::SyncTabs() {
   const TabControl& model = program_.form.tabMain;
+  tabHost_->Layout();
   for (int i = 0; i < tabHost_->Bar()->count() && i < static_cast<int>(model.tabCaptions.size()); ++i)
     if (tabHost_->Bar()->tabText(i) != Q(model.tabCaptions[i])) tabHost_->Bar()->setTabText(i, Q(model.tabCaptions[i]));
   if (tabHost_->Bar()->currentIndex() != model.tab) {
@@ -282,12 +285,8 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 }
 
 void MainWindow::ReadFrame() {
-  const QRect frame = frameGeometry();
   WindowControl& model = program_.form.window;
-  model.left = Twips(frame.x());
-  model.top = Twips(frame.y());
-  model.frameWidth = Twips(frame.width());
-  model.frameHeight = Twips(frame.height());
+  ReadFrameGeometry(*this, model);
   appliedPosition_ = QPoint(Px(model.left), Px(model.top));
 }
 

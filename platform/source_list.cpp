@@ -1,5 +1,7 @@
 #include "platform/source_list.h"
 
+#include "platform/file_drag.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -10,20 +12,6 @@
 namespace vantreo {
 
 const QString SourceList::kEntryMimeType = QStringLiteral("application/x-vantreo-source-entry");
-
-DragData FileDragData(const QMimeData& mime) {
-  DragData data;
-  for (const QUrl& url : mime.urls()) {
-    if (!url.isLocalFile()) continue;
-    QString path = url.toLocalFile();
-    // File managers name a folder without its trailing "/"; some URL lists
-    // carry one.
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
-    data.files.push_back(path.toStdString());
-  }
-  data.hasFiles = !data.files.empty();
-  return data;
-}
 
 SourceList::SourceList(QWidget* parent, ListBox& listModel, DispatchFn dispatch)
     : QListWidget(parent), model_(listModel), dispatch_(std::move(dispatch)) {
@@ -93,8 +81,8 @@ int SourceList::DraggedRow(const QMimeData& mime) const {
 
 bool SourceList::OfferDrag(QDropEvent& event, Event fileEvent, Event entryEvent) {
   ReadGeometry();
-  EventArgs args;
   if (const int row = DraggedRow(*event.mimeData()); row >= 0) {
+    EventArgs args;
     args.x = event.position().x();
     args.y = event.position().y();
     args.draggedIndex = row;
@@ -102,12 +90,7 @@ bool SourceList::OfferDrag(QDropEvent& event, Event fileEvent, Event entryEvent)
     event.setDropAction(Qt::MoveAction);
     return true;
   }
-  const DragData data = FileDragData(*event.mimeData());
-  args.data = &data;
-  dispatch_(fileEvent, args);
-  if (args.effect == 0) return false;
-  event.setDropAction(Qt::CopyAction);
-  return true;
+  return OfferFileDrag(event, fileEvent, dispatch_);
 }
 
 void SourceList::dragEnterEvent(QDragEnterEvent* event) {

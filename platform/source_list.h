@@ -13,11 +13,6 @@ class QMimeData;
 
 namespace vantreo {
 
-// The file list a drag carries: the local files of its URL list, in order,
-// each without a trailing "/" (the root stays "/"). Anything else is no file
-// list.
-DragData FileDragData(const QMimeData& mime);
-
 class SourceList : public QListWidget {
   Q_OBJECT
  public:

@@ -22,6 +22,10 @@ void TabHost::SelectPage(int index) {
 
 void TabHost::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  Layout();
+}
+
+void TabHost::Layout() {
   const int offset = PageOffset();
   bar_->setGeometry(0, 0, width(), offset);
   pane_->setGeometry(0, offset - 1, width(), height() - offset + 1);

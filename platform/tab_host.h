@@ -19,6 +19,8 @@ class TabHost : public QWidget {
   QTabBar* Bar() const { return bar_; }
   int PageOffset() const { return bar_->sizeHint().height(); }
   void SelectPage(int index);
+  // Places strip, pane and pages in the current size.
+  void Layout();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
