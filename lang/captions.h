@@ -1,0 +1,19 @@
+#pragma once
+// Writes every localized caption of the main window and puts the window back
+// into its idle state.
+
+#include "model/program.h"
+
+namespace vantreo {
+
+// The key of the main window's title; the progress display and the run-state
+// looks extend the same text with the percentage.
+inline constexpr const char* kWindowCaptionKey = "frmCaption";
+
+// Sets every caption of Form1 in the current language and returns the
+// run-state controls to idle: inputs enabled, progress zeroed, the one-second
+// ticker stopped, JobPhase empty, the version-check controls reset. Every call
+// performs every step, whatever state the window is in.
+void ApplyCaptions(Program& p);
+
+}  // namespace vantreo
