@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ inline constexpr const char* kPhaseConversion = "conversion";
 
 struct Shared {
   std::vector<JobRow> JobSources;
-  int16_t JobIndex = 0;
+  int32_t JobIndex = 0;  // wide enough for any queue length
   std::string JobPhase;
   int32_t ElapsedSeconds = 0;
   std::string CurrentLanguage;
@@ -43,6 +44,17 @@ struct CancelState {
   int16_t CloseRequested = 0;
 };
 
+// The job driver's own record of the batch under way.
+struct BatchState {
+  // Outputs that earlier rows of the batch will write.
+  std::set<std::string> plannedOutputs;
+  // The output of the encoding run under way; its temporary file is removed
+  // when the run is cancelled. Empty outside encoding runs.
+  std::string runningOutput;
+  // Sources whose encoding run failed, in batch order.
+  std::vector<std::string> failedSources;
+};
+
 struct VersionCheckState {
   std::string VersionCheckHost;
   std::string VersionCheckPath;
@@ -58,6 +70,7 @@ struct Program {
 
   ProgressState progress;
   CancelState cancel;
+  BatchState batch;
   VersionCheckState versionCheck;
 };
 

@@ -18,9 +18,21 @@ QtProgram::QtProgram() : runners_(system_.ProgramFolder()), events_(program_) {
   });
   program_.ports.desktop = desktop_.get();
   program_.ports.runners = &runners_;
+  runnerEvents_ = std::make_unique<WindowRunnerEvents>(events_, *window_);
+  program_.ports.runnerEvents = runnerEvents_.get();
   program_.ports.settings = &settings_;
   program_.ports.socket = socket_.get();
   program_.ports.system = &system_;
+}
+
+void WindowRunnerEvents::S_Output(const std::string& outputs) {
+  events_.S_Output(outputs);
+  window_.Sync();
+}
+
+void WindowRunnerEvents::S_Completed(const std::string& res, int exitStatus) {
+  events_.S_Completed(res, exitStatus);
+  window_.Sync();
 }
 
 void QtProgram::Start() {

@@ -16,6 +16,19 @@
 
 namespace vantreo {
 
+// Hands the current runner's events to the event table and then writes the
+// model onto the widgets, as every other event does.
+class WindowRunnerEvents : public RunnerEvents {
+ public:
+  WindowRunnerEvents(Form1Events& events, MainWindow& window) : events_(events), window_(window) {}
+  void S_Output(const std::string& outputs) override;
+  void S_Completed(const std::string& res, int exitStatus) override;
+
+ private:
+  Form1Events& events_;
+  MainWindow& window_;
+};
+
 class QtProgram {
  public:
   QtProgram();
@@ -36,6 +49,7 @@ class QtProgram {
   QtRunnerFactory runners_;
   Form1Events events_;
   std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<WindowRunnerEvents> runnerEvents_;
   std::unique_ptr<QtDesktop> desktop_;
   std::unique_ptr<QtSocket> socket_;
 };

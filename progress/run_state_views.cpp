@@ -27,7 +27,7 @@ void ShowConverting(Program& p) {
   f.pBar.value = f.pBar.min;
 }
 
-void ShowFinished(Program& p, const std::string& elapsedText) {
+void ShowFinished(Program& p, std::string elapsedText) {
   ApplyCaptions(p);
   Form1Model& f = p.form;
   f.window.caption = GetText(p.shared, kWindowCaptionKey) + " - 100%";

@@ -15,8 +15,9 @@ namespace vantreo {
 void ShowConverting(Program& p);
 
 // The idle look plus 100%, a full bar, the given elapsed time (the caption
-// lblTimeE had before the call) and the finished status in green.
-void ShowFinished(Program& p, const std::string& elapsedText);
+// lblTimeE had before the call; taken by value because callers pass the label's
+// own caption, which the idle look resets first) and the finished status in green.
+void ShowFinished(Program& p, std::string elapsedText);
 
 // The idle look plus the cancelled status in red.
 void ShowIdle(Program& p);

@@ -40,7 +40,6 @@ class Form1Events : public RunnerEvents {
     EventArgs args;
     Dispatch(control, event, args);
   }
-  bool Handles(const std::string& control, Event event) const;
 
   void S_Output(const std::string& outputs) override;
   void S_Completed(const std::string& res, int exitStatus) override;

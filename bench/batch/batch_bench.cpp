@@ -1,0 +1,185 @@
+// Cost of the program around the encoder, and how responsive it stays.
+//
+// Overhead: ten generated 3-second clips converted through the real program
+// (job driver, runner, Qt event loop, offscreen widgets) against the same
+// twenty commands run back to back by a plain QProcess loop; median of three
+// rounds each, as a ratio.
+// Responsiveness: while one longer clip encodes, the largest lateness of the
+// one-second elapsed-time tick and of a 50 ms probe timer.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "convert/command_split.h"
+#include "convert/encoder_command.h"
+#include "lang/text_lookup.h"
+#include "platform/qt_program.h"
+
+namespace {
+
+using vantreo::Program;
+using vantreo::QtProgram;
+
+constexpr int kClips = 10;
+constexpr int kRounds = 3;
+constexpr double kClipSeconds = 3;
+constexpr double kLongClipSeconds = 20;
+constexpr int kProbeMs = 50;
+constexpr int kTickMs = 1000;
+constexpr qint64 kBatchTimeoutMs = 600000;
+
+bool RunArguments(const std::vector<std::string>& words) {
+  QStringList arguments;
+  for (std::size_t i = 1; i < words.size(); ++i) arguments << QString::fromStdString(words[i]);
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.start(QString::fromStdString(words.front()), arguments);
+  // Read as it comes, like the runner does, so that the pipe never fills.
+  while (!process.waitForFinished(50)) {
+    process.readAll();
+    if (process.state() == QProcess::NotRunning) break;
+  }
+  process.readAll();
+  return process.exitStatus() == QProcess::NormalExit;
+}
+
+bool MakeClip(const std::string& path, double seconds, const char* size) {
+  const QString duration = QString::number(seconds);
+  return RunArguments({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                       QString("testsrc2=size=%1:rate=25:duration=%2").arg(size, duration).toStdString(), "-f",
+                       "lavfi", "-i", QString("sine=frequency=440:duration=%1").arg(duration).toStdString(), "-c:v",
+                       "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Runs the batch of the queue through the program; milliseconds until the
+// finished look, or -1 on a time-out.
+double RunProgramBatch(QtProgram& program) {
+  Program& p = program.program();
+  const std::string finished = vantreo::GetText(p.shared, "cmdConvert_ed");
+  QElapsedTimer clock;
+  clock.start();
+  program.window().Dispatch("cmdConvert", vantreo::Event::Click);
+  while (p.form.lblStatus.caption != finished) {
+    if (clock.hasExpired(kBatchTimeoutMs)) return -1;
+    // The elapsed-time tick wakes the wait at least once a second.
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+QtProgram* NewProgram(const std::string& destination) {
+  auto* program = new QtProgram;
+  Program& p = program->program();
+  vantreo::LoadLanguageFile(p.shared, p.ports.system->ProgramFolder() + "/Languages");
+  p.shared.CurrentLanguage = "English";
+  p.form.txtDestination.caption = destination;
+  p.form.chkOverwrite.value = 0;
+  p.form.chkShowVuzuDevod.value = 0;
+  program->window().Sync();
+  program->window().show();
+  return program;
+}
+
+void MeasureOverhead(const std::string& folder) {
+  const std::string destination = folder + "/out/";
+  std::filesystem::create_directories(destination);
+  std::unique_ptr<QtProgram> program(NewProgram(destination));
+  for (int i = 0; i < kClips; ++i) {
+    const std::string clip = folder + "/clip" + std::to_string(i) + ".mkv";
+    if (!MakeClip(clip, kClipSeconds, "640x480")) {
+      std::printf("cannot make clips with ffmpeg\n");
+      return;
+    }
+    program->program().form.lstSource.Append(clip);
+  }
+
+  std::vector<double> programMs, loopMs;
+  for (int round = 0; round < kRounds; ++round) {
+    programMs.push_back(RunProgramBatch(*program));
+    // The same twenty commands the program ran, by a plain loop.
+    std::vector<std::string> commands;
+    for (int i = 0; i < kClips; ++i) commands.push_back(vantreo::BuildInfoCommand(program->program().shared.JobSources[i].source));
+    for (int i = 0; i < kClips; ++i) commands.push_back(program->program().shared.JobSources[i].command);
+    QElapsedTimer clock;
+    clock.start();
+    for (const std::string& command : commands) RunArguments(vantreo::SplitCommandLine(command));
+    loopMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+  }
+  for (int round = 0; round < kRounds; ++round)
+    std::printf("round %d: program %.0f ms, plain loop %.0f ms\n", round + 1, programMs[round], loopMs[round]);
+  const double ratio = Median(programMs) / Median(loopMs);
+  std::printf("batch overhead: %d clips of %.0f s, median program %.0f ms / median loop %.0f ms = %.3f (goal <= 1.03)\n",
+              kClips, kClipSeconds, Median(programMs), Median(loopMs), ratio);
+}
+
+void MeasureResponsiveness(const std::string& folder) {
+  const std::string destination = folder + "/resp/";
+  std::filesystem::create_directories(destination);
+  const std::string clip = folder + "/long.mkv";
+  if (!MakeClip(clip, kLongClipSeconds, "1280x720")) return;
+  std::unique_ptr<QtProgram> program(NewProgram(destination));
+  Program& p = program->program();
+  p.form.lstSource.Append(clip);
+
+  auto* tick = program->window().findChild<QTimer*>(QStringLiteral("Timer"));
+  QElapsedTimer clock;
+  clock.start();
+  qint64 lastTick = -1, lastProbe = -1, worstTick = 0, worstProbe = 0;
+  int ticks = 0, probes = 0;
+  const auto encoding = [&p] { return p.shared.JobPhase == vantreo::kPhaseConversion; };
+  QObject context;
+  QObject::connect(tick, &QTimer::timeout, &context, [&] {
+    const qint64 now = clock.elapsed();
+    if (encoding() && lastTick >= 0) {
+      worstTick = std::max(worstTick, now - lastTick - kTickMs);
+      ++ticks;
+    }
+    lastTick = encoding() ? now : -1;
+  });
+  QTimer probe;
+  probe.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&probe, &QTimer::timeout, &context, [&] {
+    const qint64 now = clock.elapsed();
+    if (encoding() && lastProbe >= 0) {
+      worstProbe = std::max(worstProbe, now - lastProbe - kProbeMs);
+      ++probes;
+    }
+    lastProbe = encoding() ? now : -1;
+  });
+  probe.start(kProbeMs);
+  const double ms = RunProgramBatch(*program);
+  std::printf("responsiveness: one %.0f s 1280x720 clip encoded in %.0f ms\n", kLongClipSeconds, ms);
+  std::printf("  one-second tick: %d intervals, largest delay %lld ms (goal < 30 ms)\n", ticks,
+              static_cast<long long>(worstTick));
+  std::printf("  50 ms probe:     %d intervals, largest delay %lld ms (goal < 30 ms)\n", probes,
+              static_cast<long long>(worstProbe));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir settings;
+  qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+  QApplication application(argc, argv);
+  QTemporaryDir folder;
+  MeasureOverhead(folder.path().toStdString());
+  MeasureResponsiveness(folder.path().toStdString());
+  return 0;
+}
