@@ -15,6 +15,10 @@ std::string ReadFileText(const std::string& path);
 // false when the file cannot be read (the table is then empty).
 bool LoadLanguageFile(Shared& shared, const std::string& path);
 
+// Splits the text of a language file into its records and stores them in
+// shared.TextTable, replacing what it held.
+void LoadLanguageText(Shared& shared, const std::string& text);
+
 // The text of a key in a language (empty: shared.CurrentLanguage), with the
 // English fallback for texts shorter than 2 characters.
 std::string GetText(const Shared& shared, const std::string& key, const std::string& language = {});

@@ -84,26 +84,34 @@ class FakeRunnerFactory : public RunnerFactory {
   FakeRunner* current = nullptr;       // the runner created last, while alive
   int stops = 0;
 
+  // A test's Program may outlive its fakes; the runner it still holds then
+  // forgets the factory.
+  ~FakeRunnerFactory() override;
   std::unique_ptr<Runner> CreateRunner(RunnerEvents& events) override;
 };
 
 class FakeRunner : public Runner {
  public:
-  FakeRunner(FakeRunnerFactory& factory, RunnerEvents& events) : factory_(factory), events_(events) {}
+  FakeRunner(FakeRunnerFactory& factory, RunnerEvents& events) : factory_(&factory), events_(events) {}
   ~FakeRunner() override {
-    if (factory_.current == this) factory_.current = nullptr;
+    if (factory_ && factory_->current == this) factory_->current = nullptr;
   }
   std::optional<CommandError> RunCommand(const std::string& commandLine) override {
-    factory_.commands.push_back(commandLine);
-    return factory_.refuse;
+    factory_->commands.push_back(commandLine);
+    return factory_->refuse;
   }
-  void StopCommand() override { ++factory_.stops; }
+  void StopCommand() override { ++factory_->stops; }
   RunnerEvents& events() { return events_; }
+  void ForgetFactory() { factory_ = nullptr; }
 
  private:
-  FakeRunnerFactory& factory_;
+  FakeRunnerFactory* factory_;
   RunnerEvents& events_;
 };
+
+inline FakeRunnerFactory::~FakeRunnerFactory() {
+  if (current) current->ForgetFactory();
+}
 
 inline std::unique_ptr<Runner> FakeRunnerFactory::CreateRunner(RunnerEvents& events) {
   auto runner = std::make_unique<FakeRunner>(*this, events);
