@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test of Vantreo.
+# Sets up, builds and runs every test of Vantreo: the tests, the same tests
+# under the sanitizers, and a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 900
+# The same tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+scripts/test-sanitizers.sh build-asan
+# Every fuzz target for a short while (seconds each).
+scripts/fuzz.sh 10 build-fuzz

@@ -82,6 +82,17 @@ TEST_F(TextLookupTest, SplitsAtEveryExactRecordSeparator) {
   EXPECT_EQ(shared_.TextTable, (std::vector<std::string>{"a", "b§\r\n§c", "", "d", ""}));
 }
 
+TEST_F(TextLookupTest, TextFromMemorySplitsLikeTheFile) {
+  const std::string content = NumberedRecord("first", "one") + kRecordSeparator + NumberedRecord("second", "two");
+  Load(content);
+  Shared fromMemory;
+  fromMemory.TextTable = {"left over"};
+  LoadLanguageText(fromMemory, content);
+  EXPECT_EQ(fromMemory.TextTable, shared_.TextTable);
+  LoadLanguageText(fromMemory, "");
+  EXPECT_TRUE(fromMemory.TextTable.empty());
+}
+
 TEST_F(TextLookupTest, LoadingReplacesTheEarlierTable) {
   Load(NumberedRecord("first", "one"));
   Load(NumberedRecord("second", "two"));

@@ -1,0 +1,32 @@
+// The version check's reading of a reply, and of the address it asks. Input:
+// the program version text, NUL, the reply (also read as a version-check URL).
+
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "progress/regex_capture.h"
+#include "progress/time_text.h"
+#include "web/version_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const auto parts = vantreo::fuzz::SplitInput(data, size, 2);
+  const double programVersion = vantreo::LeadingNumber(parts[0]);
+  const std::string& reply = parts[1];
+
+  const vantreo::VersionOutcome outcome = vantreo::EvaluateVersionReply(reply, programVersion);
+  if (reply == vantreo::kNoReply) {
+    FUZZ_CHECK(outcome == vantreo::VersionOutcome::NoReply);
+  } else {
+    // Whatever the reply holds, it is an answer: newer exactly when the number
+    // between the markers is greater than the program's own version.
+    const double current = vantreo::LeadingNumber(vantreo::RegexCapture(reply, "CURRENT_VERSION=>", "<=CURRENT_VERSION"));
+    FUZZ_CHECK(outcome == (current > programVersion ? vantreo::VersionOutcome::Newer : vantreo::VersionOutcome::NotNewer));
+  }
+
+  if (const auto target = vantreo::ParseVersionCheckUrl(reply)) {
+    FUZZ_CHECK(!target->host.empty());
+    FUZZ_CHECK(target->port >= 1 && target->port <= 65535);
+    FUZZ_CHECK(!target->path.empty() && target->path.front() == '/');
+  }
+  return 0;
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds Vantreo with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan/ (or the folder given as $1) and runs every test there. Any
+# sanitizer report fails the test that triggered it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${1:-build-asan}
+
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DVANTREO_SANITIZE=ON -DVANTREO_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build_dir"
+
+# Leak checking stays on for our code; the suppressions name only libraries of
+# the system (Qt, fontconfig, ...) whose caches live until exit by design.
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0
+ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 900
