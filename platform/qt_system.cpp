@@ -10,17 +10,24 @@
 #include "platform/library_call.h"
 
 namespace vantreo {
+namespace {
+
+// The session's locale: the program never changes Qt's default locale, so the
+// default one is the system's.
+QLocale SessionLocale() { return QLocale(); }
+
+}  // namespace
 
 std::string QtSystem::ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
 
 std::string QtSystem::SystemLanguageDisplayName() {
-  const QLocale locale = QLocale::system();
+  const QLocale locale = SessionLocale();
   return vantreo::SystemLanguageDisplayName(locale.nativeLanguageName().toStdString(),
                                             locale.nativeTerritoryName().toStdString());
 }
 
 std::string QtSystem::LocaleNumberText(double value) {
-  return QLocale::system().toString(value, 'g', 15).toStdString();
+  return SessionLocale().toString(value, 'g', 15).toStdString();
 }
 
 std::optional<int32_t> QtSystem::CallRegisterServer(const std::string& libraryPath) {
