@@ -105,7 +105,8 @@ TEST_F(MainWindowTest, ConvertCoversCancelUntilItIsHidden) {
 TEST_F(MainWindowTest, WindowStartsSmallWithTheVersionPanelBelowTheTabs) {
   EXPECT_EQ(window.size(), QSize(Px(10935), Px(4695 - 360)));
   EXPECT_GE(window.Widget("frameCheckVersion")->y(), window.Widget("tabMain")->height());
-  EXPECT_FALSE(window.windowIcon().isNull());
+  // The icon is an SVG: it must really render (the SVG icon engine is installed).
+  EXPECT_FALSE(window.windowIcon().pixmap(32, 32).isNull());
 }
 
 TEST_F(MainWindowTest, ModelChangesReachTheWidgets) {
