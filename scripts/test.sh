@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 900
-# The same tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-scripts/test-sanitizers.sh build-asan
 # Every fuzz target for a short while (seconds each).
 scripts/fuzz.sh 10 build-fuzz
+# The same tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+scripts/test-sanitizers.sh build-asan
