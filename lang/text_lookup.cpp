@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "lang/code_points.h"
+
 namespace vantreo {
 namespace {
 
@@ -21,6 +23,8 @@ constexpr std::array<std::string_view, 9> kLanguageColumns = {
     "English", "Français", "Español", "Dutch", "Russian", "Polski", "Português", "Roman", "Italiano"};
 constexpr std::size_t kKeyColumn = 0;
 constexpr std::size_t kEnglishColumn = 1;
+// A text shorter than this, in characters, falls back to English.
+constexpr std::size_t kShortestText = 2;
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
   std::error_code error;
@@ -49,16 +53,6 @@ std::string_view FieldOf(std::string_view record, std::size_t column) {
   }
   const std::size_t end = record.find(kFieldSeparator, start);
   return record.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-}
-
-// Counts code points, not bytes: "é" is one character in two bytes.
-bool HasFewerThanTwoCharacters(std::string_view text) {
-  int characters = 0;
-  for (const unsigned char byte : text) {
-    const bool continuationByte = (byte & 0xC0) == 0x80;
-    if (!continuationByte && ++characters == 2) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -94,7 +88,7 @@ std::string GetText(const Shared& shared, const std::string& key, const std::str
   for (const std::string& record : shared.TextTable) {
     if (FieldOf(record, kKeyColumn) != key) continue;
     result = FieldOf(record, column);
-    if (HasFewerThanTwoCharacters(result)) result = FieldOf(record, kEnglishColumn);
+    if (CodePointCount(result) < kShortestText) result = FieldOf(record, kEnglishColumn);
   }
   return std::string(result);
 }

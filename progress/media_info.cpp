@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "lang/code_points.h"
 #include "progress/regex_capture.h"
 #include "progress/rounding.h"
 #include "progress/time_text.h"
@@ -110,20 +111,9 @@ std::optional<double> AverageRate(std::string_view line) {
   return std::nullopt;
 }
 
-std::string LastCharacters(const std::string& text, size_t count) {
-  size_t pos = text.size();
-  while (pos > 0 && count > 0) {
-    --pos;
-    if ((static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) {
-      --count;
-    }
-  }
-  return text.substr(pos);
-}
-
 // Old layout: the rate stands in front of the last " tb" of the line.
 double TimeBaseRate(std::string_view line) {
-  const std::string window = LastCharacters(RegexCapture(line, ", ", " tb"), 8);
+  const std::string window = LastCodePoints(RegexCapture(line, ", ", " tb"), 8);
   return LeadingNumber(RegexCapture(window, ", ", ""));
 }
 

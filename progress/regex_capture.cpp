@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "lang/code_points.h"
+
 namespace vantreo {
 
 namespace {
@@ -10,8 +12,6 @@ namespace {
 constexpr size_t kNone = std::string_view::npos;
 
 bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
-
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // Byte length of the match of marker at pos, or kNone. "." takes one whole
 // UTF-8 character, never a line break.

@@ -1,7 +1,7 @@
 #include "queue/destination.h"
 
 #include "convert/paths.h"
-#include "queue/code_points.h"
+#include "lang/code_points.h"
 #include "queue/source_queue.h"
 
 namespace vantreo {

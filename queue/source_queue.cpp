@@ -4,7 +4,7 @@
 
 #include "progress/rounding.h"
 #include "progress/window_layout.h"
-#include "queue/code_points.h"
+#include "lang/code_points.h"
 
 namespace vantreo {
 namespace {

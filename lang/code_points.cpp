@@ -1,13 +1,7 @@
-#include "queue/code_points.h"
+#include "lang/code_points.h"
 
 namespace vantreo {
-namespace {
-
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-}  // namespace
-
-std::size_t CodePointCount(const std::string& text) {
+std::size_t CodePointCount(std::string_view text) {
   std::size_t count = 0;
   for (char c : text)
     if (!IsContinuationByte(c)) ++count;
@@ -22,6 +16,15 @@ std::optional<std::string> DropLastCodePoints(const std::string& text, std::size
     while (end > 0 && IsContinuationByte(text[end]));
   }
   return text.substr(0, end);
+}
+
+std::string LastCodePoints(const std::string& text, std::size_t n) {
+  std::size_t start = text.size();
+  for (std::size_t taken = 0; taken < n && start > 0; ++taken) {
+    do --start;
+    while (start > 0 && IsContinuationByte(text[start]));
+  }
+  return text.substr(start);
 }
 
 }  // namespace vantreo
