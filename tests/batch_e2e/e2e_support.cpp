@@ -16,7 +16,6 @@
 namespace vantreo::test {
 namespace {
 
-constexpr int kToolTimeoutMs = 120000;
 constexpr int kPollMs = 20;
 
 }  // namespace
@@ -28,16 +27,6 @@ void UseTemporarySettings() {
     return folder;
   }();
   (void)settingsFolder;
-}
-
-ToolResult RunTool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::SeparateChannels);
-  process.setStandardInputFile(QProcess::nullDevice());
-  process.start(program, arguments);
-  if (!process.waitForFinished(kToolTimeoutMs)) return {-1, process.errorString().toStdString()};
-  const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  return {code, process.readAllStandardOutput().toStdString()};
 }
 
 bool MakeClip(const std::string& path, double seconds, const char* size, bool black) {

@@ -13,19 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_tool.h"
+
 namespace vantreo::test {
 
 // Gives the test program a settings folder of its own, once, before any
 // settings are read, so that no test touches the user's settings.
 void UseTemporarySettings();
-
-struct ToolResult {
-  int exitCode = -1;
-  std::string output;
-};
-
-// Runs a tool with an argument list and waits for it (bounded).
-ToolResult RunTool(const QString& program, const QStringList& arguments);
 
 // Makes a clip with a test picture (or black when black is true) and a tone.
 bool MakeClip(const std::string& path, double seconds, const char* size, bool black = false);

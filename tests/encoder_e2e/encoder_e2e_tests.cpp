@@ -25,6 +25,7 @@
 #include "platform/qt_runner.h"
 #include "progress/media_info.h"
 #include "qt_event_loop.h"
+#include "tests/support/run_tool.h"
 
 namespace vantreo {
 namespace {
@@ -64,21 +65,6 @@ std::vector<Source> Sources() {
   };
 }
 
-struct ToolResult {
-  int exitCode = -1;
-  std::string output;
-};
-
-ToolResult RunTool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.setStandardInputFile(QProcess::nullDevice());
-  process.start(program, arguments);
-  if (!process.waitForFinished(kToolTimeoutMs)) return {-1, process.errorString().toStdString()};
-  const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  return {code, process.readAll().toStdString()};
-}
-
 // What ffprobe reports of one file.
 struct Probe {
   double duration = 0;
@@ -104,7 +90,7 @@ double Ratio(const QString& text) {
 }
 
 std::optional<Probe> ProbeFile(const std::string& path) {
-  const ToolResult result = RunTool("ffprobe", {"-v", "error", "-print_format", "json", "-show_format",
+  const test::ToolResult result = test::RunTool("ffprobe", {"-v", "error", "-print_format", "json", "-show_format",
                                                 "-show_streams", QString::fromStdString(path)});
   if (result.exitCode != 0) return std::nullopt;
   const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(result.output)).object();
@@ -185,10 +171,10 @@ class EncoderEndToEnd : public ::testing::TestWithParam<Source> {
     for (const Source& source : Sources()) {
       if (!source.rotate) continue;
       const QString target = QString::fromStdString(SourcePath(source));
-      const ToolResult rotated = RunTool("ffmpeg", {"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i",
+      const test::ToolResult rotated = test::RunTool("ffmpeg", {"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i",
                                                     target + ".unrotated.mp4", "-map", "0", "-c", "copy",
                                                     "-metadata:s:v:0", "rotate=270", target});
-      ASSERT_EQ(rotated.exitCode, 0) << rotated.output;
+      ASSERT_EQ(rotated.exitCode, 0) << rotated.errors;
     }
   }
 
