@@ -9,8 +9,6 @@
 
 namespace vantreo {
 
-inline constexpr const char* kConvertingKey = "cmdConvert_ing";
-
 // Copies the queue into a fresh job table, checks queue and destination, shows
 // the converting look and starts the information run of the first source.
 void StartBatch(Program& p);

@@ -17,7 +17,7 @@ void ShowConverting(Program& p) {
   f.cmdConvert.enabled = false;
   // Hiding cmdConvert uncovers cmdCancel, which lies exactly beneath it.
   f.cmdConvert.visible = false;
-  f.lblStatus.caption = GetText(p.shared, "cmdConvert_ing");
+  f.lblStatus.caption = GetText(p.shared, kConvertingKey);
   f.lblStatus.foreColour = kBlue;
   f.comboLanguage.enabled = false;
   f.chkOverwrite.enabled = false;

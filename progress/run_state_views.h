@@ -8,6 +8,9 @@
 
 namespace vantreo {
 
+// The converting status text; the close guard looks for it in lblStatus.
+inline constexpr const char* kConvertingKey = "cmdConvert_ing";
+
 // Disables the inputs, swaps cmdConvert for cmdCancel, shows the converting
 // status in blue and restarts the elapsed-time ticker from 0. Called when a
 // batch starts and again at the start of every file's encoding run, so it also
