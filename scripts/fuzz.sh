@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [BUILD_DIR]}
 build_dir=${2:-build-fuzz}
-fixtures=${VANTREO_FIXTURES_DIR:-$(cd .. && pwd)/shared/fixtures}/encoder
+fixtures=tests/fixtures/encoder
 targets=(command_split language_file media_info progress regex_capture time_text version_reply)
 # The dictionary of each target: words that open its input format quickly.
 declare -A dictionary=(

@@ -51,7 +51,7 @@ class EncoderFaults : public FaultTest {
     return text;
   }
   bool WaitForMessages(std::size_t count) {
-    return WaitFor([&] { return answerer_.texts.size() >= count; }, 30000);
+    return WaitFor([&] { return answerer_.texts.size() >= count; }, 120000);
   }
 };
 

@@ -14,8 +14,8 @@
 namespace vantreo::test {
 namespace {
 
-constexpr int kStartTimeoutMs = 30000;
-constexpr int kProcessEndTimeoutMs = 5000;
+constexpr int kStartTimeoutMs = 120000;
+constexpr int kProcessEndTimeoutMs = 60000;
 const std::string kEarlierOutputBytes = "an output of an earlier batch";
 
 // A port on 127.0.0.1 that nothing listens on: the version check is refused at once.

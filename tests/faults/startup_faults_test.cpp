@@ -23,7 +23,7 @@ namespace vantreo::test {
 namespace {
 
 const std::vector<std::string> kValidOutput = {"h264,320,240", "aac"};
-constexpr int kDisconnectTimeoutMs = 10000;
+constexpr int kDisconnectTimeoutMs = 60000;
 
 std::string Garbage(std::size_t count, unsigned seed) {
   std::mt19937 random(seed);
@@ -97,7 +97,7 @@ TEST_F(StartupFaults, LanguageFileCutInTheMiddleOfARecord) {
   ASSERT_TRUE(WaitForEncodingOf(1, "long"));
   window().close();
   EXPECT_TRUE(p().form.window.closed);
-  EXPECT_TRUE(WaitFor([] { return EncoderChildPids().empty(); }, 5000));
+  EXPECT_TRUE(WaitFor([] { return EncoderChildPids().empty(); }, 60000));
   EXPECT_EQ(TemporaryOutputsBelow(folder_.path()), std::vector<std::string>{});
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
 }

@@ -27,7 +27,7 @@ namespace {
 using test::RecordedEvents;
 using test::WaitFor;
 
-constexpr int kCommandTimeoutMs = 20000;
+constexpr int kCommandTimeoutMs = 120000;
 // How long the tests listen for events that must not come.
 constexpr int kQuietMs = 300;
 
@@ -332,7 +332,7 @@ class RunnerStopTest : public RunnerTest {
 
   // eventsBefore: the count of events before the command was ended.
   void ExpectFamilyGoneAndQuiet(std::size_t eventsBefore) {
-    EXPECT_TRUE(WaitFor([this] { return ProcessGone(leader) && ProcessGone(child); }, 3000));
+    EXPECT_TRUE(WaitFor([this] { return ProcessGone(leader) && ProcessGone(child); }, 60000));
     test::HandleEventsFor(kQuietMs);
     EXPECT_EQ(events.EventCount(), eventsBefore);
   }

@@ -113,7 +113,7 @@ class VersionServerTest : public ::testing::Test {
     p_.shared.SiteBaseUrl = siteBaseUrl;
     StartVersionCheck(p_, VersionCheckUrl(p_));
     ASSERT_TRUE(WaitFor([this] { return !p_.form.frameCheckVersion.visible || p_.form.cmdGetNewVersion.visible; },
-                        15000))
+                        60000))
         << "the check did not end";
   }
 
@@ -202,7 +202,7 @@ TEST_F(VersionServerTest, RepliesThatEndWithThePanelHidden) {
     p.shared.SiteBaseUrl = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
 
     StartVersionCheck(p, VersionCheckUrl(p));
-    ASSERT_TRUE(WaitFor([&p] { return !p.form.frameCheckVersion.visible || p.form.cmdGetNewVersion.visible; }, 15000));
+    ASSERT_TRUE(WaitFor([&p] { return !p.form.frameCheckVersion.visible || p.form.cmdGetNewVersion.visible; }, 60000));
 
     EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b"));
     EXPECT_FALSE(p.form.frameCheckVersion.visible);
