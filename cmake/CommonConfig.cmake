@@ -14,3 +14,27 @@ endif()
 add_library(vantreo_qt_common INTERFACE)
 target_link_libraries(vantreo_qt_common INTERFACE vantreo_common)
 target_compile_definitions(vantreo_qt_common INTERFACE QT_NO_CONTEXTLESS_CONNECT)
+
+# The layers, lowest first. Each layer's code sees its own folder and the
+# folders of the layers below it, and nothing above: an include of a higher
+# layer's header fails to build. Every layer is one library target, linked
+# only downward.
+set(VANTREO_LAYERS core ui platform app)
+
+# Gives target the include root of layer: a folder in the build tree that
+# links the folders the layer may see.
+function(vantreo_layer target layer)
+  list(FIND VANTREO_LAYERS ${layer} position)
+  if(position EQUAL -1)
+    message(FATAL_ERROR "unknown layer ${layer}")
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/layers/${layer})
+  foreach(index RANGE ${position})
+    list(GET VANTREO_LAYERS ${index} visible)
+    if(NOT EXISTS ${root}/${visible})
+      file(MAKE_DIRECTORY ${root})
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${visible} ${root}/${visible} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()

@@ -6,8 +6,8 @@
 #include <functional>
 #include <map>
 
-#include "model/frm_cancel.h"
-#include "window/form1_events.h"
+#include "ui/frm_cancel.h"
+#include "ui/events.h"
 
 namespace vantreo {
 

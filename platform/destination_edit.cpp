@@ -17,21 +17,21 @@ bool DestinationEdit::OfferDrag(QDropEvent& event, Event fileEvent) {
 }
 
 void DestinationEdit::dragEnterEvent(QDragEnterEvent* event) {
-  if (OfferDrag(*event, Event::OLEDragOver))
+  if (OfferDrag(*event, Event::FileDragOver))
     event->accept();
   else
     event->ignore();
 }
 
 void DestinationEdit::dragMoveEvent(QDragMoveEvent* event) {
-  if (OfferDrag(*event, Event::OLEDragOver))
+  if (OfferDrag(*event, Event::FileDragOver))
     event->accept();
   else
     event->ignore();
 }
 
 void DestinationEdit::dropEvent(QDropEvent* event) {
-  if (OfferDrag(*event, Event::OLEDragDrop))
+  if (OfferDrag(*event, Event::FileDrop))
     event->accept();
   else
     event->ignore();

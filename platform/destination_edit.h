@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <functional>
 
-#include "window/form1_events.h"
+#include "ui/events.h"
 
 namespace vantreo {
 

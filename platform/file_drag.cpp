@@ -24,7 +24,7 @@ bool OfferFileDrag(QDropEvent& event, Event fileEvent, const std::function<void(
   EventArgs args;
   args.data = &data;
   dispatch(fileEvent, args);
-  if (args.effect == 0) return false;
+  if (args.effect != DropEffect::Copy) return false;
   event.setDropAction(Qt::CopyAction);
   return true;
 }

@@ -4,8 +4,7 @@
 #include <QDropEvent>
 #include <functional>
 
-#include "model/ports.h"
-#include "window/form1_events.h"
+#include "ui/events.h"
 
 class QMimeData;
 

@@ -28,17 +28,17 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-MainWindow::MainWindow(Program& program, Form1Events& events)
-    : QWidget(nullptr), program_(program), events_(events) {
-  setObjectName(Q(program_.form.window.name));
+MainWindow::MainWindow(Session& session, Form1Events& events)
+    : QWidget(nullptr), session_(session), events_(events) {
+  setObjectName(Q(session_.form.window.name));
   setWindowIcon(QIcon(QStringLiteral(":/vantreo.svg")));
-  appliedPosition_ = QPoint(Px(program_.form.window.left), Px(program_.form.window.top));
+  appliedPosition_ = QPoint(Px(session_.form.window.left), Px(session_.form.window.top));
   BuildControls();
   Sync();
 }
 
 void MainWindow::BuildControls() {
-  for (Control* control : program_.form.Controls()) {
+  for (Control* control : session_.form.Controls()) {
     QWidget* widget = CreateWidget(*control);
     if (!widget) continue;
     widget->setObjectName(Q(control->name));
@@ -48,7 +48,7 @@ void MainWindow::BuildControls() {
 }
 
 QWidget* MainWindow::ContainerOf(const Control& control) const {
-  if (control.container == program_.form.window.name) return const_cast<MainWindow*>(this);
+  if (control.container == session_.form.window.name) return const_cast<MainWindow*>(this);
   if (control.tabPage >= 0) return tabHost_->Page(control.tabPage);
   return Widget(control.container);
 }
@@ -66,7 +66,7 @@ QWidget* MainWindow::CreateWidget(Control& control) {
       tabHost_ = new TabHost(parent);
       return tabHost_;
     case ControlKind::Frame: {
-      if (control.name == program_.form.frameCheckVersion.name) {
+      if (control.name == session_.form.frameCheckVersion.name) {
         auto* frame = new QFrame(parent);
         frame->setAutoFillBackground(true);
         return frame;
@@ -76,7 +76,7 @@ QWidget* MainWindow::CreateWidget(Control& control) {
     case ControlKind::Label: {
       auto* label = new ClickableLabel(parent);
       label->setWordWrap(false);
-      if (control.name == program_.form.lblCheckVersion.name) label->setAlignment(Qt::AlignCenter);
+      if (control.name == session_.form.lblCheckVersion.name) label->setAlignment(Qt::AlignCenter);
       return label;
     }
     case ControlKind::CommandButton:
@@ -84,7 +84,7 @@ QWidget* MainWindow::CreateWidget(Control& control) {
     case ControlKind::CheckBox:
       return new QCheckBox(parent);
     case ControlKind::TextBox:
-      if (control.name == program_.form.txtDestination.name) return new DestinationEdit(parent, forward);
+      if (control.name == session_.form.txtDestination.name) return new DestinationEdit(parent, forward);
       return new QLineEdit(parent);
     case ControlKind::ListBox:
       return new SourceList(parent, static_cast<ListBox&>(control), forward);
@@ -136,37 +136,36 @@ void MainWindow::WireEvents(Control& control, QWidget* widget) {
     edit->installEventFilter(this);
   } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
     connect(list, &QListWidget::itemSelectionChanged, this, &MainWindow::ReadListSelection);
-    connect(list, &QListWidget::currentRowChanged, this, [this](int row) { program_.form.lstSource.listIndex = row; });
+    connect(list, &QListWidget::currentRowChanged, this, [this](int row) { session_.form.lstSource.listIndex = row; });
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
   } else if (widget == tabHost_) {
     connect(tabHost_->Bar(), &QTabBar::tabBarClicked, this, [this](int index) {
-      if (index >= 0) program_.form.tabMain.tab = index;
+      if (index >= 0) session_.form.tabMain.tab = index;
     });
   }
 }
 
 void MainWindow::ReadListSelection() {
-  auto* list = qobject_cast<QListWidget*>(Widget(program_.form.lstSource.name));
-  ListBox& model = program_.form.lstSource;
+  auto* list = qobject_cast<QListWidget*>(Widget(session_.form.lstSource.name));
+  ListBox& model = session_.form.lstSource;
   for (int i = 0; i < model.Count() && i < list->count(); ++i) model.selected[i] = list->item(i)->isSelected();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  QWidget* list = Widget(program_.form.lstSource.name);
+  QWidget* list = Widget(session_.form.lstSource.name);
   const bool onList = watched == list || (list && watched == static_cast<QListWidget*>(list)->viewport());
-  const bool onDestination = watched == Widget(program_.form.txtDestination.name);
+  const bool onDestination = watched == Widget(session_.form.txtDestination.name);
   if (event->type() == QEvent::MouseButtonDblClick && (onList || onDestination)) {
-    Dispatch(onList ? program_.form.lstSource.name : program_.form.txtDestination.name, Event::DblClick);
+    Dispatch(onList ? session_.form.lstSource.name : session_.form.txtDestination.name, Event::DblClick);
     return true;
   }
   if (event->type() == QEvent::KeyRelease && watched == list) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (!key->isAutoRepeat()) {
       EventArgs args;
-      args.keyCode = VirtualKeyCode(key->key());
-      args.shift = ShiftState(key->modifiers());
-      Dispatch(program_.form.lstSource.name, Event::KeyUp, args);
+      args.key = KeyOf(key->key());
+      Dispatch(session_.form.lstSource.name, Event::KeyUp, args);
     }
   }
   return QWidget::eventFilter(watched, event);
@@ -188,8 +187,9 @@ void MainWindow::Dispatch(const std::string& control, Event event) {
 }
 
 void MainWindow::Sync() {
+  translations_.Follow(session_.texts.Language());
   SyncWindow();
-  for (Control* control : program_.form.Controls()) {
+  for (Control* control : session_.form.Controls()) {
     if (control->kind == ControlKind::Timer) {
       SyncTimer(*static_cast<TimerControl*>(control), timers_[control->name]);
       continue;
@@ -206,23 +206,23 @@ void MainWindow::Sync() {
 
 void MainWindow::ShowCancelDialog() {
   CloseCancelDialog();
-  cancelDialog_ = new CancelDialog(program_.cancelForm, [this](const std::string& control, Event event, EventArgs& args) {
+  cancelDialog_ = new CancelDialog(session_.cancelForm, [this](const std::string& control, Event event, EventArgs& args) {
     Dispatch(control, event, args);
   });
-  events_.Dispatch(program_.cancelForm.window.name, Event::Load);
+  events_.Dispatch(session_.cancelForm.window.name, Event::Load);
   cancelDialog_->Sync();
   cancelDialog_->show();
-  program_.cancelForm.shown = true;
+  session_.cancelForm.shown = true;
 }
 
 void MainWindow::CloseCancelDialog() {
   if (cancelDialog_) cancelDialog_->CloseForGood();
   cancelDialog_ = nullptr;
-  program_.cancelForm.shown = false;
+  session_.cancelForm.shown = false;
 }
 
 void MainWindow::SyncWindow() {
-  WindowControl& model = program_.form.window;
+  WindowControl& model = session_.form.window;
   if (windowTitle() != Q(model.caption)) setWindowTitle(Q(model.caption));
   if (isEnabled() != model.enabled) setEnabled(model.enabled);
   const QSize client(Px(model.width), Px(model.height - Form1Model::kFrameAllowance));
@@ -235,7 +235,7 @@ void MainWindow::SyncWindow() {
 }
 
 void MainWindow::SyncTabs() {
-  const TabControl& model = program_.form.tabMain;
+  const TabControl& model = session_.form.tabMain;
   tabHost_->Layout();
   for (int i = 0; i < tabHost_->Bar()->count() && i < static_cast<int>(model.tabCaptions.size()); ++i)
     if (tabHost_->Bar()->tabText(i) != Q(model.tabCaptions[i])) tabHost_->Bar()->setTabText(i, Q(model.tabCaptions[i]));
@@ -254,7 +254,7 @@ void MainWindow::SyncTimer(const TimerControl& model, QTimer* timer) {
 
 // The version-check label keeps a fixed centre while its width follows its text.
 void MainWindow::CentreCheckVersionLabel() {
-  const Control& model = program_.form.lblCheckVersion;
+  const Control& model = session_.form.lblCheckVersion;
   QWidget* label = Widget(model.name);
   const int centre = Px(model.left + model.width / 2);
   const int width = std::max(Px(model.width), label->fontMetrics().horizontalAdvance(Q(model.caption)) + 4);
@@ -264,13 +264,13 @@ void MainWindow::CentreCheckVersionLabel() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   EventArgs args;
-  Dispatch(program_.form.window.name, Event::QueryUnload, args);
+  Dispatch(session_.form.window.name, Event::QueryUnload, args);
   if (args.cancel) {
     event->ignore();
     return;
   }
-  Dispatch(program_.form.window.name, Event::Unload);
-  program_.form.window.closed = true;
+  Dispatch(session_.form.window.name, Event::Unload);
+  session_.form.window.closed = true;
   event->accept();
 }
 
@@ -285,7 +285,7 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 }
 
 void MainWindow::ReadFrame() {
-  WindowControl& model = program_.form.window;
+  WindowControl& model = session_.form.window;
   ReadFrameGeometry(*this, model);
   appliedPosition_ = QPoint(Px(model.left), Px(model.top));
 }

@@ -9,9 +9,11 @@
 #include <map>
 #include <string>
 
-#include "model/program.h"
 #include "platform/cancel_dialog.h"
-#include "window/form1_events.h"
+#include "platform/qt_translations.h"
+#include "ui/events.h"
+#include "ui/form1_events.h"
+#include "ui/session.h"
 
 namespace vantreo {
 
@@ -20,7 +22,7 @@ class TabHost;
 class MainWindow : public QWidget {
   Q_OBJECT
  public:
-  MainWindow(Program& program, Form1Events& events);
+  MainWindow(Session& session, Form1Events& events);
 
   // Runs a handler, then writes the model onto the widgets.
   void Dispatch(const std::string& control, Event event, EventArgs& args);
@@ -30,12 +32,13 @@ class MainWindow : public QWidget {
   void Sync();
 
   QWidget* Widget(const std::string& name) const;
-  Program& program() { return program_; }
+  Session& session() { return session_; }
 
   // The cancel confirmation window: created, loaded and shown; closed for good.
   void ShowCancelDialog();
   void CloseCancelDialog();
   CancelDialog* cancelDialog() const { return cancelDialog_; }
+  const QtTranslations& translations() const { return translations_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -56,8 +59,9 @@ class MainWindow : public QWidget {
   void ReadListSelection();
   void ReadFrame();
 
-  Program& program_;
+  Session& session_;
   Form1Events& events_;
+  QtTranslations translations_;
   std::map<std::string, QWidget*> widgets_;
   std::map<std::string, QTimer*> timers_;
   TabHost* tabHost_ = nullptr;

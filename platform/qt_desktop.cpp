@@ -2,9 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
 #include <QUrl>
@@ -13,17 +11,10 @@
 #include "platform/main_window.h"
 
 namespace vantreo {
-namespace {
-
-// A shell result above 32 means success.
-constexpr int kOpenSucceeded = 42;
-constexpr int kOpenFailed = 0;
-
-}  // namespace
 
 MessageAnswer QtDesktop::MessageBox(const std::string& text, MessageButtons buttons) {
-  window_.Sync();
-  QWidget* parent = window_.isVisible() ? &window_ : nullptr;
+  window_->Sync();
+  QWidget* parent = window_->isVisible() ? window_ : nullptr;
   const bool yesNo = buttons == MessageButtons::YesNo;
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vantreo"), QString::fromStdString(text),
                   yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
@@ -33,50 +24,36 @@ MessageAnswer QtDesktop::MessageBox(const std::string& text, MessageButtons butt
   return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
-int QtDesktop::OpenUrl(const std::string& url, int /*showMode*/) {
-  return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))) ? kOpenSucceeded : kOpenFailed;
-}
+bool QtDesktop::OpenUrl(const std::string& url) { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }
 
-void QtDesktop::CloseMainWindow() { window_.close(); }
+void QtDesktop::CloseMainWindow() { window_->close(); }
 
-void QtDesktop::ShowCancelDialog() { window_.ShowCancelDialog(); }
+void QtDesktop::ShowCancelDialog() { window_->ShowCancelDialog(); }
 
-void QtDesktop::CloseCancelDialog() { window_.CloseCancelDialog(); }
+void QtDesktop::CloseCancelDialog() { window_->CloseCancelDialog(); }
 
-void QtDesktop::RepaintNow() {
-  window_.Sync();
+void QtDesktop::PauseShowing(int milliseconds) {
+  window_->Sync();
   // A window shown a moment ago may not be on screen yet; let the window system
   // map and expose it (no user input is taken) so the repaint really shows.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  window_.repaint();
-  if (window_.cancelDialog()) window_.cancelDialog()->repaint();
+  window_->repaint();
+  if (window_->cancelDialog()) window_->cancelDialog()->repaint();
+  QThread::msleep(static_cast<unsigned long>(milliseconds));
 }
 
-void QtDesktop::Sleep(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
-
-std::string QtDesktop::AskSourceFiles() {
-  window_.Sync();
-  const QStringList files = QFileDialog::getOpenFileNames(&window_);
-  if (files.isEmpty()) return {};
-  if (files.size() == 1) return files.front().toStdString();
-  // Several files: the folder, then each name preceded by a NUL character.
-  std::string answer = QFileInfo(files.front()).absolutePath().toStdString();
-  for (const QString& file : files) {
-    answer += '\0';
-    answer += QFileInfo(file).fileName().toStdString();
-  }
-  return answer;
+std::vector<std::string> QtDesktop::AskSourceFiles() {
+  window_->Sync();
+  std::vector<std::string> paths;
+  for (const QString& file : QFileDialog::getOpenFileNames(window_)) paths.push_back(file.toStdString());
+  return paths;
 }
 
-std::optional<DestinationAnswer> QtDesktop::AskDestination(const std::string& initialFolder) {
-  window_.Sync();
-  const QString folder = QFileDialog::getExistingDirectory(&window_, QString(), QString::fromStdString(initialFolder));
+std::optional<std::string> QtDesktop::AskDestinationFolder(const std::string& initialFolder) {
+  window_->Sync();
+  const QString folder = QFileDialog::getExistingDirectory(window_, QString(), QString::fromStdString(initialFolder));
   if (folder.isEmpty()) return std::nullopt;
-  // Answered like an open dialog pointed at a folder: any name in the folder.
-  const QString title = QStringLiteral("*.*");
-  QString fileName = folder;
-  if (!fileName.endsWith(QLatin1Char('/'))) fileName += QLatin1Char('/');
-  return DestinationAnswer{(fileName + title).toStdString(), title.toStdString()};
+  return folder.toStdString();
 }
 
 }  // namespace vantreo

@@ -1,8 +1,8 @@
 #pragma once
-// The desktop as the logic sees it: message boxes, dialogs, the browser, and
-// the main window's closing path.
+// The desktop as the window logic sees it: message boxes, dialogs, the
+// browser, and the main window's closing path.
 
-#include "model/ports.h"
+#include "ui/ports.h"
 
 namespace vantreo {
 
@@ -10,20 +10,20 @@ class MainWindow;
 
 class QtDesktop : public Desktop {
  public:
-  explicit QtDesktop(MainWindow& window) : window_(window) {}
+  // The main window the dialogs and message boxes belong to; set once it exists.
+  void Attach(MainWindow& window) { window_ = &window; }
 
   MessageAnswer MessageBox(const std::string& text, MessageButtons buttons) override;
-  int OpenUrl(const std::string& url, int showMode) override;
+  bool OpenUrl(const std::string& url) override;
   void CloseMainWindow() override;
   void ShowCancelDialog() override;
   void CloseCancelDialog() override;
-  void RepaintNow() override;
-  void Sleep(int milliseconds) override;
-  std::string AskSourceFiles() override;
-  std::optional<DestinationAnswer> AskDestination(const std::string& initialFolder) override;
+  void PauseShowing(int milliseconds) override;
+  std::vector<std::string> AskSourceFiles() override;
+  std::optional<std::string> AskDestinationFolder(const std::string& initialFolder) override;
 
  private:
-  MainWindow& window_;
+  MainWindow* window_ = nullptr;
 };
 
 }  // namespace vantreo

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "convert/command_split.h"
+#include "core/text/utf8.h"
 #include "platform/executable_lookup.h"
 
 namespace vantreo {
@@ -30,27 +30,6 @@ constexpr int kStartWaitMs = 5000;
 constexpr int kTerminateGraceMs = 1000;
 constexpr int kKillWaitMs = 2000;
 
-// Length of the longest front part of bytes that does not end inside a UTF-8
-// sequence: a lead byte near the end whose continuation bytes have not all
-// arrived yet is left out.
-std::size_t CompleteUtf8Length(const std::string& bytes) {
-  const std::size_t size = bytes.size();
-  for (std::size_t back = 1; back <= 4 && back <= size; ++back) {
-    const auto byte = static_cast<unsigned char>(bytes[size - back]);
-    if ((byte & 0xC0) == 0x80) continue;
-    std::size_t length = 1;
-    if ((byte & 0xE0) == 0xC0) {
-      length = 2;
-    } else if ((byte & 0xF0) == 0xE0) {
-      length = 3;
-    } else if ((byte & 0xF8) == 0xF0) {
-      length = 4;
-    }
-    return back < length ? size - back : size;
-  }
-  return size;
-}
-
 std::string SearchPath() {
   const char* path = std::getenv("PATH");
   return path == nullptr ? std::string() : std::string(path);
@@ -58,20 +37,18 @@ std::string SearchPath() {
 
 }  // namespace
 
-QtRunner::QtRunner(RunnerEvents& events, std::string programFolder)
-    : events_(events), programFolder_(std::move(programFolder)) {}
+QtRunner::QtRunner(RunnerListener& listener, std::string programFolder)
+    : listener_(listener), programFolder_(std::move(programFolder)) {}
 
 QtRunner::~QtRunner() { EndCommand(); }
 
-std::optional<CommandError> QtRunner::RunCommand(const std::string& commandLine) {
+std::optional<CommandError> QtRunner::Run(const CommandLine& command) {
   EndCommand();
-  const std::vector<std::string> words = SplitCommandLine(commandLine);
-  const std::string name = words.empty() ? std::string() : words.front();
-  const std::optional<std::string> program = FindExecutable(name, programFolder_, SearchPath());
-  if (!program) return CommandError{"File not found: " + name, kErrorSource, kFileNotFoundNumber};
+  const std::optional<std::string> program = FindExecutable(command.program, programFolder_, SearchPath());
+  if (!program) return CommandError{"File not found: " + command.program, kErrorSource, kFileNotFoundNumber};
 
   QStringList arguments;
-  for (std::size_t i = 1; i < words.size(); ++i) arguments << QString::fromStdString(words[i]);
+  for (const std::string& argument : command.arguments) arguments << QString::fromStdString(argument);
   process_.reset(new QProcess);
   process_->setProgram(QString::fromStdString(*program));
   process_->setArguments(arguments);
@@ -95,11 +72,9 @@ std::optional<CommandError> QtRunner::RunCommand(const std::string& commandLine)
   return std::nullopt;
 }
 
-void QtRunner::StopCommand() { EndCommand(); }
-
 void QtRunner::OnReadyRead() {
   const std::string piece = ReadCompletePiece();
-  if (!piece.empty()) events_.S_Output(piece);
+  if (!piece.empty()) listener_.RunOutput(piece);
 }
 
 void QtRunner::OnFinished(int exitCode, QProcess::ExitStatus exitStatus) {
@@ -107,14 +82,14 @@ void QtRunner::OnFinished(int exitCode, QProcess::ExitStatus exitStatus) {
   const std::string piece = ReadCompletePiece() + std::exchange(pending_, {});
   const std::string text = std::exchange(text_, {});
   const int status = exitStatus == QProcess::NormalExit ? exitCode : kCrashedExitStatus;
-  // Either handler may stop or release this runner: after a call, only locals are used.
-  RunnerEvents& events = events_;
+  // Either handler may release this runner: after a call, only locals are used.
+  RunnerListener& listener = listener_;
   if (!piece.empty()) {
     const QPointer<QObject> receiver(receiver_.get());
-    events.S_Output(piece);
+    listener.RunOutput(piece);
     if (receiver.isNull()) return;
   }
-  events.S_Completed(text, status);
+  listener.RunCompleted(text, status);
 }
 
 std::string QtRunner::ReadCompletePiece() {
@@ -148,8 +123,8 @@ void QtRunner::EndCommand() {
 
 QtRunnerFactory::QtRunnerFactory(std::string programFolder) : programFolder_(std::move(programFolder)) {}
 
-std::unique_ptr<Runner> QtRunnerFactory::CreateRunner(RunnerEvents& events) {
-  return std::make_unique<QtRunner>(events, programFolder_);
+std::unique_ptr<Runner> QtRunnerFactory::CreateRunner(RunnerListener& listener) {
+  return std::make_unique<QtRunner>(listener, programFolder_);
 }
 
 }  // namespace vantreo

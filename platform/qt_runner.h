@@ -1,7 +1,7 @@
 #pragma once
-// The runner of encoder commands: splits a command line into arguments, starts
-// the program with QProcess (never through a shell) and hands its merged console
-// text to the events as it arrives.
+// The runner of encoder commands: starts the program with QProcess (never
+// through a shell) and hands its merged console text to the listener as it
+// arrives.
 
 #include <QObject>
 #include <QProcess>
@@ -10,22 +10,20 @@
 #include <optional>
 #include <string>
 
-#include "model/ports.h"
+#include "core/batch/runner.h"
 
 namespace vantreo {
 
 class QtRunner : public Runner {
  public:
   // programFolder is searched first for a program named without a "/".
-  QtRunner(RunnerEvents& events, std::string programFolder);
+  QtRunner(RunnerListener& listener, std::string programFolder);
   // Silences the runner and ends a command that still runs, with everything it started.
   ~QtRunner() override;
   QtRunner(const QtRunner&) = delete;
   QtRunner& operator=(const QtRunner&) = delete;
 
-  std::optional<CommandError> RunCommand(const std::string& commandLine) override;
-  // Ends the process and its whole process group; no event follows.
-  void StopCommand() override;
+  std::optional<CommandError> Run(const CommandLine& command) override;
 
  private:
   // The process may be released from inside one of its own signals (a completion
@@ -41,7 +39,7 @@ class QtRunner : public Runner {
   std::string ReadCompletePiece();
   void EndCommand();
 
-  RunnerEvents& events_;
+  RunnerListener& listener_;
   std::string programFolder_;
   std::unique_ptr<QProcess, LaterDeleter> process_;
   // Context of the process connections: dropping it cuts them, so that no event
@@ -54,7 +52,7 @@ class QtRunner : public Runner {
 class QtRunnerFactory : public RunnerFactory {
  public:
   explicit QtRunnerFactory(std::string programFolder);
-  std::unique_ptr<Runner> CreateRunner(RunnerEvents& events) override;
+  std::unique_ptr<Runner> CreateRunner(RunnerListener& listener) override;
 
  private:
   std::string programFolder_;

@@ -4,7 +4,7 @@
 
 #include <QSettings>
 
-#include "model/ports.h"
+#include "core/settings/settings_store.h"
 
 namespace vantreo {
 

@@ -5,8 +5,8 @@
 #include <QTcpSocket>
 #include <functional>
 
-#include "model/ports.h"
-#include "window/form1_events.h"
+#include "core/version_check/version_check.h"
+#include "ui/events.h"
 
 namespace vantreo {
 

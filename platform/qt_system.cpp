@@ -5,8 +5,7 @@
 #include <QLocale>
 #include <QScreen>
 
-#include "lang/language_detection.h"
-#include "platform/geometry.h"
+#include "core/i18n/language_detection.h"
 #include "platform/library_call.h"
 
 namespace vantreo {
@@ -34,14 +33,14 @@ std::optional<int32_t> QtSystem::CallRegisterServer(const std::string& libraryPa
   return vantreo::CallRegisterServer(libraryPath);
 }
 
-double QtSystem::ScreenWidthTwips() {
+int QtSystem::ScreenWidthPixels() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? Twips(screen->availableGeometry().width()) : 0;
+  return screen ? screen->availableGeometry().width() : 0;
 }
 
-double QtSystem::ScreenHeightTwips() {
+int QtSystem::ScreenHeightPixels() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? Twips(screen->availableGeometry().height()) : 0;
+  return screen ? screen->availableGeometry().height() : 0;
 }
 
 }  // namespace vantreo

@@ -2,7 +2,7 @@
 // The operating system as the logic sees it: the program folder, the session's
 // language and number format, and calling into a shared library.
 
-#include "model/ports.h"
+#include "ui/ports.h"
 
 namespace vantreo {
 
@@ -12,8 +12,8 @@ class QtSystem : public System {
   std::string SystemLanguageDisplayName() override;
   std::string LocaleNumberText(double value) override;
   std::optional<int32_t> CallRegisterServer(const std::string& libraryPath) override;
-  double ScreenWidthTwips() override;
-  double ScreenHeightTwips() override;
+  int ScreenWidthPixels() override;
+  int ScreenHeightPixels() override;
 };
 
 }  // namespace vantreo

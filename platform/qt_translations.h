@@ -1,48 +1,44 @@
 #pragma once
-// Qt's own texts (the standard buttons of message boxes, the file dialogs) in the
-// program's interface language.
+// Qt's own texts (the standard buttons of message boxes, the file dialogs) in
+// the program's interface language.
 
-#include <QMutex>
 #include <QStringList>
 #include <QTranslator>
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace vantreo {
 
-// The suffixes of Qt's translation files ("qtbase_<suffix>.qm") to try, in
-// order, for a language name of the language file: "fr" for "Français". Empty
-// for English, whose texts Qt already has, and for names it does not know.
-QStringList QtTranslationSuffixes(const std::string& language);
+// The base names of Qt's translation files ("qtbase_fr") that would serve a
+// language of the language file, most fitting first: the language's own file,
+// then its regional variants installed in folder. Empty for English, whose
+// texts Qt already has, and for names the program does not know.
+QStringList QtTranslationNames(std::string_view language, const QString& folder);
 
-// Installed once for the whole run, it answers Qt's lookups in the translation
-// of the interface language current at the moment of the lookup, so that every
-// message box or dialog built after a change of language shows it.
-class LanguageTranslator : public QTranslator {
-  Q_OBJECT
+// Keeps Qt's translation of the interface language installed. Translators are
+// only ever installed and removed from here, outside any translation lookup:
+// Qt holds its translator lock during a lookup.
+class QtTranslations {
  public:
-  // currentLanguage must outlive the translator.
-  explicit LanguageTranslator(const std::string& currentLanguage, QObject* parent = nullptr);
+  QtTranslations();
+  ~QtTranslations();
+  QtTranslations(const QtTranslations&) = delete;
+  QtTranslations& operator=(const QtTranslations&) = delete;
 
-  QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
-                    int n = -1) const override;
-  bool isEmpty() const override { return false; }
+  // Installs the translation of language, replacing the one before; nothing
+  // happens when the language has not changed.
+  void Follow(std::string_view language);
 
-  // The translation file in use ("qtbase_fr"), empty when Qt's own texts are used.
-  QString LoadedFile() const;
+  // The translation in use ("qtbase_fr"); empty when Qt's own texts are used.
+  QString LoadedName() const { return loadedName_; }
 
  private:
-  void FollowLanguage() const;
-
-  const std::string& currentLanguage_;
-  mutable QMutex mutex_;
-  mutable std::string language_;
-  mutable bool followed_ = false;
-  // Every translation loaded so far, kept for the whole run: a translator
-  // cannot be destroyed during a lookup, which holds the application's lock.
-  mutable std::map<QString, std::unique_ptr<QTranslator>> loaded_;
-  mutable QTranslator* translation_ = nullptr;
+  std::string language_;
+  bool followed_ = false;
+  QString folder_;
+  std::unique_ptr<QTranslator> installed_;
+  QString loadedName_;
 };
 
 }  // namespace vantreo

@@ -83,7 +83,6 @@ bool SourceList::OfferDrag(QDropEvent& event, Event fileEvent, Event entryEvent)
   ReadGeometry();
   if (const int row = DraggedRow(*event.mimeData()); row >= 0) {
     EventArgs args;
-    args.x = event.position().x();
     args.y = event.position().y();
     args.draggedIndex = row;
     dispatch_(entryEvent, args);
@@ -94,21 +93,21 @@ bool SourceList::OfferDrag(QDropEvent& event, Event fileEvent, Event entryEvent)
 }
 
 void SourceList::dragEnterEvent(QDragEnterEvent* event) {
-  if (OfferDrag(*event, Event::OLEDragOver, Event::DragOver))
+  if (OfferDrag(*event, Event::FileDragOver, Event::DragOver))
     event->accept();
   else
     event->ignore();
 }
 
 void SourceList::dragMoveEvent(QDragMoveEvent* event) {
-  if (OfferDrag(*event, Event::OLEDragOver, Event::DragOver))
+  if (OfferDrag(*event, Event::FileDragOver, Event::DragOver))
     event->accept();
   else
     event->ignore();
 }
 
 void SourceList::dropEvent(QDropEvent* event) {
-  if (OfferDrag(*event, Event::OLEDragDrop, Event::DragDrop))
+  if (OfferDrag(*event, Event::FileDrop, Event::DragDrop))
     event->accept();
   else
     event->ignore();

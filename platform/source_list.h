@@ -6,8 +6,8 @@
 #include <QListWidget>
 #include <functional>
 
-#include "model/controls.h"
-#include "window/form1_events.h"
+#include "ui/controls.h"
+#include "ui/events.h"
 
 class QMimeData;
 

@@ -66,8 +66,8 @@ void SyncProgressBar(const ProgressBar& model, QProgressBar* bar) {
 }  // namespace
 
 QColor ToQColor(const Colour& colour, const QWidget* widget) {
-  if (colour.system) return QApplication::palette(widget).color(QPalette::ButtonText);
-  return QColor(colour.value & 0xFF, (colour.value >> 8) & 0xFF, (colour.value >> 16) & 0xFF);
+  if (colour.buttonText) return QApplication::palette(widget).color(QPalette::ButtonText);
+  return QColor(colour.red, colour.green, colour.blue);
 }
 
 void SyncCommon(const Control& model, QWidget* widget, int offsetY) {

@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "model/controls.h"
+#include "ui/controls.h"
 
 namespace vantreo {
 

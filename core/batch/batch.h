@@ -1,0 +1,127 @@
+#pragma once
+// A batch: every source's information run first, one after another (they ask
+// the overwrite questions and refuse unreadable sources before anything is
+// encoded), then the encoding runs. The batch moves on only when a runner
+// reports that its command has completed; it never waits.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/batch/runner.h"
+#include "core/batch/temporary_output.h"
+#include "core/media/frame_size.h"
+#include "core/media/media_info.h"
+#include "core/progress/progress_reader.h"
+
+namespace vantreo {
+
+enum class BatchPhase { Idle, Info, Conversion };
+
+// What to do with an output file that exists before the batch.
+enum class ExistingOutputs { Ask, Replace, Keep };
+
+struct BatchRequest {
+  std::vector<std::string> sources;
+  std::string destination;  // a folder path ending with "/"
+  ExistingOutputs existingOutputs = ExistingOutputs::Ask;
+  bool subtitles = false;   // burn in a subtitle file that lies beside a source
+  std::string language;     // the character set of 8-bit subtitle files
+};
+
+enum class JobOutcome { Pending, Converted, Failed, Skipped };
+
+struct Job {
+  std::string source;
+  std::string output;
+  std::optional<MediaInfo> media;  // from the information run
+  FrameSize size;                  // the encoded frame size
+  JobOutcome outcome = JobOutcome::Pending;
+};
+
+// Why a batch ended before its first encoding run.
+enum class StopReason {
+  NoSources,          // the queue is empty
+  BadDestination,     // the destination is no usable folder
+  OverwriteDeclined,  // the user kept an existing output
+  SameFile,           // a source's output is the source itself
+  UnreadableSource,   // the encoder cannot read a source
+};
+
+// The answer to the question before an output is replaced.
+enum class OutputAnswer { Replace, Skip, StopBatch };
+
+class BatchListener {
+ public:
+  virtual ~BatchListener() = default;
+  // Asked when an output exists and the request says Ask, and whatever the
+  // request says when an earlier source of the batch writes the same output.
+  virtual OutputAnswer AnswerExistingOutput(const std::string& output) = 0;
+  // The checks have passed; the information runs begin.
+  virtual void BatchStarted() = 0;
+  // The encoding run of jobs[index] begins (or, when its temporary output
+  // cannot be created, fails at once).
+  virtual void EncodingStarted(const std::vector<Job>& jobs, std::size_t index) = 0;
+  // The times (seconds) of the progress lines the encoder of jobs[index] printed.
+  virtual void EncodingProgress(const std::vector<Job>& jobs, std::size_t index, const std::vector<double>& times) = 0;
+  // jobs[index] has its outcome.
+  virtual void EncodingEnded(const std::vector<Job>& jobs, std::size_t index) = 0;
+  // The batch ended before anything was encoded; path names the file
+  // concerned (empty for a missing queue or destination).
+  virtual void BatchStopped(StopReason reason, const std::string& path) = 0;
+  // Every job has its outcome.
+  virtual void BatchFinished(const std::vector<Job>& jobs) = 0;
+  // A command could not be started; no completion follows, so the batch
+  // stays in its phase until it is cancelled.
+  virtual void CommandRefused(const CommandError& error) = 0;
+};
+
+class Batch {
+ public:
+  Batch(RunnerFactory& runners, BatchListener& listener);
+  ~Batch();
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+
+  // Copies the request into a fresh job table, checks it and starts the
+  // information run of the first source. A failed check reports BatchStopped
+  // and starts nothing.
+  void Start(BatchRequest request);
+
+  // Ends the batch at once: every command stopped, every temporary output
+  // removed, no further event. Outputs already in place stay.
+  void Cancel();
+
+  BatchPhase Phase() const { return phase_; }
+  const std::vector<Job>& Jobs() const { return jobs_; }
+  const BatchRequest& Request() const { return request_; }
+
+ private:
+  class Slot;
+
+  void RunInfo();
+  void InfoCompleted(const std::string& report);
+  bool MayWrite(Job& job);
+  void StartEncodings();
+  void StartEncoding(Slot& slot, std::size_t job);
+  void EncodingOutput(Slot& slot, std::string_view piece);
+  void EncodingCompleted(Slot& slot, int exitStatus);
+  void Stop(StopReason reason, const std::string& path);
+  void Run(Slot& slot, const CommandLine& command);
+
+  RunnerFactory& runners_;
+  BatchListener& listener_;
+  BatchRequest request_;
+  BatchPhase phase_ = BatchPhase::Idle;
+  std::vector<Job> jobs_;
+  std::size_t infoJob_ = 0;
+  std::size_t nextEncoding_ = 0;
+  std::unique_ptr<Slot> slot_;
+  // Outputs that earlier sources of the batch will write.
+  std::set<std::string> plannedOutputs_;
+};
+
+}  // namespace vantreo

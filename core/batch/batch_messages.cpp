@@ -1,0 +1,37 @@
+#include "core/batch/batch_messages.h"
+
+namespace vantreo {
+
+std::string FileMessage(const std::string& path, const std::string& text) { return path + ":\n" + text; }
+
+std::string StopMessage(const TextLookup& texts, StopReason reason, const std::string& path) {
+  switch (reason) {
+    case StopReason::NoSources:
+      return texts.GetText(kKeyBadSource);
+    case StopReason::BadDestination:
+      return texts.GetText(kKeyBadDestination);
+    case StopReason::OverwriteDeclined:
+      return {};
+    case StopReason::SameFile:
+      return FileMessage(path, texts.GetText(kKeySameFile));
+    case StopReason::UnreadableSource:
+      return FileMessage(path, texts.GetText(kKeyBadSource));
+  }
+  return {};
+}
+
+std::vector<std::string> FailedSources(const std::vector<Job>& jobs) {
+  std::vector<std::string> failed;
+  for (const Job& job : jobs)
+    if (job.outcome == JobOutcome::Failed) failed.push_back(job.source);
+  return failed;
+}
+
+std::string FailedFilesMessage(const TextLookup& texts, const std::vector<std::string>& failedSources) {
+  std::string text;
+  for (const std::string& source : failedSources)
+    text += (text.empty() ? "" : "\n\n") + FileMessage(source, texts.GetText(kKeyConvertFailed));
+  return text;
+}
+
+}  // namespace vantreo

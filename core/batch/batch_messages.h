@@ -1,0 +1,36 @@
+#pragma once
+// What a batch tells the user, in the interface language: the same texts for
+// the window and the command line.
+
+#include <string>
+#include <vector>
+
+#include "core/batch/batch.h"
+#include "core/i18n/text_lookup.h"
+
+namespace vantreo {
+
+// Keys of the language file.
+inline constexpr const char* kKeyBadSource = "error_badsource";
+inline constexpr const char* kKeyBadDestination = "error_badDestination";
+inline constexpr const char* kKeySameFile = "error_SourceDestintaionSame";
+inline constexpr const char* kKeyOverwrite = "cmdConvert_overwrite";
+inline constexpr const char* kKeyConvertFailed = "error_convertFailed";
+inline constexpr const char* kKeyConverting = "cmdConvert_ing";
+inline constexpr const char* kKeyFinished = "cmdConvert_ed";
+inline constexpr const char* kKeyCancelled = "cmdCancel_ed";
+
+// A message about one file: the path, ":", a line feed, the text.
+std::string FileMessage(const std::string& path, const std::string& text);
+
+// The message of a batch that stopped before encoding; empty when the user
+// stopped it (no message is shown then).
+std::string StopMessage(const TextLookup& texts, StopReason reason, const std::string& path);
+
+// The sources whose encoding failed, in batch order.
+std::vector<std::string> FailedSources(const std::vector<Job>& jobs);
+
+// One file message per failed source, separated by empty lines.
+std::string FailedFilesMessage(const TextLookup& texts, const std::vector<std::string>& failedSources);
+
+}  // namespace vantreo

@@ -1,0 +1,51 @@
+#pragma once
+// Running one command for the batch: the platform starts the program (never
+// through a shell) and reports its console text, standard output and error
+// merged.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/media/encoder_command.h"
+
+namespace vantreo {
+
+// Why a command could not be started, in the parts the error box shows.
+struct CommandError {
+  std::string description;
+  std::string source;
+  int number = 0;
+};
+
+// Receives the events of one runner. A runner that has been stopped or
+// released raises none afterwards.
+class RunnerListener {
+ public:
+  virtual ~RunnerListener() = default;
+  // A piece of the console text, cut anywhere but never inside a character.
+  virtual void RunOutput(std::string_view piece) = 0;
+  // Once, after all output: the console text and the exit status (-1 when the
+  // process crashed or was killed).
+  virtual void RunCompleted(const std::string& report, int exitStatus) = 0;
+};
+
+// Runs one command. Destroying a runner silences it and ends a command that
+// still runs, with everything it started; a listener may destroy its runner
+// from inside one of its events.
+class Runner {
+ public:
+  virtual ~Runner() = default;
+  // Starts the command and returns at once; an error when it cannot start
+  // (then no event follows).
+  virtual std::optional<CommandError> Run(const CommandLine& command) = 0;
+};
+
+class RunnerFactory {
+ public:
+  virtual ~RunnerFactory() = default;
+  virtual std::unique_ptr<Runner> CreateRunner(RunnerListener& listener) = 0;
+};
+
+}  // namespace vantreo

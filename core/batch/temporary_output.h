@@ -1,0 +1,38 @@
+#pragma once
+// The encoder writes each output to a temporary file of its own beside it;
+// only a successful run puts that file in the output's place, so a failed or
+// cancelled run never damages an output that existed before, and nothing that
+// was there before the batch is written through.
+
+#include <optional>
+#include <string>
+
+namespace vantreo {
+
+class TemporaryOutput {
+ public:
+  // Creates a new, empty file in the output's folder under a name that did
+  // not exist (".NAME.XXXXXXXX.part"); the creation fails rather than open an
+  // existing file or follow a symbolic link. Nothing when no such file can be
+  // created (the folder is missing or not writable).
+  static std::optional<TemporaryOutput> Create(const std::string& output);
+
+  const std::string& Path() const { return path_; }
+  const std::string& Output() const { return output_; }
+
+  // Ends the run: when the encoder exited with status 0 and left a non-empty
+  // file, the file replaces the output and the result is true. Otherwise the
+  // file is removed, the output stays as it was, and the result is false.
+  bool Commit(int exitStatus) const;
+
+  // Removes the file.
+  void Discard() const;
+
+ private:
+  TemporaryOutput(std::string output, std::string path) : output_(std::move(output)), path_(std::move(path)) {}
+
+  std::string output_;
+  std::string path_;
+};
+
+}  // namespace vantreo

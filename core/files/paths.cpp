@@ -1,0 +1,39 @@
+#include "core/files/paths.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace vantreo {
+
+std::string PathFolder(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string PathFileName(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string PathBaseName(std::string_view path) {
+  const std::string fileName = PathFileName(path);
+  const auto dot = fileName.rfind('.');
+  return dot == std::string::npos ? std::string() : fileName.substr(0, dot);
+}
+
+bool IsFile(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error) && !error;
+}
+
+std::string OutputPathFor(std::string_view destination, std::string_view source) {
+  return std::string(destination) + PathBaseName(source) + ".mp4";
+}
+
+}  // namespace vantreo

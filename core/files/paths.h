@@ -1,0 +1,28 @@
+#pragma once
+// Splitting POSIX paths, testing what a path names, and naming output files.
+
+#include <string>
+#include <string_view>
+
+namespace vantreo {
+
+// Path up to and including its last "/"; empty when it holds none.
+std::string PathFolder(std::string_view path);
+
+// The part of path after its last "/"; the whole path when it holds none.
+std::string PathFileName(std::string_view path);
+
+// PathFileName up to, not including, its last "."; empty when it holds no ".".
+std::string PathBaseName(std::string_view path);
+
+// True when path exists and is not a folder. Never throws.
+bool IsFile(const std::string& path);
+
+// True when path names a regular file, after following symbolic links: not a
+// folder, a pipe, a device or a socket. Never throws.
+bool IsRegularFile(const std::string& path);
+
+// The output of a source: destination + PathBaseName(source) + ".mp4".
+std::string OutputPathFor(std::string_view destination, std::string_view source);
+
+}  // namespace vantreo

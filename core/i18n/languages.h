@@ -1,0 +1,52 @@
+#pragma once
+// The nine user-interface languages: the one list every other part reads.
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace vantreo {
+
+struct Language {
+  // The language's name as the language file's column, the stored "Language"
+  // setting and the selector write it.
+  std::string_view name;
+  // Its ISO 639-1 code, by which the system and other programs' translations
+  // name it.
+  std::string_view code;
+  // The usual 8-bit character set of its subtitle files.
+  std::string_view subtitleCharacterSet;
+  // The column carries the language's English name rather than its own.
+  bool namedInEnglish;
+};
+
+// In the order of the language file's columns; column 0 is the key itself.
+inline constexpr std::array<Language, 9> kLanguages = {{
+    {"English", "en", "CP1252", true},
+    {"Français", "fr", "CP1252", false},
+    {"Español", "es", "CP1252", false},
+    {"Dutch", "nl", "CP1252", true},
+    {"Russian", "ru", "CP1251", true},
+    {"Polski", "pl", "CP1250", false},
+    {"Português", "pt", "CP1252", false},
+    {"Roman", "ro", "CP1250", true},
+    {"Italiano", "it", "CP1252", false},
+}};
+
+inline constexpr std::string_view kEnglish = "English";
+inline constexpr std::string_view kFrench = "Français";
+
+// The entries of the language selector, in its order. The last entry is what
+// the selector shows for a language it does not list.
+inline constexpr std::array<std::string_view, 8> kSelectorLanguages = {
+    "English", "Dutch", "Español", "Français", "Italiano", "Polski", "Português", "Roman"};
+
+// Tested in this order against the system language's display name; the first
+// one it contains is the language of a first start.
+inline constexpr std::array<std::string_view, 8> kDetectionOrder = {
+    "Français", "Español", "Dutch", "Russian", "Polski", "Português", "Roman", "Italiano"};
+
+// The language of that name (exact, case-sensitive); nothing for other names.
+const Language* FindLanguage(std::string_view name);
+
+}  // namespace vantreo

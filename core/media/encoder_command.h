@@ -1,0 +1,43 @@
+#pragma once
+// The two encoder commands run for every source: the information run and the
+// encoding run. They are argument vectors: every path reaches the encoder as
+// exactly one argument, whatever characters it holds.
+
+#include <string>
+#include <vector>
+
+#include "core/media/frame_size.h"
+
+namespace vantreo {
+
+// A program and its arguments, as they are handed to the process.
+struct CommandLine {
+  std::string program;
+  std::vector<std::string> arguments;
+  bool operator==(const CommandLine&) const = default;
+};
+
+// The encoder, found by the runner in the program folder or on PATH.
+inline constexpr const char* kEncoderProgram = "ffmpeg";
+
+// The command as one line of text, for display: each argument that holds
+// anything but letters, digits and the characters "_+-.:=," is quoted so that
+// the line splits back into the same arguments (blanks and tabs separate,
+// double quotes group, backslashes escape only in front of a quote).
+std::string CommandText(const CommandLine& command);
+
+// "ffmpeg -i source".
+CommandLine BuildInfoCommand(const std::string& source);
+
+struct EncodeOptions {
+  std::string input;
+  bool capFrameRate = false;  // "-r 30"
+  std::string videoFilter;    // "-vf" and the filter when not empty
+  FrameSize size;
+  std::string output;
+};
+
+// The complete encoding command: H.264 and AAC in MP4 at the given size.
+CommandLine BuildEncodeCommand(const EncodeOptions& options);
+
+}  // namespace vantreo

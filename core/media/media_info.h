@@ -1,0 +1,21 @@
+#pragma once
+// What the encoder's report on a source file (the console text of
+// "ffmpeg -i source") says about its picture: duration, frame size, frame rate.
+
+#include <optional>
+#include <string_view>
+
+namespace vantreo {
+
+struct MediaInfo {
+  double durationSeconds = 0;  // whole seconds, cut (never rounded up); 0 when unknown
+  int width = 0;               // the size the picture is displayed at
+  int height = 0;
+  double frameRate = 0;        // the average rate; 0 when unknown
+  bool operator==(const MediaInfo&) const = default;
+};
+
+// Nothing when the report describes no readable video stream.
+std::optional<MediaInfo> ParseMediaInfo(std::string_view report);
+
+}  // namespace vantreo

@@ -1,0 +1,112 @@
+#include "core/version_check/version_check.h"
+
+#include <charconv>
+
+#include "core/text/marker_capture.h"
+#include "core/text/numbers.h"
+
+namespace vantreo {
+
+namespace {
+
+constexpr int kDefaultPort = 80;
+constexpr const char* kNoReplyBlock = "-1";
+
+// Digits only, 1 to 65535; anything else is no port.
+std::optional<int> PortNumber(const std::string& text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  for (char c : text)
+    if (!IsDigit(c)) return std::nullopt;
+  int port = 0;
+  std::from_chars(text.data(), text.data() + text.size(), port);
+  if (port < 1 || port > 65535) return std::nullopt;
+  return port;
+}
+
+}  // namespace
+
+std::optional<VersionCheckTarget> ParseVersionCheckUrl(const std::string& url) {
+  const std::size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return std::nullopt;
+  const std::string rest = url.substr(scheme + 3);
+
+  VersionCheckTarget target;
+  const std::size_t slash = rest.find('/');
+  const std::string hostPart = slash == std::string::npos ? rest : rest.substr(0, slash);
+  target.path = slash == std::string::npos ? "/" : rest.substr(slash);
+
+  const std::size_t colon = hostPart.find(':');
+  if (colon == std::string::npos) {
+    target.host = hostPart;
+    target.port = kDefaultPort;
+  } else {
+    const std::optional<int> port = PortNumber(hostPart.substr(colon + 1));
+    if (!port) return std::nullopt;
+    target.host = hostPart.substr(0, colon);
+    target.port = *port;
+  }
+  if (target.host.empty()) return std::nullopt;
+  return target;
+}
+
+std::string VersionCheckUrl(const std::string& siteBaseUrl, const std::string& versionText) {
+  return siteBaseUrl + "current_version.php?version=" + versionText + "b";
+}
+
+std::string VersionRequest(const VersionCheckTarget& target, const std::string& versionText) {
+  return "GET " + target.path + " HTTP/1.0\r\n" + "User-Agent: Vantreo/" + versionText + "\r\n" +
+         "Host: " + target.host + "\r\n" + "\r\n";
+}
+
+VersionOutcome EvaluateVersionReply(const std::optional<std::string>& reply, double programVersion) {
+  if (!reply || *reply == kNoReplyBlock) return VersionOutcome::NoReply;
+  const double current = LeadingNumber(RegexCapture(*reply, "CURRENT_VERSION=>", "<=CURRENT_VERSION"));
+  return current > programVersion ? VersionOutcome::Newer : VersionOutcome::NotNewer;
+}
+
+void VersionCheck::Start(const std::string& url, const std::string& versionText) {
+  versionText_ = versionText;
+  const std::optional<VersionCheckTarget> target = ParseVersionCheckUrl(url);
+  if (!target) {
+    // Only a URL not built from the site address gets here; there is nowhere
+    // to connect to, which is shown like an unreachable site.
+    End(std::nullopt);
+    return;
+  }
+  target_ = *target;
+  if (!socket_.IsClosed()) socket_.Close();
+  socket_.Connect(target_.host, target_.port);
+}
+
+void VersionCheck::Connected() {
+  if (socket_.IsClosed()) return;
+  timeoutRunning_ = true;
+  listener_.SetTimeoutRunning(true);
+  socket_.Send(VersionRequest(target_, versionText_));
+}
+
+void VersionCheck::DataArrived(const std::string& data) {
+  // Only the first block counts; the socket is closed once the check has ended.
+  if (socket_.IsClosed()) return;
+  End(data);
+}
+
+void VersionCheck::Failed() {
+  if (socket_.IsClosed()) return;
+  End(std::nullopt);
+}
+
+void VersionCheck::TimedOut() {
+  // A tick that was already on its way when the check ended finds the time-out off.
+  if (!timeoutRunning_) return;
+  End(std::nullopt);
+}
+
+void VersionCheck::End(const std::optional<std::string>& reply) {
+  timeoutRunning_ = false;
+  listener_.SetTimeoutRunning(false);
+  socket_.Close();
+  listener_.VersionCheckEnded(EvaluateVersionReply(reply, kProgramVersion));
+}
+
+}  // namespace vantreo

@@ -1,0 +1,123 @@
+#pragma once
+// Fakes of the window logic's ports, and a session wired to them, for tests of
+// the window logic without a display.
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/core_fakes.h"
+#include "ui/frm_cancel.h"
+#include "ui/ports.h"
+#include "ui/session.h"
+
+namespace vantreo::test {
+
+class FakeDesktop : public Desktop {
+ public:
+  struct Message {
+    std::string text;
+    MessageButtons buttons;
+  };
+  std::vector<Message> messages;
+  std::deque<MessageAnswer> answers;  // scripted answers to Yes/No questions; No when empty
+  std::vector<std::string> urls;
+  bool openSucceeds = true;
+  int closeRequests = 0;
+  int cancelDialogShows = 0;
+  int cancelDialogCloses = 0;
+  std::vector<int> pauses;
+  std::deque<std::vector<std::string>> sourceAnswers;
+  std::deque<std::optional<std::string>> folderAnswers;
+  std::vector<std::string> folderInitialFolders;
+  // Outer frame size the shown cancel dialog reports, in twips.
+  double cancelFrameWidth = 5310, cancelFrameHeight = 1290;
+  FrmCancelModel* cancelForm = nullptr;
+  // Called at each pause, to look at the models as they are shown then.
+  std::function<void()> onPause;
+
+  MessageAnswer MessageBox(const std::string& text, MessageButtons buttons) override {
+    messages.push_back({text, buttons});
+    if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
+    if (answers.empty()) return MessageAnswer::No;
+    const MessageAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  bool OpenUrl(const std::string& url) override {
+    urls.push_back(url);
+    return openSucceeds;
+  }
+  void CloseMainWindow() override { ++closeRequests; }
+  void ShowCancelDialog() override {
+    ++cancelDialogShows;
+    if (cancelForm) {
+      cancelForm->shown = true;
+      cancelForm->window.frameWidth = cancelFrameWidth;
+      cancelForm->window.frameHeight = cancelFrameHeight;
+    }
+  }
+  void CloseCancelDialog() override {
+    ++cancelDialogCloses;
+    if (cancelForm) cancelForm->shown = false;
+  }
+  void PauseShowing(int milliseconds) override {
+    pauses.push_back(milliseconds);
+    if (onPause) onPause();
+  }
+  std::vector<std::string> AskSourceFiles() override {
+    if (sourceAnswers.empty()) return {};
+    std::vector<std::string> answer = sourceAnswers.front();
+    sourceAnswers.pop_front();
+    return answer;
+  }
+  std::optional<std::string> AskDestinationFolder(const std::string& initialFolder) override {
+    folderInitialFolders.push_back(initialFolder);
+    if (folderAnswers.empty()) return std::nullopt;
+    std::optional<std::string> answer = folderAnswers.front();
+    folderAnswers.pop_front();
+    return answer;
+  }
+};
+
+class FakeSystem : public System {
+ public:
+  std::string programFolder = "/opt/vantreo";
+  std::string languageDisplayName = "English (United States)";
+  char decimalSeparator = '.';
+  std::optional<int32_t> registerResult = 0;
+  std::vector<std::string> registerCalls;
+  int screenWidth = 1920, screenHeight = 1080;
+
+  std::string ProgramFolder() override { return programFolder; }
+  std::string SystemLanguageDisplayName() override { return languageDisplayName; }
+  std::string LocaleNumberText(double value) override {
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    for (char& c : text)
+      if (c == '.') c = decimalSeparator;
+    return text;
+  }
+  std::optional<int32_t> CallRegisterServer(const std::string& libraryPath) override {
+    registerCalls.push_back(libraryPath);
+    return registerResult;
+  }
+  int ScreenWidthPixels() override { return screenWidth; }
+  int ScreenHeightPixels() override { return screenHeight; }
+};
+
+// A session wired to fresh fakes.
+struct FakeSession {
+  FakeDesktop desktop;
+  FakeSystem system;
+  FakeSettings settings;
+  FakeRunnerFactory runners;
+  FakeSocket socket;
+  Session session{SessionPorts{desktop, system, settings, runners, socket}};
+
+  FakeSession() { desktop.cancelForm = &session.cancelForm; }
+};
+
+}  // namespace vantreo::test

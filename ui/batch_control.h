@@ -1,0 +1,34 @@
+#pragma once
+// Starting a batch from the window, and stopping it only after the user
+// confirms in frmCancel, reached by the Cancel button or by closing the main
+// window while a batch runs.
+
+#include "core/batch/batch.h"
+#include "ui/session.h"
+
+namespace vantreo {
+
+// The batch the window asks for: the queue, the destination box, the options.
+BatchRequest RequestFromWindow(const Session& session);
+
+// Convert: starts the batch of the window.
+void StartBatch(Session& session);
+
+// Disables the main window and shows frmCancel centred on it.
+void AskCancel(Session& session);
+
+// frmCancel's load: its captions in the current language.
+void LoadCancelDialog(Session& session);
+
+// Yes: stops the batch and its commands, removes the unfinished output, shows
+// the cancelled look, and closes the main window when a close was asked for.
+void ConfirmCancel(Session& session);
+
+// No, or frmCancel's close box: the batch goes on.
+void DeclineCancel(Session& session);
+
+// The main window's close guard: true (refuse the close, ask instead) while the
+// status shows the converting text.
+bool GuardClose(Session& session);
+
+}  // namespace vantreo

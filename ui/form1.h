@@ -1,0 +1,75 @@
+#pragma once
+// The main window: every control with its layout and initial state.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/controls.h"
+
+namespace vantreo {
+
+struct Form1Model {
+  Form1Model();
+
+  WindowControl window;
+
+  TabControl tabMain;
+  Control frameCheckVersion;
+  Control lblCheckVersion;
+  Control cmdGetNewVersion;
+  TimerControl timerCheckVersion;
+  Control Winsock1;
+
+  // Convert page
+  ListBox lstSource;
+  Control cmdSourceFile;
+  Control txtDestination;
+  Control cmdDestination;
+  Control lblSubtitlesTip;
+  CheckBox chkSubtitles;
+  Control cmdCancel;
+  Control cmdConvert;
+  Control txtTime;
+  Control lblStatus;
+  ProgressBar pBar;
+  Control dlgSource;
+  Control dlgDestination;
+  Control lblPercent;
+  Control lblTimeElapsed;
+  Control lblTimeE;
+  Control lblTimeRemaining;
+  Control lblTimeR;
+  TimerControl Timer;
+  // Seconds Timer has counted since the current run began.
+  int32_t elapsedSeconds = 0;
+
+  // Options page
+  Control lblLanguage;
+  ComboBox comboLanguage;
+  CheckBox chkOverwrite;
+  CheckBox chkShowVuzuDevod;
+
+  // About page
+  Control txtAbout;
+  Control lblContact;
+  Control cmdDonate;
+
+  // Every control except the window, in creation order (containers first).
+  std::vector<Control*> Controls();
+  Control* Find(const std::string& name);
+
+  // The pages of tabMain.
+  static constexpr int kConvertTab = 0;
+  static constexpr int kOptionsTab = 1;
+  static constexpr int kAboutTab = 2;
+
+  // The window's outer height at start, which is that of the small layout of
+  // the queue, and the height step to the large layout.
+  static constexpr double kSmallOuterHeight = 4695;
+  static constexpr double kLayoutStep = 1200;
+  // Twips the design leaves for title bar and borders above tabMain's height.
+  static constexpr double kFrameAllowance = 360;
+};
+
+}  // namespace vantreo

@@ -1,0 +1,57 @@
+#pragma once
+// What the window logic needs from the desktop and the system, in Linux
+// shapes. The Qt layer implements them; tests use fakes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantreo {
+
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No };
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+  // A message box without icon, titled "Vantreo".
+  virtual MessageAnswer MessageBox(const std::string& text, MessageButtons buttons) = 0;
+  // Opens an address in the user's browser; false when that failed.
+  virtual bool OpenUrl(const std::string& url) = 0;
+  // Closes the main window through its normal closing path (the close guard first).
+  virtual void CloseMainWindow() = 0;
+  // Creates and shows frmCancel without owner and not modal; its load event
+  // runs first. Its outer frame is then in the cancel model.
+  virtual void ShowCancelDialog() = 0;
+  virtual void CloseCancelDialog() = 0;
+  // Shows the windows as the models are now and keeps the user-interface
+  // thread from the user for the given time.
+  virtual void PauseShowing(int milliseconds) = 0;
+  // The files picked in the open dialog, each with its full path; none when
+  // the dialog was cancelled.
+  virtual std::vector<std::string> AskSourceFiles() = 0;
+  // The folder picked in the folder chooser, opening in initialFolder;
+  // nothing when it was cancelled.
+  virtual std::optional<std::string> AskDestinationFolder(const std::string& initialFolder) = 0;
+};
+
+class System {
+ public:
+  virtual ~System() = default;
+  // The folder of the running executable, without a trailing "/".
+  virtual std::string ProgramFolder() = 0;
+  // The session language's display name, formed like "Français (France)".
+  virtual std::string SystemLanguageDisplayName() = 0;
+  // A number as the user's locale writes it (0,74 under a decimal-comma locale).
+  virtual std::string LocaleNumberText(double value) = 0;
+  // Loads a shared library and calls its DllRegisterServer; nothing when the
+  // library or the entry point cannot be found.
+  virtual std::optional<int32_t> CallRegisterServer(const std::string& libraryPath) = 0;
+  // The size of the screen area open to windows (without panels), in pixels;
+  // 0 when there is no screen.
+  virtual int ScreenWidthPixels() = 0;
+  virtual int ScreenHeightPixels() = 0;
+};
+
+}  // namespace vantreo

@@ -1,0 +1,41 @@
+#pragma once
+// Shows a batch in the main window: the looks, the file counter, the progress,
+// the questions and messages, and the how-to page after a finished batch.
+
+#include <functional>
+#include <string>
+
+#include "core/batch/batch.h"
+#include "core/i18n/text_lookup.h"
+#include "ui/form1.h"
+#include "ui/ports.h"
+
+namespace vantreo {
+
+class BatchPresenter : public BatchListener {
+ public:
+  // siteBaseUrl is read when the how-to page opens; changed is called after
+  // every event that changed the models.
+  BatchPresenter(Form1Model& form, const TextLookup& texts, Desktop& desktop, const std::string& siteBaseUrl,
+                 std::function<void()> changed);
+
+  OutputAnswer AnswerExistingOutput(const std::string& output) override;
+  void BatchStarted() override;
+  void EncodingStarted(const std::vector<Job>& jobs, std::size_t index) override;
+  void EncodingProgress(const std::vector<Job>& jobs, std::size_t index, const std::vector<double>& times) override;
+  void EncodingEnded(const std::vector<Job>& jobs, std::size_t index) override;
+  void BatchStopped(StopReason reason, const std::string& path) override;
+  void BatchFinished(const std::vector<Job>& jobs) override;
+  void CommandRefused(const CommandError& error) override;
+
+ private:
+  void Message(const std::string& text);
+
+  Form1Model& form_;
+  const TextLookup& texts_;
+  Desktop& desktop_;
+  const std::string& siteBaseUrl_;
+  std::function<void()> changed_;
+};
+
+}  // namespace vantreo
