@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,21 @@ TEST(CommandText, EveryArgumentSplitsBackUnchanged) {
     EXPECT_EQ(SplitLine(CommandText(one)), Words(one)) << text;
     const CommandLine several{text.empty() ? "ffmpeg" : text, {"-i", text, text}};
     EXPECT_EQ(SplitLine(CommandText(several)), Words(several)) << text;
+  }
+}
+
+TEST(CommandText, RandomArgumentsSplitBackUnchanged) {
+  const std::string alphabet[] = {"a", "-", " ", "\t", "\"", "\\", "\n", "é", "'", "/"};
+  std::mt19937 random(20240601);
+  for (int round = 0; round < 20000; ++round) {
+    CommandLine command{"ffmpeg", {}};
+    const int count = 1 + int(random() % 4);
+    for (int i = 0; i < count; ++i) {
+      std::string argument;
+      for (int length = int(random() % 8); length > 0; --length) argument += alphabet[random() % std::size(alphabet)];
+      command.arguments.push_back(argument);
+    }
+    ASSERT_EQ(SplitLine(CommandText(command)), Words(command)) << ::testing::PrintToString(command.arguments);
   }
 }
 
