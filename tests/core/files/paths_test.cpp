@@ -1,0 +1,89 @@
+// Splitting paths, naming outputs, and telling files from everything else.
+
+#include "core/files/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/temp_folder.h"
+
+namespace vantreo {
+namespace {
+
+TEST(PathSplitting, CutsAtTheLastSlashAndDot) {
+  const struct {
+    const char* path;
+    const char* folder;
+    const char* fileName;
+    const char* baseName;
+  } cases[] = {
+      {"/home/user/Clips/holiday.part1.avi", "/home/user/Clips/", "holiday.part1.avi", "holiday.part1"},
+      {"clip.avi", "", "clip.avi", "clip"},
+      {"/home/user/noextension", "/home/user/", "noextension", ""},
+      {"/home/user.dir/file", "/home/user.dir/", "file", ""},
+      {"/home/user/Clips/", "/home/user/Clips/", "", ""},
+      {"/home/user/.hidden", "/home/user/", ".hidden", ""},
+      {"C:\\Clips\\a.avi", "", "C:\\Clips\\a.avi", "C:\\Clips\\a"},
+      {"/", "/", "", ""},
+      {"/home/user/my vidéo 日本 (1).mp4", "/home/user/", "my vidéo 日本 (1).mp4", "my vidéo 日本 (1)"},
+      {"", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PathFolder(c.path), c.folder) << c.path;
+    EXPECT_EQ(PathFileName(c.path), c.fileName) << c.path;
+    EXPECT_EQ(PathBaseName(c.path), c.baseName) << c.path;
+  }
+}
+
+TEST(OutputPathFor, NamesTheOutputAfterTheSource) {
+  EXPECT_EQ(OutputPathFor("/home/user/Out/", "/home/user/Clips/holiday.part1.avi"),
+            "/home/user/Out/holiday.part1.mp4");
+  EXPECT_EQ(OutputPathFor("/home/user/Out/", "/home/user/Clips/noextension"), "/home/user/Out/.mp4");
+  EXPECT_EQ(OutputPathFor("/out/", "bare.mkv"), "/out/bare.mp4");
+  EXPECT_EQ(OutputPathFor("/out/", "/in/a.mp4"), "/out/a.mp4");
+}
+
+class FileKinds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.Write("file.avi", "x");
+    std::filesystem::create_directory(Path("folder"));
+    std::filesystem::create_symlink(Path("missing"), Path("dangling"));
+    std::filesystem::create_symlink(Path("file.avi"), Path("link to file"));
+    std::filesystem::create_symlink(Path("folder"), Path("link to folder"));
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  }
+  std::string Path(const std::string& name) const { return (folder_.path() / name).string(); }
+
+  test::TempFolder folder_;
+};
+
+TEST_F(FileKinds, IsFileTellsFilesFromFoldersAndMissingPaths) {
+  const struct {
+    std::string path;
+    bool isFile;
+    bool isRegularFile;
+  } cases[] = {
+      {Path("file.avi"), true, true},
+      {Path("link to file"), true, true},
+      {Path("pipe"), true, false},
+      {Path("folder"), false, false},
+      {Path("link to folder"), false, false},
+      {Path("missing.avi"), false, false},
+      {Path("dangling"), false, false},
+      {Path("file.avi/inside"), false, false},
+      {"", false, false},
+      {"/dev/null", true, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsFile(c.path), c.isFile) << c.path;
+    EXPECT_EQ(IsRegularFile(c.path), c.isRegularFile) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace vantreo
