@@ -1,56 +1,52 @@
 // RegisterTimerLibrary with the real library call, the built libTicklet.so and
 // two stand-ins; the desktop and the rest of the system are small fakes.
 
-#include "window/component_registration.h"
+#include "ui/component_registration.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/library_call.h"
-#include "test_support.h"
+#include "support/temp_folder.h"
+#include "support/ui_fakes.h"
 
-namespace ticklet_test {
+namespace vantreo {
 namespace {
 
-using vantreo::MessageAnswer;
-using vantreo::MessageButtons;
-
-class RecordingDesktop : public vantreo::Desktop {
+// The fake system with the real call into a library of its program folder.
+class FolderSystem : public test::FakeSystem {
  public:
-  MessageAnswer MessageBox(const std::string& text, MessageButtons buttons) override {
-    messages.emplace_back(text, buttons);
-    return MessageAnswer::Ok;
-  }
-  int OpenUrl(const std::string&, int) override { return 0; }
-  void CloseMainWindow() override {}
-  void ShowCancelDialog() override {}
-  void CloseCancelDialog() override {}
-  void RepaintNow() override {}
-  void Sleep(int) override {}
-  std::string AskSourceFiles() override { return {}; }
-  std::optional<vantreo::DestinationAnswer> AskDestination(const std::string&) override { return std::nullopt; }
-
-  std::vector<std::pair<std::string, MessageButtons>> messages;
-};
-
-class FolderSystem : public vantreo::System {
- public:
-  explicit FolderSystem(std::string folder) : folder_(std::move(folder)) {}
-  std::string ProgramFolder() override { return folder_; }
-  std::string SystemLanguageDisplayName() override { return {}; }
-  std::string LocaleNumberText(double) override { return {}; }
+  explicit FolderSystem(std::string folder) { programFolder = std::move(folder); }
   std::optional<int32_t> CallRegisterServer(const std::string& libraryPath) override {
     return vantreo::CallRegisterServer(libraryPath);
   }
-  double ScreenWidthTwips() override { return 0; }
-  double ScreenHeightTwips() override { return 0; }
+};
+
+// Sets an environment variable for the scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, const std::string& value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) old_ = old;
+    setenv(name_.c_str(), value.c_str(), 1);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_.c_str(), old_->c_str(), 1);
+    else
+      unsetenv(name_.c_str());
+  }
 
  private:
-  std::string folder_;
+  std::string name_;
+  std::optional<std::string> old_;
 };
 
 // One language-file record: key, then the nine language columns.
@@ -72,34 +68,32 @@ struct RegistrationCase {
   std::vector<std::string> messages;
 };
 
-class RegisterTimerLibrary : public testing::TestWithParam<RegistrationCase> {};
+class RegisterTimerLibraryTest : public testing::TestWithParam<RegistrationCase> {};
 
-TEST_P(RegisterTimerLibrary, ReportsAMissingOrRefusingLibraryInTheCurrentLanguage) {
+TEST_P(RegisterTimerLibraryTest, ReportsAMissingOrRefusingLibraryInTheCurrentLanguage) {
   const RegistrationCase& c = GetParam();
-  TempDir dataHome;
-  ScopedEnv xdg("XDG_DATA_HOME", dataHome.path());
-  TempDir emptyFolder;
-  RecordingDesktop desktop;
-  FolderSystem system(c.folder.empty() ? emptyFolder.path() : c.folder);
-  vantreo::Program p;
-  p.ports.desktop = &desktop;
-  p.ports.system = &system;
-  p.shared.TextTable = {Record("error_TLdll_find", kFindEnglish, kFindFrench),
-                        Record("error_TLdll_register", "The timer library refuses to register.", kRegisterFrench)};
-  p.shared.CurrentLanguage = "Français";
+  test::TempFolder dataHome;
+  ScopedEnv xdg("XDG_DATA_HOME", dataHome.path().string());
+  test::TempFolder emptyFolder;
+  test::FakeDesktop desktop;
+  FolderSystem system(c.folder.empty() ? emptyFolder.path().string() : c.folder);
+  TextLookup texts;
+  texts.SetTable({Record("error_TLdll_find", kFindEnglish, kFindFrench),
+                  Record("error_TLdll_register", "The timer library refuses to register.", kRegisterFrench)});
+  texts.SetLanguage("Français");
 
-  EXPECT_EQ(vantreo::RegisterTimerLibrary(p), c.expected);
-  std::vector<std::string> texts;
-  for (const auto& [text, buttons] : desktop.messages) {
-    texts.push_back(text);
-    EXPECT_EQ(buttons, MessageButtons::Ok);
+  EXPECT_EQ(RegisterTimerLibrary(system, desktop, texts), c.expected);
+  std::vector<std::string> shown;
+  for (const auto& message : desktop.messages) {
+    shown.push_back(message.text);
+    EXPECT_EQ(message.buttons, MessageButtons::Ok);
   }
-  EXPECT_EQ(texts, c.messages);
-  EXPECT_EQ(std::filesystem::exists(dataHome.path() + "/ticklet/registry.ini"), c.expected);
+  EXPECT_EQ(shown, c.messages);
+  EXPECT_EQ(std::filesystem::exists(dataHome.path() / "ticklet" / "registry.ini"), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Libraries, RegisterTimerLibrary,
+    Libraries, RegisterTimerLibraryTest,
     testing::Values(RegistrationCase{"Present", VANTREO_BIN_DIR, true, {}},
                     RegistrationCase{"Missing", "", false, {kFindFrench}},
                     RegistrationCase{"WithoutEntryPoint", TICKLET_ENTRYLESS_STANDIN_DIR, false, {kFindFrench}},
@@ -107,18 +101,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RegistrationCase>& info) { return std::string(info.param.name); });
 
 TEST(RegisterTimerLibraryText, FallsBackToEnglishWhenTheTranslationIsMissing) {
-  TempDir emptyFolder;
-  RecordingDesktop desktop;
-  FolderSystem system(emptyFolder.path());
-  vantreo::Program p;
-  p.ports.desktop = &desktop;
-  p.ports.system = &system;
-  p.shared.TextTable = {Record("error_TLdll_find", kFindEnglish, "")};
-  p.shared.CurrentLanguage = "Français";
-  EXPECT_FALSE(vantreo::RegisterTimerLibrary(p));
+  test::TempFolder emptyFolder;
+  test::FakeDesktop desktop;
+  FolderSystem system(emptyFolder.path().string());
+  TextLookup texts;
+  texts.SetTable({Record("error_TLdll_find", kFindEnglish, "")});
+  texts.SetLanguage("Français");
+  EXPECT_FALSE(RegisterTimerLibrary(system, desktop, texts));
   ASSERT_EQ(desktop.messages.size(), 1u);
-  EXPECT_EQ(desktop.messages[0].first, kFindEnglish);
+  EXPECT_EQ(desktop.messages[0].text, kFindEnglish);
 }
 
 }  // namespace
-}  // namespace ticklet_test
+}  // namespace vantreo

@@ -1,0 +1,100 @@
+// Real starts on the offscreen platform with the real settings file: what a
+// start shows, what it restores, and that it writes nothing.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "started_program.h"
+#include "test_home.h"
+
+namespace vantreo {
+namespace {
+
+using test::ReadSettingsFile;
+using test::StartedProgram;
+using test::WriteSettingsFile;
+
+QByteArray Settings(const QByteArray& lines) {
+  return "[Config]\n" + lines + "SiteBaseUrl=" + test::RefusingSiteAddress() + "\n";
+}
+
+QString DefaultDestination() { return QCoreApplication::applicationDirPath() + QStringLiteral("/Clipvault/"); }
+
+template <typename W>
+W* Get(StartedProgram& s, const char* name) {
+  return qobject_cast<W*>(s.qt.window().Widget(name));
+}
+
+TEST(RealStart, StoredFrenchShowsAFrenchWindowAndWritesNothing) {
+  const QByteArray stored = Settings("Language=Fran\xC3\xA7" "ais\n");
+  WriteSettingsFile(stored);
+  StartedProgram s;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.qt.window()));
+  const TextLookup& texts = s.qt.session().texts;
+  auto french = [&](const char* key) { return QString::fromStdString(texts.GetText(key, "Français")); };
+  EXPECT_EQ(texts.Language(), "Français");
+  EXPECT_EQ(s.qt.window().windowTitle(), QStringLiteral("Vantreo - convertisseur vidéo pour iPhone"));
+  EXPECT_EQ(Get<QPushButton>(s, "cmdConvert")->text(), french("cmdConvert"));
+  EXPECT_EQ(Get<QCheckBox>(s, "chkOverwrite")->text(), french("chkOverwrite"));
+  EXPECT_EQ(Get<QComboBox>(s, "comboLanguage")->currentText(), QStringLiteral("Français"));
+  EXPECT_TRUE(Get<QCheckBox>(s, "chkOverwrite")->isChecked());
+  EXPECT_TRUE(Get<QCheckBox>(s, "chkShowVuzuDevod")->isChecked());
+  EXPECT_EQ(Get<QLineEdit>(s, "txtDestination")->text(), DefaultDestination());
+  // The version-check panel covers the tab control while the check runs.
+  EXPECT_TRUE(s.versionPanelShownAtStart);
+  EXPECT_TRUE(s.watcher.texts.empty()) << s.watcher.texts.front();
+  EXPECT_EQ(ReadSettingsFile(), stored);
+}
+
+TEST(RealStart, ClosingSavesTheStateThatTheNextStartRestores) {
+  WriteSettingsFile(Settings(""));
+  {
+    StartedProgram s;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.qt.window()));
+    s.qt.window().move(150, 120);
+    s.qt.session().form.txtDestination.caption = "/srv/films/";
+    s.qt.window().close();
+    EXPECT_TRUE(s.qt.session().form.window.closed);
+  }
+  const QByteArray saved = ReadSettingsFile();
+  EXPECT_TRUE(saved.contains("Top=1800\n")) << saved.constData();
+  EXPECT_TRUE(saved.contains("left=2250\n")) << saved.constData();
+  EXPECT_TRUE(saved.contains("Destination=/srv/films/\n")) << saved.constData();
+  EXPECT_FALSE(saved.contains("optOverwrite")) << saved.constData();
+
+  StartedProgram again;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&again.qt.window()));
+  EXPECT_EQ(Get<QLineEdit>(again, "txtDestination")->text(), QStringLiteral("/srv/films/"));
+  EXPECT_EQ(again.qt.window().frameGeometry().topLeft(), QPoint(150, 120));
+}
+
+TEST(RealStart, ChangingAnOptionSavesAllThree) {
+  WriteSettingsFile(Settings("Language=Italiano\n"));
+  StartedProgram s;
+  Get<QCheckBox>(s, "chkOverwrite")->click();
+  const QByteArray saved = ReadSettingsFile();
+  EXPECT_TRUE(saved.contains("optOverwrite=0\n")) << saved.constData();
+  EXPECT_TRUE(saved.contains("optShowVuzuDevod=1\n")) << saved.constData();
+  EXPECT_TRUE(saved.contains("Language=Italiano\n")) << saved.constData();
+}
+
+TEST(RealStart, AGarbledSettingsFileStartsWithDefaults) {
+  QByteArray garbage("\x00\xFF\xFE[Conf\n=\n[Config]\nTop=\x01\x02\nLeft=\nLanguage=@Variant(\x00\x00\x7F)\n"
+                     "optOverwrite=a, b, c\noptShowVuzuDevod=@ByteArray(\xFF)\n\\\\\\\n[[[\n",
+                     96);
+  WriteSettingsFile(garbage + Settings(""));
+  StartedProgram s;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.qt.window()));
+  EXPECT_TRUE(Get<QCheckBox>(s, "chkOverwrite")->isChecked());
+  EXPECT_TRUE(Get<QCheckBox>(s, "chkShowVuzuDevod")->isChecked());
+  EXPECT_EQ(Get<QLineEdit>(s, "txtDestination")->text(), DefaultDestination());
+  EXPECT_TRUE(s.watcher.texts.empty()) << s.watcher.texts.front();
+}
+
+}  // namespace
+}  // namespace vantreo

@@ -1,0 +1,253 @@
+// The source list on the offscreen platform, driven by real Qt events: files
+// dropped from a file manager, Delete, reordering by dragging an entry, the
+// open dialog, and the window growing and shrinking with the queue.
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QDir>
+#include <QDrag>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <array>
+#include <gtest/gtest.h>
+
+#include "dialog_answers.h"
+#include "platform/geometry.h"
+#include "platform/qt_program.h"
+#include "platform/source_list.h"
+
+namespace vantreo {
+namespace {
+
+using Entries = std::vector<std::string>;
+
+// Remembers the drag objects a widget creates. A child is announced while it
+// is still being built, so its kind is only known afterwards.
+class DragWatcher : public QObject {
+ public:
+  explicit DragWatcher(QObject* watched) { watched->installEventFilter(this); }
+  std::vector<QDrag*> Drags() const {
+    std::vector<QDrag*> drags;
+    for (const QPointer<QObject>& child : children_)
+      if (auto* drag = qobject_cast<QDrag*>(child.data())) drags.push_back(drag);
+    return drags;
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ChildAdded) children_.emplace_back(static_cast<QChildEvent*>(event)->child());
+    return false;
+  }
+
+ private:
+  std::vector<QPointer<QObject>> children_;
+};
+
+class SourceListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    qp.window().Sync();
+    qp.window().show();
+    list = qobject_cast<QListWidget*>(qp.window().Widget("lstSource"));
+    ASSERT_NE(list, nullptr);
+  }
+  Form1Model& form() { return qp.session().form; }
+
+  std::string MakeFile(const QString& name) {
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    return path.toStdString();
+  }
+
+  // Sends a whole drag (enter, move, drop) to the list's viewport; returns
+  // whether the enter, the move and the drop were accepted.
+  std::array<bool, 3> Drag(QWidget* target, const QMimeData& mime, QPoint at) {
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return {enter.isAccepted(), move.isAccepted(), drop.isAccepted()};
+  }
+
+  void DropFiles(const std::vector<std::string>& paths) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    mime.setUrls(urls);
+    const auto accepted = Drag(list->viewport(), mime, QPoint(5, 5));
+    EXPECT_TRUE(accepted[0] && accepted[1] && accepted[2]);
+  }
+
+  Entries WidgetEntries() const {
+    Entries entries;
+    for (int i = 0; i < list->count(); ++i) entries.push_back(list->item(i)->text().toStdString());
+    return entries;
+  }
+  const Entries& ModelEntries() { return form().lstSource.entries; }
+  const Entries& QueueEntries() { return qp.session().queue.Entries(); }
+  QPoint RowCentre(int row) const { return list->visualItemRect(list->item(row)).center(); }
+
+  void ExpectSmallWindow() {
+    EXPECT_EQ(form().window.height, 4695);
+    EXPECT_EQ(qp.window().height(), Px(4695 - 360));
+    EXPECT_EQ(list->height(), Px(300));
+  }
+  void ExpectLargeWindow() {
+    EXPECT_EQ(form().window.height, 5895);
+    EXPECT_EQ(qp.window().height(), Px(5895 - 360));
+    EXPECT_EQ(list->height(), Px(1500));
+  }
+
+  QTemporaryDir folder;
+  QtProgram qp;
+  QListWidget* list = nullptr;
+};
+
+TEST_F(SourceListTest, DroppedFilesAreQueuedInOrderWithoutDuplicates) {
+  const std::string a = MakeFile("a.avi"), b = MakeFile("b clip.avi"), c = MakeFile("c.avi");
+  ASSERT_TRUE(QDir(folder.path()).mkdir("Holiday"));
+  const std::string holiday = folder.filePath("Holiday").toStdString();
+
+  DropFiles({b});
+  EXPECT_EQ(ModelEntries(), Entries{b});
+  ExpectSmallWindow();
+
+  // A file manager may name the folder with a trailing "/"; the entry has none.
+  DropFiles({c, b, holiday + "/", a, c});
+  const Entries expected{b, c, holiday, a};
+  EXPECT_EQ(QueueEntries(), expected);
+  EXPECT_EQ(ModelEntries(), expected);
+  EXPECT_EQ(WidgetEntries(), expected);
+  ExpectLargeWindow();
+}
+
+TEST_F(SourceListTest, TextAndRemoteDropsAreRefused) {
+  QMimeData text;
+  text.setText("/home/ann/a.avi");
+  EXPECT_EQ(Drag(list->viewport(), text, QPoint(5, 5)), (std::array<bool, 3>{false, false, false}));
+
+  QMimeData remote;
+  remote.setUrls({QUrl("http://example.org/a.avi")});
+  EXPECT_EQ(Drag(list->viewport(), remote, QPoint(5, 5)), (std::array<bool, 3>{false, false, false}));
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_EQ(QueueEntries(), Entries{});
+}
+
+TEST_F(SourceListTest, DeleteRemovesTheSelectedEntriesAndShrinksTheWindow) {
+  const std::string a = MakeFile("a.avi"), b = MakeFile("b.avi"), c = MakeFile("c.avi"), d = MakeFile("d.avi");
+  DropFiles({a, b, c, d});
+  ExpectLargeWindow();
+
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, RowCentre(2));
+  EXPECT_EQ(form().lstSource.selected, (std::vector<bool>{true, false, true, false}));
+
+  QTest::keyClick(list, Qt::Key_A);
+  EXPECT_EQ(list->count(), 4) << "only Delete removes";
+
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_EQ(QueueEntries(), (Entries{b, d}));
+  EXPECT_EQ(ModelEntries(), (Entries{b, d}));
+  EXPECT_EQ(WidgetEntries(), (Entries{b, d}));
+  ExpectLargeWindow();
+
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(1));
+  QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(WidgetEntries(), Entries{b});
+  ExpectSmallWindow();
+  EXPECT_EQ(qp.window().Widget("txtDestination")->y(), qp.window().Widget("cmdDestination")->y());
+}
+
+TEST_F(SourceListTest, PressWithoutMovingSelectsAndStartsNoDrag) {
+  DropFiles({MakeFile("a.avi"), MakeFile("b.avi"), MakeFile("c.avi")});
+  DragWatcher watcher(list);
+  const QPoint at = RowCentre(1);
+  QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  // A move shorter than the drag distance is no drag.
+  const QPoint near = at + QPoint(QApplication::startDragDistance() / 2, 0);
+  QMouseEvent move(QEvent::MouseMove, near, list->viewport()->mapToGlobal(near), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &move);
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, near);
+  EXPECT_TRUE(watcher.Drags().empty());
+  EXPECT_EQ(form().lstSource.selected, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(form().lstSource.listIndex, 1);
+}
+
+TEST_F(SourceListTest, DraggingAnEntryMovesItWhereItIsDropped) {
+  const std::string a = MakeFile("a.avi"), b = MakeFile("b.avi"), c = MakeFile("c.avi"), d = MakeFile("d.avi");
+  DropFiles({a, b, c, d});
+  DragWatcher watcher(list);
+
+  const QPoint at = RowCentre(0);
+  QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  const QPoint away = at + QPoint(0, QApplication::startDragDistance() + 2);
+  QMouseEvent move(QEvent::MouseMove, away, list->viewport()->mapToGlobal(away), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &move);
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, away);
+
+  // The offscreen platform ends a drag at once; what the drag carried is
+  // dropped by hand onto the third entry.
+  const std::vector<QDrag*> drags = watcher.Drags();
+  ASSERT_EQ(drags.size(), 1u);
+  const QMimeData* carried = drags[0]->mimeData();
+  ASSERT_NE(carried, nullptr);
+  QMimeData mime;
+  for (const QString& format : carried->formats()) mime.setData(format, carried->data(format));
+
+  const auto accepted = Drag(list->viewport(), mime, RowCentre(2));
+  EXPECT_TRUE(accepted[0] && accepted[1] && accepted[2]);
+  EXPECT_EQ(form().lstSource.itemHeightPx, list->visualItemRect(list->item(0)).height());
+  EXPECT_EQ(QueueEntries(), (Entries{b, c, a, d}));
+  EXPECT_EQ(ModelEntries(), (Entries{b, c, a, d}));
+  EXPECT_EQ(WidgetEntries(), (Entries{b, c, a, d}));
+  EXPECT_EQ(list->currentRow(), 2);
+}
+
+TEST_F(SourceListTest, AnotherListsEntryIsNoFileList) {
+  DropFiles({MakeFile("a.avi"), MakeFile("b.avi")});
+  QMimeData foreign;
+  foreign.setData(SourceList::kEntryMimeType, "1 2 0");
+  EXPECT_EQ(Drag(list->viewport(), foreign, RowCentre(1)), (std::array<bool, 3>{false, false, false}));
+  EXPECT_EQ(list->item(0)->text().toStdString(), folder.filePath("a.avi").toStdString());
+}
+
+TEST_F(SourceListTest, ButtonAndDoubleClickAskForFiles) {
+  ASSERT_TRUE(QDir(folder.path()).mkdir("clips"));
+  ASSERT_TRUE(QDir(folder.path()).mkdir("more"));
+  const std::string a = MakeFile("clips/a.avi"), b = MakeFile("more/b.avi"), c = MakeFile("clips/c.avi");
+
+  // Two files of two folders picked at once, then one more.
+  test::AnswerFileDialog([&](QFileDialog& dialog) {
+    dialog.setDirectory(folder.filePath("clips"));
+    dialog.findChild<QLineEdit*>()->setText(
+        QString::fromStdString("\"" + a + "\" \"" + b + "\""));
+    QMetaObject::invokeMethod(&dialog, "accept");
+  });
+  QTest::mouseClick(qp.window().Widget("cmdSourceFile"), Qt::LeftButton);
+  test::AnswerFileDialog([&](QFileDialog& dialog) {
+    dialog.setDirectory(folder.filePath("clips"));
+    dialog.findChild<QLineEdit*>()->setText("c.avi");
+    QMetaObject::invokeMethod(&dialog, "accept");
+  });
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(QueueEntries(), (Entries{a, b, c}));
+  EXPECT_EQ(WidgetEntries(), (Entries{a, b, c}));
+  ExpectLargeWindow();
+}
+
+}  // namespace
+}  // namespace vantreo
