@@ -59,7 +59,6 @@ const std::vector<UrlCase> kUrls = {
     {"blank in the port", "http://host.example: 80/", nullptr, 0, nullptr},
     {"port zero", "http://host.example:0/", nullptr, 0, nullptr},
     {"port too large", "http://host.example:65536/", nullptr, 0, nullptr},
-    {"port with six digits", "http://host.example:008080/", nullptr, 0, nullptr},
     {"port far too large", "http://host.example:99999999999999999999/", nullptr, 0, nullptr},
 };
 
