@@ -93,11 +93,17 @@ TEST(SplitLine, FollowsTheQuotingRules) {
     Arguments words;
   } cases[] = {
       {"blanks and tabs separate", "a  b\tc", {"a", "b", "c"}},
+      {"leading and trailing blanks", "  a b  ", {"a", "b"}},
+      {"empty line", "", {}},
       {"quotes group", "\"a b\" c", {"a b", "c"}},
+      {"quotes inside a word", "a\"b c\"d", {"ab cd"}},
       {"empty quoted word", "a \"\" b", {"a", "", "b"}},
+      {"unclosed quote runs to the end", "\"a b", {"a b"}},
       {"escaped quote", "a\\\"b", {"a\"b"}},
       {"two backslashes before a quote", "\"a\\\\\" b", {"a\\", "b"}},
+      {"three backslashes before a quote", "\"a\\\\\\\" b\"", {"a\\\" b"}},
       {"backslashes elsewhere are literal", "a\\\\b\\c", {"a\\\\b\\c"}},
+      {"trailing backslashes", "a\\\\", {"a\\\\"}},
       {"newline is no separator", "a\nb c", {"a\nb", "c"}},
   };
   for (const auto& c : cases) {
