@@ -31,13 +31,13 @@ void Record(void* window, uint32_t message, uint32_t timerId, uint32_t /*time*/)
 class MessageLoop : public testing::Test {
  protected:
   void TearDown() override {
-    for (const uint32_t id : ids_) KillTimer(id);
+    for (const uint32_t id : ids_) TickletKillTimer(id);
     t_calls.clear();
     t_onCall = nullptr;
-    EXPECT_EQ(TimerCount(), 0u);
+    EXPECT_EQ(TickletTimerCount(), 0u);
   }
   uint32_t Set(uint32_t interval) {
-    const uint32_t id = SetTimer(interval, &Record);
+    const uint32_t id = TickletSetTimer(interval, &Record);
     if (id != 0) ids_.push_back(id);
     return id;
   }
@@ -52,14 +52,14 @@ bool Readable(int fd) {
 TEST_F(MessageLoop, CallbacksRunOnlyInsideThePumpAndMissedExpiriesCollapse) {
   const uint32_t id = Set(10);
   ASSERT_NE(id, 0u);
-  const int fd = TimerMessageFd();
+  const int fd = TickletTimerMessageFd();
   ASSERT_GE(fd, 0);
   EXPECT_FALSE(Readable(fd));
   std::this_thread::sleep_for(Milliseconds(65));
   EXPECT_TRUE(t_calls.empty());
   EXPECT_TRUE(Readable(fd));
 
-  EXPECT_EQ(PumpTimerMessages(0), 1);
+  EXPECT_EQ(TickletPumpTimerMessages(0), 1);
   ASSERT_EQ(t_calls.size(), 1u);
   EXPECT_EQ(t_calls[0].message, TICKLET_WM_TIMER);
   EXPECT_EQ(t_calls[0].timerId, id);
@@ -70,18 +70,18 @@ TEST_F(MessageLoop, CallbacksRunOnlyInsideThePumpAndMissedExpiriesCollapse) {
 TEST_F(MessageLoop, PumpWaitsForTheFirstDueTimerButNoLongerThanAsked) {
   const Clock::time_point start = Clock::now();
   Set(300);
-  EXPECT_EQ(PumpTimerMessages(50), 0);
+  EXPECT_EQ(TickletPumpTimerMessages(50), 0);
   EXPECT_GE(Clock::now() - start, Milliseconds(50));
-  EXPECT_EQ(PumpTimerMessages(5000), 1);
+  EXPECT_EQ(TickletPumpTimerMessages(5000), 1);
   EXPECT_GE(Clock::now() - start, Milliseconds(300));
   EXPECT_LT(Clock::now() - start, Milliseconds(3000));
 }
 
 TEST_F(MessageLoop, PumpWithoutTimersWaitsTheTimeoutAndReturnsNothing) {
   const Clock::time_point start = Clock::now();
-  EXPECT_EQ(PumpTimerMessages(30), 0);
+  EXPECT_EQ(TickletPumpTimerMessages(30), 0);
   EXPECT_GE(Clock::now() - start, Milliseconds(30));
-  EXPECT_EQ(PumpTimerMessages(0), 0);
+  EXPECT_EQ(TickletPumpTimerMessages(0), 0);
 }
 
 TEST_F(MessageLoop, KillTimerEndsOnlyTimersOfTheCallingThread) {
@@ -89,33 +89,33 @@ TEST_F(MessageLoop, KillTimerEndsOnlyTimersOfTheCallingThread) {
   uint32_t foreign = 0;
   int32_t killedFromHere = -1;
   std::thread([&] {
-    foreign = SetTimer(20, &Record);
-    killedFromHere = KillTimer(id);
+    foreign = TickletSetTimer(20, &Record);
+    killedFromHere = TickletKillTimer(id);
   }).join();
   EXPECT_NE(foreign, 0u);
   EXPECT_NE(foreign, id);
   EXPECT_EQ(killedFromHere, 0);
-  EXPECT_EQ(KillTimer(foreign), 0);
-  EXPECT_EQ(KillTimer(0), 0);
-  EXPECT_EQ(KillTimer(id), 1);
-  EXPECT_EQ(KillTimer(id), 0);
+  EXPECT_EQ(TickletKillTimer(foreign), 0);
+  EXPECT_EQ(TickletKillTimer(0), 0);
+  EXPECT_EQ(TickletKillTimer(id), 1);
+  EXPECT_EQ(TickletKillTimer(id), 0);
   ids_.clear();
   PumpFor(Milliseconds(60));
   EXPECT_TRUE(t_calls.empty());
 }
 
 TEST_F(MessageLoop, RefusesANullCallbackAndTimersBeyondTheThreadLimit) {
-  EXPECT_EQ(SetTimer(10, nullptr), 0u);
+  EXPECT_EQ(TickletSetTimer(10, nullptr), 0u);
   std::thread([] {
     std::vector<uint32_t> ids;
-    for (uint32_t i = 0; i < TICKLET_MAX_TIMERS_PER_THREAD; ++i) ids.push_back(SetTimer(60000, &Record));
+    for (uint32_t i = 0; i < TICKLET_MAX_TIMERS_PER_THREAD; ++i) ids.push_back(TickletSetTimer(60000, &Record));
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 0u), 0);
-    EXPECT_EQ(SetTimer(60000, &Record), 0u);
-    EXPECT_EQ(KillTimer(ids.back()), 1);
-    const uint32_t again = SetTimer(60000, &Record);
+    EXPECT_EQ(TickletSetTimer(60000, &Record), 0u);
+    EXPECT_EQ(TickletKillTimer(ids.back()), 1);
+    const uint32_t again = TickletSetTimer(60000, &Record);
     EXPECT_NE(again, 0u);
     ids.back() = again;
-    for (const uint32_t id : ids) KillTimer(id);
+    for (const uint32_t id : ids) TickletKillTimer(id);
   }).join();
 }
 
@@ -123,10 +123,10 @@ TEST_F(MessageLoop, ACallbackMayKillATimerThatIsDueInTheSameRound) {
   const uint32_t first = Set(20);
   const uint32_t second = Set(20);
   t_onCall = [second](uint32_t id) {
-    if (id != second) KillTimer(second);
+    if (id != second) TickletKillTimer(second);
   };
   std::this_thread::sleep_for(Milliseconds(40));
-  EXPECT_EQ(PumpTimerMessages(0), 1);
+  EXPECT_EQ(TickletPumpTimerMessages(0), 1);
   ASSERT_EQ(t_calls.size(), 1u);
   EXPECT_EQ(t_calls[0].timerId, first);
 }
@@ -136,10 +136,10 @@ TEST_F(MessageLoop, ACallbackMaySetTimersAndPumpAgain) {
   int nested = -1;
   t_onCall = [&](uint32_t id) {
     if (id != outer || nested >= 0) return;
-    ids_.push_back(SetTimer(10, &Record));
+    ids_.push_back(TickletSetTimer(10, &Record));
     // The outer timer has moved on to its next expiry: the nested pump runs
     // the new timer only.
-    nested = PumpTimerMessages(1000);
+    nested = TickletPumpTimerMessages(1000);
   };
   PumpFor(Milliseconds(250));
   EXPECT_EQ(nested, 1);

@@ -60,7 +60,7 @@ void PumpFor(Milliseconds duration) {
   const Clock::time_point end = Clock::now() + duration;
   for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
     const auto left = std::chrono::duration_cast<Milliseconds>(end - now).count();
-    PumpTimerMessages(static_cast<int32_t>(left > 0 ? left : 1));
+    TickletPumpTimerMessages(static_cast<int32_t>(left > 0 ? left : 1));
   }
 }
 

@@ -30,7 +30,7 @@ TEST(TimerObject, NewObjectReadsIntervalThousandAndDisabled) {
   TestTimer timer;
   EXPECT_EQ(timer.Interval(), 1000);
   EXPECT_FALSE(timer.Enabled());
-  EXPECT_EQ(TimerCount(), 0u);
+  EXPECT_EQ(TickletTimerCount(), 0u);
 }
 
 TEST(TimerObject, RaisesTimerAboutEveryInterval) {
@@ -52,12 +52,12 @@ TEST(TimerObject, EnablingARunningTimerAgainStartsNoSecondTimer) {
   const double enabledAt = timer.Now();
   timer.SetEnabled(true);
   timer.SetEnabled(true);
-  EXPECT_EQ(TimerCount(), 1u);
+  EXPECT_EQ(TickletTimerCount(), 1u);
   PumpFor(Milliseconds(550));
   EXPECT_LE(timer.EventCount(), 5u);
   ExpectNeverEarly(timer, enabledAt, 100);
   timer.SetEnabled(false);
-  EXPECT_EQ(TimerCount(), 0u);
+  EXPECT_EQ(TickletTimerCount(), 0u);
 }
 
 class NonPositiveInterval : public testing::TestWithParam<int32_t> {};
@@ -69,7 +69,7 @@ TEST_P(NonPositiveInterval, StopsTheTimerReadsZeroAndKeepsItStopped) {
   timer.SetInterval(GetParam());
   EXPECT_EQ(timer.Interval(), 0);
   EXPECT_FALSE(timer.Enabled());
-  EXPECT_EQ(TimerCount(), 0u);
+  EXPECT_EQ(TickletTimerCount(), 0u);
 
   timer.SetEnabled(true);
   EXPECT_FALSE(timer.Enabled());
@@ -94,7 +94,7 @@ TEST(TimerObject, NewIntervalRestartsTheTimerFromTheChange) {
   EXPECT_EQ(timer.Interval(), 250);
   EXPECT_TRUE(timer.Enabled());
   const Clock::time_point limit = Clock::now() + Milliseconds(5000);
-  while (timer.EventCount() == 0 && Clock::now() < limit) PumpTimerMessages(100);
+  while (timer.EventCount() == 0 && Clock::now() < limit) TickletPumpTimerMessages(100);
   ASSERT_EQ(timer.EventCount(), 1u);
   // The old expiry would have come about 1700 ms after the change.
   EXPECT_GE(timer.EventTimes()[0], changedAt + 250 - kEarlySlackMs);
@@ -124,11 +124,11 @@ TEST(TimerObject, ReleasingTheLastReferenceStopsTheTimer) {
   timer.SetInterval(40);
   timer.SetEnabled(true);
   const Clock::time_point limit = Clock::now() + Milliseconds(3000);
-  while (timer.EventCount() == 0 && Clock::now() < limit) PumpTimerMessages(100);
+  while (timer.EventCount() == 0 && Clock::now() < limit) TickletPumpTimerMessages(100);
   ASSERT_EQ(timer.EventCount(), 1u);
 
   timer.Release();
-  EXPECT_EQ(TimerCount(), 0u);
+  EXPECT_EQ(TickletTimerCount(), 0u);
   EXPECT_EQ(Library().canUnloadNow(), TICKLET_S_OK);
   EXPECT_EQ(timer.Sink().References(), 0u);
   PumpFor(Milliseconds(200));
@@ -232,9 +232,9 @@ TEST(TimerObject, AHandlerReleasingManyTimersMidWalkLeavesNoneBehind) {
   });
   for (const auto& timer : timers) timer->SetEnabled(true);
   const Clock::time_point limit = Clock::now() + Milliseconds(3000);
-  while (timers[kMiddle]->EventCount() == 0 && Clock::now() < limit) PumpTimerMessages(100);
+  while (timers[kMiddle]->EventCount() == 0 && Clock::now() < limit) TickletPumpTimerMessages(100);
   ASSERT_EQ(timers[kMiddle]->EventCount(), 1u);
-  EXPECT_EQ(TimerCount(), 1u);
+  EXPECT_EQ(TickletTimerCount(), 1u);
 
   std::vector<std::size_t> countsAtRelease;
   for (const auto& timer : timers) countsAtRelease.push_back(timer->EventCount());
@@ -252,13 +252,13 @@ TEST(TimerObject, ARefusedSystemTimerLeavesTheObjectStopped) {
   std::thread([] {
     const auto noop = [](void*, uint32_t, uint32_t, uint32_t) {};
     std::vector<uint32_t> filling;
-    while (TimerCount() < TICKLET_MAX_TIMERS_PER_THREAD) filling.push_back(SetTimer(60000, noop));
+    while (TickletTimerCount() < TICKLET_MAX_TIMERS_PER_THREAD) filling.push_back(TickletSetTimer(60000, noop));
     TestTimer timer;
     timer.SetEnabled(true);
     EXPECT_FALSE(timer.Enabled());
-    EXPECT_EQ(TimerCount(), TICKLET_MAX_TIMERS_PER_THREAD);
+    EXPECT_EQ(TickletTimerCount(), TICKLET_MAX_TIMERS_PER_THREAD);
 
-    KillTimer(filling.back());
+    TickletKillTimer(filling.back());
     filling.pop_back();
     timer.SetInterval(20);
     timer.SetEnabled(true);
@@ -266,8 +266,8 @@ TEST(TimerObject, ARefusedSystemTimerLeavesTheObjectStopped) {
     PumpFor(Milliseconds(100));
     EXPECT_GE(timer.EventCount(), 1u);
     timer.Release();
-    for (const uint32_t id : filling) KillTimer(id);
-    EXPECT_EQ(TimerCount(), 0u);
+    for (const uint32_t id : filling) TickletKillTimer(id);
+    EXPECT_EQ(TickletTimerCount(), 0u);
   }).join();
 }
 
@@ -281,7 +281,7 @@ TEST(TimerObject, TimersBelongToTheThreadThatStartedThem) {
     eventsOnThread = timer.EventCount();
   }).join();
   EXPECT_GE(eventsOnThread, 1u);
-  EXPECT_EQ(TimerCount(), 0u);
+  EXPECT_EQ(TickletTimerCount(), 0u);
 }
 
 }  // namespace
