@@ -88,9 +88,10 @@ typedef struct TickletServerInfo {
    of the same class, ProgID, type library and interfaces and keeping all
    others (comment lines and keys it does not know included). The file is
    replaced atomically. An existing file that cannot be read even so is kept
-   under a new name with a time stamp, registry.broken-YYYYMMDD-HHMMSS.ini
-   beside it, and a fresh file is written. TICKLET_E_REGISTRY_WRITE when the
-   file cannot be written. */
+   beside it under a name with the local time, registry.broken-YYYYMMDD-HHMMSS.ini
+   (with -2, -3, ... before .ini when that name is taken), and a fresh file is
+   written. TICKLET_E_REGISTRY_WRITE when the file cannot be written or set
+   aside. */
 TICKLET_RUNTIME_API TickletResult TickletRegisterServer(const TickletServerInfo* info);
 
 /* Removes exactly the entries TickletRegisterServer writes for info; an
