@@ -177,16 +177,15 @@ TEST(TickletLibrary, UnadviseStopsEventsAndReleasesTheSink) {
   EXPECT_EQ(extra.References(), 1u);
   timer.SetInterval(20);
   timer.SetEnabled(true);
-  const Clock::time_point limit = Clock::now() + Milliseconds(3000);
-  while (extraEvents == 0 && Clock::now() < limit) TickletPumpTimerMessages(100);
+  ASSERT_TRUE(PumpUntil([&] { return extraEvents >= 1; }));
   EXPECT_EQ(extraEvents, 1);
   EXPECT_EQ(timer.EventCount(), 1u);
 
   ASSERT_EQ(timer.get()->vtbl->Unadvise(timer.get(), cookie), TICKLET_S_OK);
   EXPECT_EQ(extra.References(), 0u);
-  PumpFor(Milliseconds(100));
+  // The remaining subscription shows that the timer went on.
+  ASSERT_TRUE(PumpUntil([&] { return timer.EventCount() >= 3; }));
   EXPECT_EQ(extraEvents, 1);
-  EXPECT_GT(timer.EventCount(), 1u);
 }
 
 }  // namespace

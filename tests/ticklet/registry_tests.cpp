@@ -123,8 +123,7 @@ TEST_F(ComponentRegistry, RegistrationRecordsTheClassAndItCanBeCreatedByProgId) 
   EXPECT_EQ(timer.Interval(), 1000);
   timer.SetInterval(20);
   timer.SetEnabled(true);
-  PumpFor(Milliseconds(100));
-  EXPECT_GE(timer.EventCount(), 1u);
+  EXPECT_TRUE(PumpUntil([&timer] { return timer.EventCount() >= 1; }));
 }
 
 TEST_F(ComponentRegistry, UnregistrationRemovesExactlyItsOwnEntries) {

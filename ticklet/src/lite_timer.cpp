@@ -10,7 +10,28 @@
 namespace ticklet::MLiteTimer {
 namespace {
 
-thread_local std::unique_ptr<TimerRegistry> t_registry;
+// The calling thread's registry. A thread's system timers end with it: the
+// objects still registered then are told so.
+class ThreadRegistry {
+ public:
+  ThreadRegistry() = default;
+  ThreadRegistry(const ThreadRegistry&) = delete;
+  ThreadRegistry& operator=(const ThreadRegistry&) = delete;
+  ~ThreadRegistry() {
+    const std::unique_ptr<TimerRegistry> ending = std::move(registry);
+    for (uint64_t next = 0; ending;) {
+      const TimerRegistry::Entry* entry = ending->NextFrom(next);
+      if (!entry) break;
+      next = entry->sequence + 1;
+      entry->object->OwnerThreadEnded();  // may destroy the object
+    }
+  }
+
+  std::unique_ptr<TimerRegistry> registry;
+};
+
+thread_local ThreadRegistry t_thread;
+thread_local std::unique_ptr<TimerRegistry>& t_registry = t_thread.registry;
 
 void DiscardRegistryIfEmpty() {
   if (t_registry && t_registry->Empty()) t_registry.reset();
