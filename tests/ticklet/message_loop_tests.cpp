@@ -140,7 +140,8 @@ TEST_F(MessageLoop, KillTimerEndsOnlyTimersOfTheCallingThread) {
   // killed timer would have fired by then.
   const uint32_t witness = Set(20);
   const auto witnessCalls = [witness] {
-    return std::count_if(t_calls.begin(), t_calls.end(), [witness](const Call& call) { return call.timerId == witness; });
+    return std::count_if(t_calls.begin(), t_calls.end(),
+                         [witness](const Call& call) { return call.timerId == witness; });
   };
   ASSERT_TRUE(PumpUntil([&] { return witnessCalls() >= 2; }));
   for (const Call& call : t_calls) EXPECT_EQ(call.timerId, witness);
@@ -198,8 +199,8 @@ TEST_F(MessageLoop, ACallbackMaySetTimersAndPumpAgain) {
   // expiry before its callback ran, so the nested pump ran it only if that
   // next expiry had come too.
   EXPECT_EQ(nested, static_cast<int32_t>(nestedCalls.size()));
-  EXPECT_EQ(std::count_if(nestedCalls.begin(), nestedCalls.end(), [inner](const Call& c) { return c.timerId == inner; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(nestedCalls.begin(), nestedCalls.end(), [inner](const Call& c) { return c.timerId == inner; }), 1);
   for (const Call& call : nestedCalls) {
     if (call.timerId == outer) {
       EXPECT_GE(call.at - setBefore, 2 * kOuterInterval);

@@ -46,7 +46,8 @@ done
 readelf -d "$prefix/lib/libTickletRuntime.so.2.0.0" | grep -q 'SONAME.*\[libTickletRuntime\.so\.2\]' ||
   fail "the runtime's SONAME is not libTickletRuntime.so.2"
 dynamic=$(readelf -d "$prefix/lib/vantreo/libTicklet.so")
-grep -q 'NEEDED.*\[libTickletRuntime\.so\.2\]' <<<"$dynamic" || fail "libTicklet.so does not need libTickletRuntime.so.2"
+grep -q 'NEEDED.*\[libTickletRuntime\.so\.2\]' <<<"$dynamic" ||
+  fail "libTicklet.so does not need libTickletRuntime.so.2"
 # The installed library looks for the runtime only relative to itself.
 runpath=$(sed -n 's/.*R\(UN\)\{0,1\}PATH.*\[\(.*\)\]/\2/p' <<<"$dynamic")
 [[ $runpath == '$ORIGIN:$ORIGIN/..'* ]] || fail "libTicklet.so's run path is '$runpath'"
@@ -76,7 +77,8 @@ LD_LIBRARY_PATH=$libdir run_example "$work_dir/two_timers_pkgconfig" pkgconfig
 # 2. find_package(Ticklet) from a CMake project of its own.
 cmake -S "$consumer" -B "$work_dir/consumer" -DCMAKE_PREFIX_PATH="$prefix" -DTICKLET_EXAMPLE_SOURCE="$example" \
   -DCMAKE_C_FLAGS="-Wall -Wextra -pedantic -Werror $extra_flags" -DCMAKE_EXE_LINKER_FLAGS="$extra_flags" \
-  >"$work_dir/consumer.log" 2>&1 || fail "configuring the find_package consumer failed:"$'\n'"$(cat "$work_dir/consumer.log")"
+  >"$work_dir/consumer.log" 2>&1 ||
+  fail "configuring the find_package consumer failed:"$'\n'"$(cat "$work_dir/consumer.log")"
 cmake --build "$work_dir/consumer" >>"$work_dir/consumer.log" 2>&1 ||
   fail "building the find_package consumer failed:"$'\n'"$(cat "$work_dir/consumer.log")"
 [[ $(cat "$work_dir/consumer/component_dir.txt") == "$componentdir" ]] ||
