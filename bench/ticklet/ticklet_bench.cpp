@@ -63,7 +63,7 @@ void MeasureDispatch(TickletClassFactory* factory, int timers) {
 
   // Wait on the descriptor, as a host's event loop would, and time only the
   // pump calls that dispatch.
-  const int fd = TimerMessageFd();
+  const int fd = TickletTimerMessageFd();
   double pumpMs = 0;
   long expiries = 0;
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(600);
@@ -71,7 +71,7 @@ void MeasureDispatch(TickletClassFactory* factory, int timers) {
     pollfd entry{fd, POLLIN, 0};
     poll(&entry, 1, 10);
     const Clock::time_point before = Clock::now();
-    const int32_t made = PumpTimerMessages(0);
+    const int32_t made = TickletPumpTimerMessages(0);
     pumpMs += MillisecondsBetween(before, Clock::now());
     expiries += made > 0 ? made : 0;
   }
@@ -92,7 +92,7 @@ void MeasureAccuracy(TickletClassFactory* factory, int32_t interval, std::size_t
   BenchTimer timer(factory, interval, [&times] { times.push_back(Clock::now()); });
   const Clock::time_point start = Clock::now();
   timer.Start();
-  while (times.size() < samples) PumpTimerMessages(interval * 2);
+  while (times.size() < samples) TickletPumpTimerMessages(interval * 2);
   // Expiries lie on the grid start + k * interval; lateness is the distance
   // past the grid point before the event.
   std::vector<double> lateness;

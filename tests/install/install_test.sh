@@ -24,7 +24,7 @@ cmake --install "$build_dir" --prefix "$prefix" >"$work_dir/install.log" 2>&1 ||
   fail "cmake --install failed: $(cat "$work_dir/install.log")"
 
 # The program folder, the launcher, the menu entry and its icon.
-for file in lib/vantreo/vantreo lib/vantreo/libTicklet.so lib/vantreo/libTickletRuntime.so lib/vantreo/Languages \
+for file in lib/vantreo/vantreo lib/vantreo/libTicklet.so lib/libTickletRuntime.so.2 lib/vantreo/Languages \
             share/applications/vantreo.desktop share/icons/hicolor/scalable/apps/vantreo.svg; do
   [[ -e $prefix/$file ]] || fail "missing after install: $file"
 done

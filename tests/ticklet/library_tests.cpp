@@ -39,13 +39,45 @@ std::string OutputOf(std::vector<std::string> arguments) {
   return output;
 }
 
-TEST(TickletLibrary, ExportsOnlyTheFourEntryPoints) {
-  // nm -D --defined-only prints "address type name" per exported symbol.
-  std::istringstream lines(OutputOf({"nm", "-D", "--defined-only", LibraryPath()}));
+// The dynamic symbols of a library as nm -D prints them ("[address] type name"
+// per line): the defined ones, or the undefined ones that it imports.
+std::set<std::string> DynamicSymbols(const std::string& library, bool defined) {
+  std::istringstream lines(OutputOf({"nm", "-D", defined ? "--defined-only" : "--undefined-only", library}));
   std::set<std::string> names;
-  for (std::string address, type, name; lines >> address >> type >> name;) names.insert(name);
-  EXPECT_EQ(names, (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
-                                          "DllUnregisterServer"}));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t space = line.find_last_of(' ');
+    if (space != std::string::npos) names.insert(line.substr(space + 1));
+  }
+  return names;
+}
+
+const std::set<std::string> kEntryPoints = {"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
+                                            "DllUnregisterServer"};
+const std::set<std::string> kRuntimeExports = {
+    "TickletSetTimer",          "TickletKillTimer",      "TickletPumpTimerMessages", "TickletTimerMessageFd",
+    "TickletTimerCount",        "TickletRegisterServer", "TickletUnregisterServer",  "TickletRegistryPath",
+    "TickletClassIdFromProgId", "TickletCreateInstance"};
+// The names the runtime once exported without its prefix; a host may define them.
+const std::set<std::string> kUnprefixedNames = {"SetTimer", "KillTimer", "TimerCount", "PumpTimerMessages",
+                                                "TimerMessageFd"};
+
+TEST(TickletLibrary, ExportsOnlyTheFourEntryPoints) {
+  EXPECT_EQ(DynamicSymbols(LibraryPath(), true), kEntryPoints);
+}
+
+TEST(TickletLibrary, RuntimeExportsOnlyNamesWithTheLibrarysPrefix) {
+  const std::set<std::string> names = DynamicSymbols(TICKLET_RUNTIME_PATH, true);
+  EXPECT_EQ(names, kRuntimeExports);
+  for (const std::string& name : names) EXPECT_EQ(name.rfind("Ticklet", 0), 0u) << name;
+}
+
+TEST(TickletLibrary, ImportsNoRuntimeFunctionByName) {
+  // The library looks its runtime's functions up in the runtime itself, so a
+  // host's function of the same name can never be bound in their place.
+  for (const std::string& name : DynamicSymbols(LibraryPath(), false)) {
+    EXPECT_NE(name.rfind("Ticklet", 0), 0u) << name;
+    EXPECT_FALSE(kUnprefixedNames.contains(name)) << name;
+  }
 }
 
 TEST(TickletLibrary, CanUnloadOnlyWhenNoObjectOrFactoryIsAlive) {
@@ -145,16 +177,15 @@ TEST(TickletLibrary, UnadviseStopsEventsAndReleasesTheSink) {
   EXPECT_EQ(extra.References(), 1u);
   timer.SetInterval(20);
   timer.SetEnabled(true);
-  const Clock::time_point limit = Clock::now() + Milliseconds(3000);
-  while (extraEvents == 0 && Clock::now() < limit) PumpTimerMessages(100);
+  ASSERT_TRUE(PumpUntil([&] { return extraEvents >= 1; }));
   EXPECT_EQ(extraEvents, 1);
   EXPECT_EQ(timer.EventCount(), 1u);
 
   ASSERT_EQ(timer.get()->vtbl->Unadvise(timer.get(), cookie), TICKLET_S_OK);
   EXPECT_EQ(extra.References(), 0u);
-  PumpFor(Milliseconds(100));
+  // The remaining subscription shows that the timer went on.
+  ASSERT_TRUE(PumpUntil([&] { return timer.EventCount() >= 3; }));
   EXPECT_EQ(extraEvents, 1);
-  EXPECT_GT(timer.EventCount(), 1u);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(TimerRegistry, AStartRefusedByTheSystemLeavesNoEntry) {
   OnOwnThread([] {
     const auto noop = [](void*, uint32_t, uint32_t, uint32_t) {};
     std::vector<uint32_t> filling;
-    while (TimerCount() < TICKLET_MAX_TIMERS_PER_THREAD) filling.push_back(SetTimer(60000, noop));
+    while (TickletTimerCount() < TICKLET_MAX_TIMERS_PER_THREAD) filling.push_back(TickletSetTimer(60000, noop));
     clsTicklet* timer = clsTicklet::Create();
     timer->PutEnabled(true);
     EXPECT_FALSE(timer->GetEnabled());
@@ -73,7 +73,7 @@ TEST(TimerRegistry, AStartRefusedByTheSystemLeavesNoEntry) {
     EXPECT_EQ(MLiteTimer::StartTimer(timer, 100, 0), 0u);
     EXPECT_EQ(MLiteTimer::CurrentRegistry(), nullptr);
     timer->Release();
-    for (const uint32_t id : filling) KillTimer(id);
+    for (const uint32_t id : filling) TickletKillTimer(id);
   });
 }
 
@@ -86,8 +86,8 @@ TEST(TimerRegistry, ARefusedStopKeepsTheEntryButDestructionStillRemovesIt) {
     const std::vector<std::string> keys = RegistryKeys();
     ASSERT_EQ(keys.size(), 2u);
     // The system timer vanishes behind the object's back: every later
-    // KillTimer for it is refused.
-    ASSERT_EQ(KillTimer(IdOfKey(keys[0])), 1);
+    // TickletKillTimer for it is refused.
+    ASSERT_EQ(TickletKillTimer(IdOfKey(keys[0])), 1);
 
     timer->PutEnabled(false);
     EXPECT_TRUE(timer->GetEnabled());

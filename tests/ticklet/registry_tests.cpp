@@ -5,10 +5,14 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
+#include <vector>
 
 #include "test_support.h"
 
@@ -47,6 +51,22 @@ constexpr const char* kForeignEntries =
 class ComponentRegistry : public testing::Test {
  protected:
   fs::path RegistryFile() const { return fs::path(home_.path()) / "ticklet" / "registry.ini"; }
+
+  // The names of the files set aside beside the registry, sorted; each must
+  // carry its time stamp.
+  std::vector<std::string> SetAsideFiles() const {
+    static const std::regex kName(R"(registry\.broken-\d{8}-\d{6}(-\d+)?\.ini)");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(RegistryFile().parent_path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("registry.broken")) {
+        EXPECT_TRUE(std::regex_match(name, kName)) << name;
+        names.push_back(name);
+      }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   TickletResult CreateByProgId(TickletTimer** timer) {
     TickletGuid classId{};
@@ -103,8 +123,7 @@ TEST_F(ComponentRegistry, RegistrationRecordsTheClassAndItCanBeCreatedByProgId) 
   EXPECT_EQ(timer.Interval(), 1000);
   timer.SetInterval(20);
   timer.SetEnabled(true);
-  PumpFor(Milliseconds(100));
-  EXPECT_GE(timer.EventCount(), 1u);
+  EXPECT_TRUE(PumpUntil([&timer] { return timer.EventCount() >= 1; }));
 }
 
 TEST_F(ComponentRegistry, UnregistrationRemovesExactlyItsOwnEntries) {
@@ -147,38 +166,154 @@ TEST_F(ComponentRegistry, AMissingLibraryIsReportedAtCreation) {
   EXPECT_EQ(created, nullptr);
 }
 
-struct CorruptCase {
+// Hand-edited registry files: what the parser reads past. Each text holds the
+// foreign entries with one such feature; `kept` must still be in the file
+// after registration rewrote it.
+struct ReadPastCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> kept;
+};
+
+const std::string kOtherClassId = "{11111111-2222-3333-4444-555555555555}";
+
+class HandEditedRegistry : public ComponentRegistry, public testing::WithParamInterface<ReadPastCase> {
+ protected:
+  // The class id registered for the foreign ProgID, as text; empty on failure.
+  static std::string OtherClassId() {
+    TickletGuid classId{};
+    if (TickletClassIdFromProgId("Other.clsOther", &classId) != TICKLET_S_OK) return {};
+    char text[64];
+    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", classId.data1, classId.data2,
+                  classId.data3, classId.data4[0], classId.data4[1], classId.data4[2], classId.data4[3],
+                  classId.data4[4], classId.data4[5], classId.data4[6], classId.data4[7]);
+    return text;
+  }
+};
+
+TEST_P(HandEditedRegistry, IsReadAndKeptThroughRegistration) {
+  const ReadPastCase& c = GetParam();
+  WriteFile(RegistryFile(), c.text);
+  EXPECT_EQ(OtherClassId(), kOtherClassId) << "read before registration";
+
+  ASSERT_EQ(Library().registerServer(), TICKLET_S_OK);
+  EXPECT_EQ(OtherClassId(), kOtherClassId) << "read after registration";
+  const std::string rewritten = ReadFile(RegistryFile());
+  for (const std::string& line : c.kept) EXPECT_NE(rewritten.find(line), std::string::npos) << line;
+  EXPECT_EQ(SetAsideFiles(), std::vector<std::string>{});
+
+  TickletTimer* created = nullptr;
+  ASSERT_EQ(CreateByProgId(&created), TICKLET_S_OK);
+  created->vtbl->Release(created);
+
+  // Unregistration takes only its own entries out.
+  ASSERT_EQ(Library().unregisterServer(), TICKLET_S_OK);
+  EXPECT_EQ(OtherClassId(), kOtherClassId) << "read after unregistration";
+  for (const std::string& line : c.kept) EXPECT_NE(ReadFile(RegistryFile()).find(line), std::string::npos) << line;
+}
+
+const std::string kOtherProgId = "[ProgID Other.clsOther]\nClass=" + kOtherClassId + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HandEditedRegistry,
+    testing::Values(
+        ReadPastCase{"SemicolonCommentFirst", "; written by hand\n" + kOtherProgId, {"; written by hand\n"}},
+        ReadPastCase{"HashCommentWithBlanks", "  # a note\n" + kOtherProgId, {"  # a note\n"}},
+        ReadPastCase{"CommentInsideASection",
+                     "[ProgID Other.clsOther]\n; the other library\nClass=" + kOtherClassId + "\n",
+                     {"[ProgID Other.clsOther]\n; the other library\nClass="}},
+        ReadPastCase{"CommentAtTheEnd", kOtherProgId + ";; the end\n", {";; the end\n"}},
+        ReadPastCase{"BlankLinesWithBlanks", "\n \t\n" + kOtherProgId + "\n\n\n", {kOtherProgId}},
+        ReadPastCase{"ByteOrderMark", "\xEF\xBB\xBF" + kOtherProgId, {kOtherProgId}},
+        ReadPastCase{"ByteOrderMarkBeforeAComment", "\xEF\xBB\xBF; by hand\r\n" + kOtherProgId, {"; by hand\n"}},
+        ReadPastCase{"CrLfLineEnds", "[ProgID Other.clsOther]\r\nClass=" + kOtherClassId + "\r\n", {kOtherProgId}},
+        ReadPastCase{"UnknownKeys", "[ProgID Other.clsOther]\nVendor=Someone\nClass=" + kOtherClassId + "\n",
+                     {"Vendor=Someone\n"}},
+        ReadPastCase{"UnknownSection", "[Settings of another tool]\nColour=blue\n\n" + kOtherProgId,
+                     {"[Settings of another tool]\nColour=blue\n"}},
+        ReadPastCase{"SectionHeaderWithBlanks", "  [ProgID Other.clsOther] \t\nClass=" + kOtherClassId + "\n",
+                     {kOtherProgId}}),
+    [](const testing::TestParamInfo<ReadPastCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ComponentRegistry, RegistrationKeepsCommentsInItsOwnSections) {
+  ASSERT_EQ(Library().registerServer(), TICKLET_S_OK);
+  std::string text = ReadFile(RegistryFile());
+  text.insert(text.find("Name=clsTicklet"), "; the timer class\n");
+  WriteFile(RegistryFile(), text);
+  ASSERT_EQ(Library().registerServer(), TICKLET_S_OK);
+  EXPECT_NE(ReadFile(RegistryFile()).find(std::string(kClassSection) + "; the timer class\nName=clsTicklet\n"),
+            std::string::npos);
+}
+
+// Files that stay unreadable even so.
+struct BrokenCase {
   const char* name;
   std::string text;
 };
 
-class CorruptRegistry : public ComponentRegistry, public testing::WithParamInterface<CorruptCase> {};
+class BrokenRegistry : public ComponentRegistry, public testing::WithParamInterface<BrokenCase> {};
 
-TEST_P(CorruptRegistry, IsAnErrorAndIsLeftAsItIs) {
+TEST_P(BrokenRegistry, IsAReadErrorUntilRegistrationSetsItAsideAndWritesAFreshOne) {
   const std::string text = GetParam().text;
   WriteFile(RegistryFile(), text);
-  EXPECT_EQ(Library().registerServer(), TICKLET_E_REGISTRY_READ);
-  EXPECT_EQ(Library().unregisterServer(), TICKLET_E_REGISTRY_READ);
-  EXPECT_EQ(ReadFile(RegistryFile()), text);
+  // Looking up only reports the error and leaves the file as it is.
   TickletGuid classId{};
   EXPECT_EQ(TickletClassIdFromProgId(TICKLET_PROGID, &classId), TICKLET_E_REGISTRY_READ);
   void* created = nullptr;
   EXPECT_EQ(TickletCreateInstance(&CLSID_clsTicklet, &IID_TickletTimer, &created), TICKLET_E_REGISTRY_READ);
+  EXPECT_EQ(ReadFile(RegistryFile()), text);
+
+  ASSERT_EQ(Library().registerServer(), TICKLET_S_OK);
+  const std::vector<std::string> setAside = SetAsideFiles();
+  ASSERT_EQ(setAside.size(), 1u);
+  EXPECT_EQ(ReadFile(RegistryFile().parent_path() / setAside[0]), text);
+  TickletTimer* timer = nullptr;
+  ASSERT_EQ(CreateByProgId(&timer), TICKLET_S_OK);
+  timer->vtbl->Release(timer);
+}
+
+TEST_P(BrokenRegistry, IsSetAsideByUnregistrationToo) {
+  WriteFile(RegistryFile(), GetParam().text);
+  ASSERT_EQ(Library().unregisterServer(), TICKLET_S_OK);
+  EXPECT_EQ(SetAsideFiles().size(), 1u);
+  EXPECT_EQ(ReadFile(RegistryFile()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, CorruptRegistry,
-    testing::Values(CorruptCase{"LineWithoutEquals", "[Class x]\nName\n"},
-                    CorruptCase{"ValueBeforeAnySection", "Name=x\n[Class x]\n"},
-                    CorruptCase{"UnclosedSection", "[Class x\nName=x\n"},
-                    CorruptCase{"EmptySectionName", "[]\n"},
-                    CorruptCase{"EmptyKey", "[Class x]\n=x\n"},
-                    CorruptCase{"RepeatedSection", "[Class x]\nName=a\n[Class x]\nName=b\n"},
-                    CorruptCase{"RepeatedKey", "[Class x]\nName=a\nName=b\n"},
-                    CorruptCase{"BadEscape", "[Class x]\nName=a\\tb\n"},
-                    CorruptCase{"TrailingBackslash", "[Class x]\nName=a\\\n"},
-                    CorruptCase{"NulByte", std::string("[Class x]\nName=a\0b\n", 19)}),
-    [](const testing::TestParamInfo<CorruptCase>& info) { return std::string(info.param.name); });
+    Files, BrokenRegistry,
+    testing::Values(BrokenCase{"LineWithoutEquals", "[Class x]\nName\n"},
+                    BrokenCase{"ValueBeforeAnySection", "Name=x\n[Class x]\n"},
+                    BrokenCase{"ValueAfterOnlyComments", "; a comment\nName=x\n"},
+                    BrokenCase{"UnclosedSection", "[Class x\nName=x\n"},
+                    BrokenCase{"EmptySectionName", "[]\n"},
+                    BrokenCase{"EmptyKey", "[Class x]\n=x\n"},
+                    BrokenCase{"RepeatedSection", "[Class x]\nName=a\n[Class x]\nName=b\n"},
+                    BrokenCase{"RepeatedKey", "[Class x]\nName=a\nName=b\n"},
+                    BrokenCase{"BadEscape", "[Class x]\nName=a\\tb\n"},
+                    BrokenCase{"TrailingBackslash", "[Class x]\nName=a\\\n"},
+                    BrokenCase{"NulByte", std::string("[Class x]\nName=a\0b\n", 19)}),
+    [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ComponentRegistry, FilesSetAsideInTheSameSecondKeepDistinctNames) {
+  for (int round = 0; round < 3; ++round) {
+    WriteFile(RegistryFile(), "broken " + std::to_string(round) + "\n");
+    ASSERT_EQ(Library().registerServer(), TICKLET_S_OK);
+  }
+  const std::vector<std::string> setAside = SetAsideFiles();
+  ASSERT_EQ(setAside.size(), 3u);
+  std::set<std::string> contents;
+  for (const std::string& name : setAside) contents.insert(ReadFile(RegistryFile().parent_path() / name));
+  EXPECT_EQ(contents, (std::set<std::string>{"broken 0\n", "broken 1\n", "broken 2\n"}));
+}
+
+TEST_F(ComponentRegistry, ARegistryThatIsNoFileIsSetAsideAsWell) {
+  fs::create_directories(RegistryFile() / "inside");
+  ASSERT_EQ(Library().registerServer(), TICKLET_S_OK);
+  const std::vector<std::string> setAside = SetAsideFiles();
+  ASSERT_EQ(setAside.size(), 1u);
+  EXPECT_TRUE(fs::is_directory(RegistryFile().parent_path() / setAside[0] / "inside"));
+  EXPECT_TRUE(fs::is_regular_file(RegistryFile()));
+}
 
 TEST_F(ComponentRegistry, AProgIdNamingAMalformedClassIdIsAReadError) {
   WriteFile(RegistryFile(), "[ProgID Ticklet.clsTicklet]\nClass={not-a-guid}\n");
@@ -221,6 +356,53 @@ TEST(ComponentRegistryLocation, FallsBackToTheHomeFolderWithoutAnAbsoluteXdgData
     ASSERT_EQ(Library().registerServer(), TICKLET_S_OK);
     EXPECT_TRUE(fs::exists(fs::path(home.path()) / ".local/share/ticklet/registry.ini")) << xdg.value_or("(unset)");
   }
+}
+
+TEST(ComponentRegistryLocation, RegistryPathNamesTheFileThatRegistrationWrites) {
+  TempDir home;
+  struct Case {
+    const char* name;
+    std::optional<std::string> xdg;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"XdgDataHome", home.path() + "/data", home.path() + "/data/ticklet/registry.ini"},
+      {"HomeFolder", std::nullopt, home.path() + "/.local/share/ticklet/registry.ini"},
+      {"RelativeXdgDataHome", "data", home.path() + "/.local/share/ticklet/registry.ini"},
+  };
+  ScopedEnv homeVariable("HOME", home.path());
+  for (const Case& c : cases) {
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    char buffer[4096];
+    ASSERT_EQ(TickletRegistryPath(buffer, sizeof buffer), c.expected.size()) << c.name;
+    EXPECT_EQ(std::string(buffer), c.expected) << c.name;
+    ASSERT_EQ(Library().registerServer(), TICKLET_S_OK) << c.name;
+    EXPECT_TRUE(fs::is_regular_file(c.expected)) << c.name;
+  }
+}
+
+TEST(ComponentRegistryLocation, RegistryPathFitsItsBufferAsSnprintfDoes) {
+  TempDir home;
+  ScopedEnv xdg("XDG_DATA_HOME", home.path());
+  const std::string path = home.path() + "/ticklet/registry.ini";
+  struct Case {
+    const char* name;
+    std::size_t size;
+    std::string expected;  // what the buffer holds afterwards
+  };
+  const Case cases[] = {
+      {"Roomy", path.size() + 10, path},
+      {"Exact", path.size() + 1, path},
+      {"OneShort", path.size(), path.substr(0, path.size() - 1)},
+      {"OneByte", 1, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> buffer(c.size + 1, 'x');
+    EXPECT_EQ(TickletRegistryPath(buffer.data(), c.size), path.size()) << c.name;
+    EXPECT_EQ(std::string(buffer.data()), c.expected) << c.name;
+    EXPECT_EQ(buffer[c.size], 'x') << c.name << ": wrote past the buffer";
+  }
+  EXPECT_EQ(TickletRegistryPath(nullptr, 0), path.size());
 }
 
 TEST(ComponentRegistryLocation, AnUnwritableLocationIsAWriteError) {

@@ -56,12 +56,16 @@ ScopedEnv::~ScopedEnv() {
   }
 }
 
-void PumpFor(Milliseconds duration) {
-  const Clock::time_point end = Clock::now() + duration;
-  for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
-    const auto left = std::chrono::duration_cast<Milliseconds>(end - now).count();
-    PumpTimerMessages(static_cast<int32_t>(left > 0 ? left : 1));
+bool PumpUntil(const std::function<bool()>& condition, Milliseconds ceiling) {
+  // Short pumps, so that a condition met by something other than a timer
+  // event is noticed soon as well.
+  constexpr int32_t kPumpSliceMs = 20;
+  const Clock::time_point end = Clock::now() + ceiling;
+  while (!condition()) {
+    if (Clock::now() >= end) return false;
+    TickletPumpTimerMessages(kPumpSliceMs);
   }
+  return true;
 }
 
 TestTimer::TestTimer() {
@@ -104,9 +108,9 @@ int32_t TestTimer::Interval() const {
   return interval;
 }
 
-void TestTimer::SetEnabled(bool enabled) { timer_->vtbl->put_Enabled(timer_, enabled ? 1 : 0); }
+TickletResult TestTimer::SetEnabled(bool enabled) { return timer_->vtbl->put_Enabled(timer_, enabled ? 1 : 0); }
 
-void TestTimer::SetInterval(int32_t interval) { timer_->vtbl->put_Interval(timer_, interval); }
+TickletResult TestTimer::SetInterval(int32_t interval) { return timer_->vtbl->put_Interval(timer_, interval); }
 
 void TestTimer::Release() {
   if (!timer_) return;

@@ -58,8 +58,13 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-// Pumps the calling thread's timer messages for the whole duration.
-void PumpFor(Milliseconds duration);
+// How long a test waits for a condition at most: never reached unless the
+// condition cannot come, however busy the machine.
+constexpr Milliseconds kCeiling{60000};
+
+// Pumps the calling thread's timer messages until condition holds, at most
+// for ceiling; returns whether it holds.
+bool PumpUntil(const std::function<bool()>& condition, Milliseconds ceiling = kCeiling);
 
 // A timer object created through the library's class factory, with the times
 // of its Timer events (milliseconds since the object was made). Releases its
@@ -76,8 +81,8 @@ class TestTimer {
   TickletTimer* get() const { return timer_; }
   bool Enabled() const;
   int32_t Interval() const;
-  void SetEnabled(bool enabled);
-  void SetInterval(int32_t interval);
+  TickletResult SetEnabled(bool enabled);
+  TickletResult SetInterval(int32_t interval);
   void Release();
   bool Released() const { return timer_ == nullptr; }
 

@@ -2,7 +2,7 @@
 //
 // Each thread keeps its own table of timers and a set ordered by due time. A
 // timerfd, armed at the earliest due time, lets a host's poll loop know when to
-// pump. Callbacks run only inside PumpTimerMessages, on the owning thread.
+// pump. Callbacks run only inside TickletPumpTimerMessages, on the owning thread.
 
 #include <sys/timerfd.h>
 #include <time.h>
@@ -160,7 +160,7 @@ ThreadTimers& CurrentThreadTimers() {
 
 extern "C" {
 
-uint32_t SetTimer(uint32_t intervalMs, TickletTimerProc proc) {
+uint32_t TickletSetTimer(uint32_t intervalMs, TickletTimerProc proc) {
   try {
     return CurrentThreadTimers().Set(intervalMs, proc);
   } catch (...) {
@@ -168,7 +168,7 @@ uint32_t SetTimer(uint32_t intervalMs, TickletTimerProc proc) {
   }
 }
 
-int32_t KillTimer(uint32_t timerId) {
+int32_t TickletKillTimer(uint32_t timerId) {
   try {
     return CurrentThreadTimers().Kill(timerId) ? 1 : 0;
   } catch (...) {
@@ -176,7 +176,7 @@ int32_t KillTimer(uint32_t timerId) {
   }
 }
 
-int32_t PumpTimerMessages(int32_t timeoutMs) {
+int32_t TickletPumpTimerMessages(int32_t timeoutMs) {
   try {
     return CurrentThreadTimers().Pump(timeoutMs);
   } catch (...) {
@@ -184,7 +184,7 @@ int32_t PumpTimerMessages(int32_t timeoutMs) {
   }
 }
 
-int TimerMessageFd(void) {
+int TickletTimerMessageFd(void) {
   try {
     return CurrentThreadTimers().Fd();
   } catch (...) {
@@ -192,7 +192,7 @@ int TimerMessageFd(void) {
   }
 }
 
-uint32_t TimerCount(void) {
+uint32_t TickletTimerCount(void) {
   try {
     return CurrentThreadTimers().Count();
   } catch (...) {

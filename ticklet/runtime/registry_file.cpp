@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "registry_set_aside.h"
+
 namespace ticklet {
 namespace {
 
@@ -122,7 +124,10 @@ TickletResult UpdateRegistryFile(const std::function<void(Registry&)>& edit) {
   // The lock is released when the descriptor closes.
   const std::string path = *folder + std::string(kRegistryFile);
   auto registry = ReadRegistryFile(path);
-  if (!registry) return TICKLET_E_REGISTRY_READ;
+  if (!registry) {
+    if (!SetAside(path)) return TICKLET_E_REGISTRY_WRITE;
+    registry.emplace();
+  }
   edit(*registry);
   return ReplaceAtomically(path, FormatRegistry(*registry)) ? TICKLET_S_OK : TICKLET_E_REGISTRY_WRITE;
 }

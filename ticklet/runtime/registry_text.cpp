@@ -37,14 +37,29 @@ std::string Escape(std::string_view text) {
   return result;
 }
 
-bool IsBlank(std::string_view line) {
-  return line.find_first_not_of(" \t") == std::string_view::npos;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kBlanks = " \t";
+
+bool IsBlank(std::string_view line) { return line.find_first_not_of(kBlanks) == std::string_view::npos; }
+
+bool IsComment(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(kBlanks);
+  return first != std::string_view::npos && (line[first] == ';' || line[first] == '#');
 }
+
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+bool IsCommentEntry(const std::pair<std::string, std::string>& value) { return value.first.empty(); }
 
 }  // namespace
 
 std::optional<Registry> ParseRegistry(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   Registry registry;
   std::set<std::string, std::less<>> sectionNames;
   std::set<std::string, std::less<>> keysOfSection;
@@ -56,16 +71,24 @@ std::optional<Registry> ParseRegistry(std::string_view text) {
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (IsBlank(line)) continue;
-    if (line.front() == '[') {
-      if (line.size() < 3 || line.back() != ']') return std::nullopt;
-      std::string name(line.substr(1, line.size() - 2));
+    if (IsComment(line)) {
+      if (registry.empty()) registry.push_back({"", {}});
+      registry.back().values.emplace_back("", std::string(line));
+      continue;
+    }
+    const std::string_view trimmed = TrimBlanks(line);
+    if (trimmed.front() == '[') {
+      if (trimmed.size() < 3 || trimmed.back() != ']') return std::nullopt;
+      std::string name(trimmed.substr(1, trimmed.size() - 2));
       if (!sectionNames.insert(name).second) return std::nullopt;
       registry.push_back({std::move(name), {}});
       keysOfSection.clear();
       continue;
     }
     const std::size_t equals = line.find('=');
-    if (registry.empty() || equals == 0 || equals == std::string_view::npos) return std::nullopt;
+    if (registry.empty() || registry.back().name.empty() || equals == 0 || equals == std::string_view::npos) {
+      return std::nullopt;
+    }
     std::string key(line.substr(0, equals));
     auto value = Unescape(line.substr(equals + 1));
     if (!value || !keysOfSection.insert(key).second) return std::nullopt;
@@ -78,8 +101,11 @@ std::string FormatRegistry(const Registry& registry) {
   std::string text;
   for (const RegistrySection& section : registry) {
     if (!text.empty()) text += '\n';
-    text += '[' + section.name + "]\n";
-    for (const auto& [key, value] : section.values) text += key + '=' + Escape(value) + '\n';
+    if (!section.name.empty()) text += '[' + section.name + "]\n";
+    for (const auto& entry : section.values) {
+      text += IsCommentEntry(entry) ? entry.second : entry.first + '=' + Escape(entry.second);
+      text += '\n';
+    }
   }
   return text;
 }
@@ -94,7 +120,7 @@ std::optional<std::string> FindValue(const Registry& registry, std::string_view 
   const RegistrySection* found = FindSection(registry, section);
   if (!found) return std::nullopt;
   for (const auto& [name, value] : found->values) {
-    if (name == key) return value;
+    if (!name.empty() && name == key) return value;
   }
   return std::nullopt;
 }
@@ -102,7 +128,8 @@ std::optional<std::string> FindValue(const Registry& registry, std::string_view 
 void PutSection(Registry& registry, RegistrySection section) {
   for (RegistrySection& existing : registry) {
     if (existing.name == section.name) {
-      existing = std::move(section);
+      std::erase_if(existing.values, [](const auto& value) { return !IsCommentEntry(value); });
+      for (auto& value : section.values) existing.values.push_back(std::move(value));
       return;
     }
   }

@@ -2,6 +2,12 @@
 // The text form of the component registry: sections "[name]" holding lines
 // "key=value". Values escape "\" as "\\", LF as "\n" and CR as "\r", so any
 // path fits on one line.
+//
+// Read past: a UTF-8 byte-order mark, blank lines, CR before LF, and comment
+// lines (first character other than a blank ';' or '#'). Comment lines are
+// kept: those before the first section in a section without a name that is
+// written without a header, the others in their section as values with an
+// empty key. Keys nobody looks up are kept like any other.
 
 #include <optional>
 #include <string>
@@ -12,15 +18,16 @@
 namespace ticklet {
 
 struct RegistrySection {
-  std::string name;
-  std::vector<std::pair<std::string, std::string>> values;  // in file order
+  std::string name;  // empty only for the comments before the first section
+  // In file order; a comment line has an empty key and the whole line as value.
+  std::vector<std::pair<std::string, std::string>> values;
 };
 
 using Registry = std::vector<RegistrySection>;  // in file order
 
-// Nothing when the text is malformed: a line that is neither blank, "[name]"
-// nor "key=value", a value line before the first section, an empty name or
-// key, a repeated section or key, a bad escape, or a NUL byte.
+// Nothing when the text is malformed even so: a line that is neither blank,
+// a comment, "[name]" nor "key=value", a value line before the first section,
+// an empty name or key, a repeated section or key, a bad escape, or a NUL byte.
 std::optional<Registry> ParseRegistry(std::string_view text);
 
 std::string FormatRegistry(const Registry& registry);
@@ -30,7 +37,8 @@ const RegistrySection* FindSection(const Registry& registry, std::string_view na
 // The value of key in the section; nothing when either is missing.
 std::optional<std::string> FindValue(const Registry& registry, std::string_view section, std::string_view key);
 
-// Replaces the section of the same name in place, or appends it.
+// Replaces the values of the section of the same name in place, keeping its
+// comment lines at its top, or appends the section.
 void PutSection(Registry& registry, RegistrySection section);
 
 void RemoveSection(Registry& registry, std::string_view name);

@@ -17,10 +17,7 @@ TickletResult CallQueryInterface(TickletTimer* self, const TickletGuid* iid, voi
 uint32_t CallAddRef(TickletTimer* self) { return Self(self)->AddRef(); }
 uint32_t CallRelease(TickletTimer* self) { return Self(self)->Release(); }
 
-TickletResult CallPutEnabled(TickletTimer* self, int32_t enabled) {
-  Self(self)->PutEnabled(enabled != 0);
-  return TICKLET_S_OK;
-}
+TickletResult CallPutEnabled(TickletTimer* self, int32_t enabled) { return Self(self)->PutEnabled(enabled != 0); }
 
 TickletResult CallGetEnabled(TickletTimer* self, int32_t* enabled) {
   if (!enabled) return TICKLET_E_POINTER;
@@ -28,10 +25,7 @@ TickletResult CallGetEnabled(TickletTimer* self, int32_t* enabled) {
   return TICKLET_S_OK;
 }
 
-TickletResult CallPutInterval(TickletTimer* self, int32_t interval) {
-  Self(self)->PutInterval(interval);
-  return TICKLET_S_OK;
-}
+TickletResult CallPutInterval(TickletTimer* self, int32_t interval) { return Self(self)->PutInterval(interval); }
 
 TickletResult CallGetInterval(TickletTimer* self, int32_t* interval) {
   if (!interval) return TICKLET_E_POINTER;
@@ -54,11 +48,13 @@ constexpr TickletTimerVtbl kTimerVtbl = {
 
 clsTicklet::clsTicklet() noexcept : interface_{{&kTimerVtbl}, this} { LockServer(); }
 
+// Runs on the thread of the object's timer, if it has one (see Release).
 clsTicklet::~clsTicklet() {
-  MLiteTimer::StopTimer(timerId_);
+  uint32_t timerId = timerId_.load();
+  MLiteTimer::StopTimer(timerId);
   // The system refused to kill the timer: its expiries must still not reach
   // this destroyed object.
-  MLiteTimer::ForgetTimer(timerId_);
+  MLiteTimer::ForgetTimer(timerId);
   for (const Subscription& subscription : subscriptions_) subscription.sink->vtbl->Release(subscription.sink);
   UnlockServer();
 }
@@ -83,35 +79,57 @@ TickletResult clsTicklet::QueryInterface(const TickletGuid* iid, void** object) 
 uint32_t clsTicklet::AddRef() noexcept { return references_.fetch_add(1) + 1; }
 
 uint32_t clsTicklet::Release() noexcept {
-  const uint32_t left = references_.fetch_sub(1) - 1;
-  if (left == 0) delete this;
+  const uint32_t left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  // Only the timer's own thread may stop it; on another thread the object is
+  // left to that one.
+  if (left == 0 && claim_.OnLastRelease() == ThreadClaim::LastRelease::DestroyHere) delete this;
   return left;
 }
 
-void clsTicklet::PutEnabled(bool enabled) noexcept {
+bool clsTicklet::AddRefUnlessReleased() noexcept {
+  uint32_t count = references_.load(std::memory_order_relaxed);
+  do {
+    if (count == 0) return false;
+  } while (!references_.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel));
+  return true;
+}
+
+void clsTicklet::StopOwnTimer() noexcept {
+  uint32_t timerId = timerId_.load();
+  MLiteTimer::StopTimer(timerId);
+  timerId_.store(timerId);
+}
+
+TickletResult clsTicklet::PutEnabled(bool enabled) noexcept {
+  const ClaimScope claim(claim_, timerId_);
+  if (!claim.Held()) return TICKLET_E_WRONG_THREAD;
   if (!enabled) {
-    MLiteTimer::StopTimer(timerId_);
-  } else if (!MLiteTimer::TimerRunning(timerId_)) {
-    timerId_ = MLiteTimer::StartTimer(this, interval_, timerId_);
+    StopOwnTimer();
+  } else if (!MLiteTimer::TimerRunning(timerId_.load())) {
+    timerId_.store(MLiteTimer::StartTimer(this, interval_.load(), timerId_.load()));
   }
+  return TICKLET_S_OK;
 }
 
-bool clsTicklet::GetEnabled() const noexcept { return MLiteTimer::TimerRunning(timerId_); }
+bool clsTicklet::GetEnabled() const noexcept { return MLiteTimer::TimerRunning(timerId_.load(std::memory_order_relaxed)); }
 
-void clsTicklet::PutInterval(int32_t interval) noexcept {
+TickletResult clsTicklet::PutInterval(int32_t interval) noexcept {
+  const ClaimScope claim(claim_, timerId_);
+  if (!claim.Held()) return TICKLET_E_WRONG_THREAD;
   if (interval <= 0) {
-    interval_ = 0;
-    MLiteTimer::StopTimer(timerId_);
-    return;
+    interval_.store(0);
+    StopOwnTimer();
+    return TICKLET_S_OK;
   }
-  if (MLiteTimer::TimerRunning(timerId_)) {
-    MLiteTimer::StopTimer(timerId_);
-    timerId_ = MLiteTimer::StartTimer(this, interval, timerId_);
+  if (MLiteTimer::TimerRunning(timerId_.load())) {
+    StopOwnTimer();
+    timerId_.store(MLiteTimer::StartTimer(this, interval, timerId_.load()));
   }
-  interval_ = interval;
+  interval_.store(interval);
+  return TICKLET_S_OK;
 }
 
-int32_t clsTicklet::GetInterval() const noexcept { return interval_; }
+int32_t clsTicklet::GetInterval() const noexcept { return interval_.load(std::memory_order_relaxed); }
 
 TickletResult clsTicklet::Advise(TickletTimerEvents* sink, uint32_t* cookie) noexcept {
   if (!sink || !cookie) return TICKLET_E_POINTER;
@@ -120,6 +138,11 @@ TickletResult clsTicklet::Advise(TickletTimerEvents* sink, uint32_t* cookie) noe
     const TickletResult asked =
         sink->vtbl->QueryInterface(sink, &IID_TickletTimerEvents, reinterpret_cast<void**>(&events));
     if (asked < 0 || !events) return TICKLET_E_NOINTERFACE;
+    const ClaimScope claim(claim_, timerId_);
+    if (!claim.Held()) {
+      events->vtbl->Release(events);
+      return TICKLET_E_WRONG_THREAD;
+    }
     try {
       subscriptions_.push_back({lastCookie_ + 1, events});
     } catch (...) {
@@ -134,26 +157,48 @@ TickletResult clsTicklet::Advise(TickletTimerEvents* sink, uint32_t* cookie) noe
 }
 
 TickletResult clsTicklet::Unadvise(uint32_t cookie) noexcept {
-  for (auto it = subscriptions_.begin(); it != subscriptions_.end(); ++it) {
-    if (it->cookie == cookie) {
-      TickletTimerEvents* sink = it->sink;
-      subscriptions_.erase(it);
-      sink->vtbl->Release(sink);
-      return TICKLET_S_OK;
+  TickletTimerEvents* sink = nullptr;
+  {
+    const ClaimScope claim(claim_, timerId_);
+    if (!claim.Held()) return TICKLET_E_WRONG_THREAD;
+    for (auto it = subscriptions_.begin(); it != subscriptions_.end(); ++it) {
+      if (it->cookie == cookie) {
+        sink = it->sink;
+        subscriptions_.erase(it);
+        break;
+      }
     }
   }
-  return TICKLET_E_FAIL;
+  if (!sink) return TICKLET_E_FAIL;
+  // The sink's own code runs once the object is left as it should be.
+  sink->vtbl->Release(sink);
+  return TICKLET_S_OK;
 }
 
 void clsTicklet::TimerCallBack(uint32_t timerId) noexcept {
-  if (timerId != timerId_) return;
-  AddRef();
-  try {
-    RaiseTimer();
-  } catch (...) {
-    // A failing handler does not stop the timer or the walk.
+  if (timerId != timerId_.load()) return;
+  if (claim_.Orphaned()) {
+    // Released on another thread: destroyed here, where its timer can be stopped.
+    delete this;
+    return;
+  }
+  // Being released on another thread right now: no event; the next expiry
+  // finds it waiting to be destroyed.
+  if (!AddRefUnlessReleased()) return;
+  {
+    const ClaimScope claim(claim_, timerId_);
+    try {
+      if (claim.Held()) RaiseTimer();
+    } catch (...) {
+      // A failing handler does not stop the timer or the walk.
+    }
   }
   Release();
+}
+
+void clsTicklet::OwnerThreadEnded() noexcept {
+  timerId_.store(0);
+  if (claim_.OnOwnerEnded()) delete this;
 }
 
 void clsTicklet::RaiseTimer() {

@@ -1,11 +1,19 @@
 #pragma once
 // clsTicklet: a window-less timer with the properties Enabled and Interval and
 // the event Timer, reached through its TickletTimer interface.
+//
+// Threads: the timer runs on the thread that started it, and only that thread
+// may change the object while it runs; calls from other threads return
+// TICKLET_E_WRONG_THREAD (thread_claim.h). The getters answer on any thread.
+// The last reference may go on any thread: on another thread than the timer's,
+// the object is destroyed by the timer's thread, at its next expiry (without
+// raising Timer) or when that thread ends.
 
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
+#include "thread_claim.h"
 #include "ticklet/ticklet.h"
 
 namespace ticklet {
@@ -25,16 +33,21 @@ class clsTicklet {
   uint32_t AddRef() noexcept;
   uint32_t Release() noexcept;
 
-  void PutEnabled(bool enabled) noexcept;
+  TickletResult PutEnabled(bool enabled) noexcept;
   bool GetEnabled() const noexcept;
-  void PutInterval(int32_t interval) noexcept;
+  TickletResult PutInterval(int32_t interval) noexcept;
   int32_t GetInterval() const noexcept;
   TickletResult Advise(TickletTimerEvents* sink, uint32_t* cookie) noexcept;
   TickletResult Unadvise(uint32_t cookie) noexcept;
 
   // Raises Timer when timerId is this object's timer. The object stays alive
-  // while its handlers run, even when one of them releases it.
+  // while its handlers run, even when one of them releases it. An object whose
+  // last reference went on another thread is destroyed instead.
   void TimerCallBack(uint32_t timerId) noexcept;
+
+  // The thread running this object's timer ends, and the timer with it: the
+  // object reads as stopped, or is destroyed when it was waiting for that.
+  void OwnerThreadEnded() noexcept;
 
  private:
   // The interface struct handed out, with the way back to its object.
@@ -50,13 +63,18 @@ class clsTicklet {
 
   clsTicklet() noexcept;
   ~clsTicklet();
+  // Adds a reference unless the last one is gone already.
+  bool AddRefUnlessReleased() noexcept;
+  void StopOwnTimer() noexcept;
   void RaiseTimer();
   TickletTimerEvents* SinkOf(uint32_t cookie) const;
 
   TimerInterface interface_;
   std::atomic<uint32_t> references_{1};
-  uint32_t timerId_ = 0;
-  int32_t interval_ = kDefaultInterval;
+  // Written only by the thread holding the claim; atomic for the getters.
+  std::atomic<uint32_t> timerId_{0};
+  std::atomic<int32_t> interval_{kDefaultInterval};
+  ThreadClaim claim_;
   std::vector<Subscription> subscriptions_;
   uint32_t lastCookie_ = 0;
 };

@@ -3,13 +3,35 @@
 #include <memory>
 
 #include "cls_ticklet.h"
+#include "runtime_binding.h"
 #include "ticklet/runtime.h"
 #include "timer_registry.h"
 
 namespace ticklet::MLiteTimer {
 namespace {
 
-thread_local std::unique_ptr<TimerRegistry> t_registry;
+// The calling thread's registry. A thread's system timers end with it: the
+// objects still registered then are told so.
+class ThreadRegistry {
+ public:
+  ThreadRegistry() = default;
+  ThreadRegistry(const ThreadRegistry&) = delete;
+  ThreadRegistry& operator=(const ThreadRegistry&) = delete;
+  ~ThreadRegistry() {
+    const std::unique_ptr<TimerRegistry> ending = std::move(registry);
+    for (uint64_t next = 0; ending;) {
+      const TimerRegistry::Entry* entry = ending->NextFrom(next);
+      if (!entry) break;
+      next = entry->sequence + 1;
+      entry->object->OwnerThreadEnded();  // may destroy the object
+    }
+  }
+
+  std::unique_ptr<TimerRegistry> registry;
+};
+
+thread_local ThreadRegistry t_thread;
+thread_local std::unique_ptr<TimerRegistry>& t_registry = t_thread.registry;
 
 void DiscardRegistryIfEmpty() {
   if (t_registry && t_registry->Empty()) t_registry.reset();
@@ -21,16 +43,18 @@ TimerRegistry* CurrentRegistry() noexcept { return t_registry.get(); }
 
 uint32_t StartTimer(clsTicklet* object, int32_t interval, uint32_t currentId) noexcept {
   if (currentId != 0 || interval <= 0) return currentId;
+  const RuntimeCalls* runtime = Runtime();
+  if (!runtime) return 0;
   uint32_t timerId = 0;
   try {
     if (!t_registry) t_registry = std::make_unique<TimerRegistry>();
-    timerId = SetTimer(static_cast<uint32_t>(interval), &TimerProc);
+    timerId = runtime->setTimer(static_cast<uint32_t>(interval), &TimerProc);
     if (timerId != 0 && !t_registry->Add(timerId, object)) {
-      KillTimer(timerId);
+      runtime->killTimer(timerId);
       timerId = 0;
     }
   } catch (...) {
-    if (timerId != 0) KillTimer(timerId);
+    if (timerId != 0) runtime->killTimer(timerId);
     timerId = 0;
   }
   // A refused timer leaves no entry, and no empty registry either.
@@ -47,7 +71,8 @@ void ForgetTimer(uint32_t& timerId) noexcept {
 
 void StopTimer(uint32_t& timerId) noexcept {
   if (!t_registry || timerId == 0) return;
-  if (KillTimer(timerId) == 0) return;
+  const RuntimeCalls* runtime = Runtime();
+  if (!runtime || runtime->killTimer(timerId) == 0) return;
   ForgetTimer(timerId);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "class_factory.h"
+#include "runtime_binding.h"
 #include "runtime/guid_text.h"
 #include "server_lock.h"
 #include "ticklet/runtime.h"
@@ -35,6 +36,7 @@ std::optional<std::string> OwnPath() {
 
 // Hands this library's registration data to register (or unregister).
 TickletResult WithServerInfo(TickletResult (*action)(const TickletServerInfo*)) {
+  if (!action) return TICKLET_E_FAIL;
   const auto path = OwnPath();
   if (!path) return TICKLET_E_FAIL;
   const std::array<TickletInterfaceInfo, 2> interfaces = {{
@@ -80,7 +82,8 @@ TICKLET_EXPORT TickletResult DllCanUnloadNow(void) {
 // Records the class in the per-user component registry.
 TICKLET_EXPORT TickletResult DllRegisterServer(void) {
   try {
-    return ticklet::WithServerInfo(&TickletRegisterServer);
+    const ticklet::RuntimeCalls* runtime = ticklet::Runtime();
+    return ticklet::WithServerInfo(runtime ? runtime->registerServer : nullptr);
   } catch (...) {
     return TICKLET_E_FAIL;
   }
@@ -89,7 +92,8 @@ TICKLET_EXPORT TickletResult DllRegisterServer(void) {
 // Removes the class's entries from the per-user component registry.
 TICKLET_EXPORT TickletResult DllUnregisterServer(void) {
   try {
-    return ticklet::WithServerInfo(&TickletUnregisterServer);
+    const ticklet::RuntimeCalls* runtime = ticklet::Runtime();
+    return ticklet::WithServerInfo(runtime ? runtime->unregisterServer : nullptr);
   } catch (...) {
     return TICKLET_E_FAIL;
   }

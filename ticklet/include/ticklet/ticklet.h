@@ -41,6 +41,9 @@ typedef int32_t TickletResult;
 #define TICKLET_E_NOAGGREGATION ((TickletResult)0x80040110)
 /* The library does not implement the class asked for. */
 #define TICKLET_E_CLASSNOTAVAILABLE ((TickletResult)0x80040111)
+/* The object's timer runs on another thread, and only that thread may change
+   the object now; nothing was changed. */
+#define TICKLET_E_WRONG_THREAD ((TickletResult)0x8001010E)
 /* The component registry file cannot be read or is malformed. */
 #define TICKLET_E_REGISTRY_READ ((TickletResult)0x80040150)
 /* The component registry file cannot be written. */
@@ -126,8 +129,14 @@ struct TickletTimerEvents {
 
 /* _clsTicklet: the default interface of clsTicklet, a window-less timer.
    Booleans are int32_t: 0 is false, anything else true; getters give 0 or 1.
-   A timer object belongs to the thread that uses it: set its properties and
-   release it on the thread that pumps its timer messages. */
+   Threads: the timer runs on the thread that enabled it, and its events come
+   there, while that thread pumps its timer messages. While it runs, only that
+   thread may call put_Enabled, put_Interval, Advise and Unadvise; on any other
+   thread they return TICKLET_E_WRONG_THREAD and change nothing. While it is
+   stopped, any thread may, one at a time. The getters answer on any thread.
+   The last Release may come on any thread: on another than the timer's, the
+   timer stops at its next expiry, without an event, or when its thread ends;
+   a thread that ends stops its timers, and their objects read as stopped. */
 typedef struct TickletTimer TickletTimer;
 typedef struct TickletTimerVtbl {
   /* Answers IID_TickletTimer and IID_TickletUnknown. */

@@ -64,7 +64,7 @@ int main() {
   const Clock::time_point end = start + kRunTime;
   for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
-    PumpTimerMessages(static_cast<int32_t>(left));
+    TickletPumpTimerMessages(static_cast<int32_t>(left));
   }
   std::fflush(stdout);
 
