@@ -1,0 +1,83 @@
+#pragma once
+// Helpers of the whole-program tests: clips made by the encoder itself,
+// ffprobe's view of an output, frames as raw bytes, the processes and files a
+// batch may leave behind, a small filesystem that fills up, and an answerer
+// for the program's message boxes.
+
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vantreo::test {
+
+// Makes a clip with a test picture (or black when black is true) and a tone.
+bool MakeClip(const std::string& path, double seconds, const char* size, bool black = false);
+
+// "codec,width,height" of every stream of a file as ffprobe sees it; empty
+// when ffprobe cannot read it.
+std::vector<std::string> StreamSummary(const std::string& path);
+
+// The grey picture of the frame at the given second, one byte per pixel.
+std::string GreyFrame(const std::string& path, double second);
+
+// Encoder processes whose parent is this test program.
+std::vector<int> EncoderChildPids();
+
+// Processes other than this one whose command line holds text.
+std::vector<int> ProcessesMentioning(const std::string& text);
+
+// The names of the files in folder, hidden ones included, sorted.
+std::vector<std::string> FileNamesIn(const std::filesystem::path& folder);
+
+// Every temporary output (a hidden ".NAME.XXXXXXXX.part" file, or anything
+// else ending in ".part") below folder.
+std::vector<std::string> TemporaryOutputsBelow(const std::filesystem::path& folder);
+
+// Whether the temporary output of output (".NAME.XXXXXXXX.part" beside it) exists.
+bool TemporaryOutputExists(const std::string& output);
+
+// Writes bytes to a file, replacing what it held.
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
+// Random bytes, the same for the same seed.
+std::string RandomBytes(std::size_t count, unsigned seed);
+
+// A tmpfs of the given size mounted on a fresh folder, unmounted when it goes.
+// Mounting needs CAP_SYS_ADMIN; without it the mount is not made and error()
+// says why.
+class SmallFilesystem {
+ public:
+  SmallFilesystem(const std::filesystem::path& mountPoint, const std::string& size);
+  ~SmallFilesystem();
+  SmallFilesystem(const SmallFilesystem&) = delete;
+  SmallFilesystem& operator=(const SmallFilesystem&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::filesystem::path mountPoint_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
+// Answers every message box the program opens, from inside its modal loop:
+// with the next scripted answer, else with OK or No.
+class MessageBoxAnswerer : public QObject {
+ public:
+  MessageBoxAnswerer();
+  std::deque<QMessageBox::StandardButton> answers;
+  std::vector<std::string> texts;  // every message seen, in order
+
+ private:
+  void Poll();
+  QTimer timer_;
+};
+
+}  // namespace vantreo::test

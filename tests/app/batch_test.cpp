@@ -1,0 +1,237 @@
+// Whole batches through the real program: its own start-up, real widgets on
+// the offscreen platform, the real runner, the real encoder on clips it makes
+// here.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/files/file_text.h"
+#include "core/media/subtitles.h"
+#include "program_fixture.h"
+#include "support/qt_event_loop.h"
+
+namespace vantreo::test {
+namespace {
+
+const std::vector<std::string> kValidOutput = {"h264,320,240", "aac"};
+
+class BatchEndToEnd : public ProgramTest {
+ protected:
+  // Makes the clips, starts the program and puts the clips in the queue.
+  void StartWith(const std::vector<std::pair<std::string, double>>& clips) {
+    std::vector<std::string> queue;
+    for (const auto& [name, seconds] : clips) {
+      ASSERT_NO_FATAL_FAILURE(MakeSource(name, seconds));
+      queue.push_back(Source(name));
+    }
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(Queue(queue));
+  }
+};
+
+TEST_F(BatchEndToEnd, TwoFilesReachTheFinishedLook) {
+  ASSERT_NO_FATAL_FAILURE(StartWith({{"a.mkv", 1.5}, {"b.mkv", 1.0}}));
+  Click("cmdConvert");
+  ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
+  EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
+  EXPECT_EQ(StreamSummary(Output("b")), kValidOutput);
+  EXPECT_TRUE(answerer_.texts.empty());
+  window().Sync();
+  EXPECT_TRUE(window().Widget("cmdConvert")->isVisible());
+  EXPECT_EQ(form().lblPercent.caption, "100%");
+  EXPECT_EQ(window().windowTitle().toStdString(), Text("frmCaption") + " - 100%");
+  ExpectUsableAndClean({"a.mp4", "b.mp4"});
+}
+
+TEST_F(BatchEndToEnd, OverwriteQuestionAnsweredNoThenYes) {
+  WriteFile(Output("a"), "earlier output");
+  settings_["optOverwrite"] = "1";
+  ASSERT_NO_FATAL_FAILURE(StartWith({{"a.mkv", 1.0}}));
+
+  answerer_.answers = {QMessageBox::No};
+  Click("cmdConvert");
+  ASSERT_TRUE(WaitForStatus("cmdCancel_ed"));
+  ASSERT_EQ(answerer_.texts.size(), 1u);
+  EXPECT_EQ(answerer_.texts[0], Output("a") + ":\n" + Text("cmdConvert_overwrite"));
+  EXPECT_EQ(ReadFileText(Output("a")), "earlier output");
+  ExpectUsableAndClean({"a.mp4"});
+
+  answerer_.answers = {QMessageBox::Yes};
+  Click("cmdConvert");
+  ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
+  EXPECT_EQ(answerer_.texts.size(), 2u);
+  EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
+  ExpectUsableAndClean({"a.mp4"});
+}
+
+TEST_F(BatchEndToEnd, CancelDuringTheSecondFileLeavesNothingBehind) {
+  WriteFile(Output("b"), "earlier output of b");
+  ASSERT_NO_FATAL_FAILURE(StartWith({{"a.mkv", 1.0}, {"b.mkv", 30.0}}));
+  Click("cmdConvert");
+  ASSERT_TRUE(WaitForEncodingOf(1, "b"));
+  EXPECT_EQ(EncoderChildPids().size(), 1u);
+  EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ing") + "(2/2)");
+
+  Click("cmdCancel");
+  ASSERT_NE(window().cancelDialog(), nullptr);
+  EXPECT_FALSE(window().isEnabled());
+  // Centred on the main window, within the few pixels of a window frame.
+  const QPoint offCentre = window().cancelDialog()->frameGeometry().center() - window().frameGeometry().center();
+  EXPECT_LE(std::abs(offCentre.x()), 3);
+  EXPECT_LE(std::abs(offCentre.y()), 3);
+  ClickInCancelDialog("cmdYes");
+
+  EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_FALSE(TemporaryOutputExists(Output("b")));
+  EXPECT_EQ(ReadFileText(Output("b")), "earlier output of b");
+  EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
+  EXPECT_EQ(window().cancelDialog(), nullptr);
+  EXPECT_TRUE(window().isEnabled());
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_TRUE(WaitFor([] { return EncoderChildPids().empty(); }));
+  // Nothing of the stopped run arrives later.
+  HandleEventsFor(500);
+  EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_TRUE(answerer_.texts.empty());
+  ExpectUsableAndClean({"a.mp4", "b.mp4"});
+}
+
+TEST_F(BatchEndToEnd, CloseDuringABatchThenNoThenYes) {
+  ASSERT_NO_FATAL_FAILURE(StartWith({{"a.mkv", 12.0}}));
+  Click("cmdConvert");
+  ASSERT_TRUE(WaitForEncodingOf(0, "a"));
+
+  window().close();
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_TRUE(session().closeRequested);
+  ASSERT_NE(window().cancelDialog(), nullptr);
+  EXPECT_FALSE(window().isEnabled());
+  ClickInCancelDialog("cmdNo");
+  EXPECT_FALSE(session().closeRequested);
+  EXPECT_EQ(window().cancelDialog(), nullptr);
+  ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
+  ExpectUsableAndClean({"a.mp4"});
+
+  Click("cmdConvert");
+  ASSERT_TRUE(WaitForEncodingOf(0, "a"));
+  window().close();
+  ClickInCancelDialog("cmdYes");
+  EXPECT_TRUE(form().window.closed);
+  EXPECT_FALSE(window().isVisible());
+  EXPECT_EQ(window().cancelDialog(), nullptr);
+  EXPECT_FALSE(TemporaryOutputExists(Output("a")));
+  EXPECT_TRUE(WaitFor([] { return EncoderChildPids().empty(); }));
+  EXPECT_EQ(TemporaryOutputsBelow(folder_.path()), std::vector<std::string>{});
+  EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
+  EXPECT_EQ(FileNamesIn(Destination()), (std::vector<std::string>{"a.mp4", kEarlierOutputName}));
+}
+
+TEST_F(BatchEndToEnd, FailedEncodingIsListedAndTheOthersConvert) {
+  // a is long enough that b goes while a's run still writes.
+  ASSERT_NO_FATAL_FAILURE(StartWith({{"a.mkv", 6.0}, {"b.mkv", 1.0}, {"c.mkv", 1.0}}));
+  Click("cmdConvert");
+  // b's information run has passed; its source goes before its encoding run.
+  ASSERT_TRUE(WaitFor([&] { return EncodingRow() == 0u; }));
+  std::filesystem::remove(Source("b.mkv"));
+  ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
+  ASSERT_TRUE(WaitForMessages(1));
+
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("b.mkv") + ":\n" + Text("error_convertFailed")});
+  EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
+  EXPECT_EQ(StreamSummary(Output("c")), kValidOutput);
+  EXPECT_FALSE(std::filesystem::exists(Output("b")));
+  ExpectUsableAndClean({"a.mp4", "c.mp4"});
+}
+
+class SubtitlesEndToEnd : public ProgramTest {
+ protected:
+  // Converts the queue with the box as given into a folder of its own and
+  // returns the grey picture at one second of the output of baseName.
+  std::string ConvertWithBox(int box, const std::string& outFolder, const std::string& baseName) {
+    std::filesystem::create_directories(folder_.path() / outFolder);
+    form().txtDestination.caption = (folder_.path() / outFolder).string() + "/";
+    form().chkSubtitles.value = box;
+    Click("cmdConvert");
+    EXPECT_TRUE(WaitForStatus("cmdConvert_ed"));
+    EXPECT_EQ(session().batch.Request().subtitles, box == 1);
+    return GreyFrame((folder_.path() / outFolder / (baseName + ".mp4")).string(), 1.0);
+  }
+
+  // Pixels of the lower third whose brightness differs clearly.
+  static int LowerThirdDifference(const std::string& a, const std::string& b) {
+    constexpr int kWidth = 320, kHeight = 240;
+    int count = 0;
+    for (int y = kHeight * 2 / 3; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y * kWidth + x);
+        if (std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i])) > 64) ++count;
+      }
+    return count;
+  }
+  // The same for the upper two thirds, where no subtitle is drawn.
+  static int UpperDifference(const std::string& a, const std::string& b) {
+    constexpr int kWidth = 320, kHeight = 240;
+    int count = 0;
+    for (int y = 0; y < kHeight * 2 / 3; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y * kWidth + x);
+        if (std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i])) > 64) ++count;
+      }
+    return count;
+  }
+};
+
+TEST_F(SubtitlesEndToEnd, TickedBoxBurnsTheSubtitlesIn) {
+  ASSERT_NO_FATAL_FAILURE(MakeSource("talk.mkv", 2.0, "320x240", true));
+  const std::string srt = Source("talk.srt");
+  WriteFile(srt, "1\n00:00:00,000 --> 00:00:02,000\nHELLO SUBTITLE\n");
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(Queue({Source("talk.mkv")}));
+
+  const std::string cleared = ConvertWithBox(0, "cleared", "talk");
+  const std::string ticked = ConvertWithBox(1, "ticked", "talk");
+  ASSERT_EQ(cleared.size(), 320u * 240u);
+  ASSERT_EQ(ticked.size(), cleared.size());
+  EXPECT_GT(LowerThirdDifference(cleared, ticked), 200);
+  EXPECT_EQ(UpperDifference(cleared, ticked), 0);
+  EXPECT_NE(SubtitleFilterFor(Source("talk.mkv"), session().texts.Language()).find("subtitles=filename="),
+            std::string::npos);
+
+  std::filesystem::remove(srt);
+  const std::string withoutFile = ConvertWithBox(1, "nofile", "talk");
+  EXPECT_EQ(withoutFile, cleared);
+  EXPECT_TRUE(answerer_.texts.empty());
+  ExpectUsableAndClean({});
+}
+
+TEST_F(SubtitlesEndToEnd, EightBitSubtitlesWithAWeirdName) {
+  // A name that needs both escaping levels of the filter argument.
+  const std::string base = "Bob's movie: part 1, [final];x";
+  ASSERT_NO_FATAL_FAILURE(MakeSource(base + ".mkv", 2.0, "320x240", true));
+  // Windows-1251 text, not UTF-8, read in the character set of Russian.
+  WriteFile(Source(base + ".srt"), "1\n00:00:00,000 --> 00:00:02,000\n\xcf\xf0\xe8\xe2\xe5\xf2 \xec\xe8\xf0 HELLO\n");
+  settings_["Language"] = "Russian";
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_EQ(session().texts.Language(), "Russian");
+  ASSERT_NO_FATAL_FAILURE(Queue({Source(base + ".mkv")}));
+
+  form().chkSubtitles.value = 1;
+  Click("cmdConvert");
+  ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
+  EXPECT_TRUE(answerer_.texts.empty());
+  const std::string ticked = GreyFrame(Output(base), 1.0);
+  const std::string black(320u * 240u, '\x10');
+  ASSERT_EQ(ticked.size(), black.size());
+  EXPECT_GT(LowerThirdDifference(black, ticked), 200);
+  ExpectUsableAndClean({base + ".mp4"});
+}
+
+}  // namespace
+}  // namespace vantreo::test

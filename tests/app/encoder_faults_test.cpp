@@ -1,0 +1,227 @@
+// Faults a user meets during a batch, with the real encoder on real files:
+// the encoder missing or killed, a full disk, the destination or a source
+// taken away or spoilt, a folder or thousands of non-videos in the queue.
+
+#include <QByteArray>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/files/file_text.h"
+#include "program_fixture.h"
+#include "support/qt_event_loop.h"
+#include "support/run_tool.h"
+
+namespace vantreo::test {
+namespace {
+
+const std::vector<std::string> kValidOutput = {"h264,320,240", "aac"};
+
+// PATH for the length of a test.
+class PathOverride {
+ public:
+  explicit PathOverride(const std::string& path) : saved_(qgetenv("PATH")) { qputenv("PATH", path.c_str()); }
+  ~PathOverride() { Restore(); }
+  void Restore() { qputenv("PATH", saved_); }
+
+ private:
+  QByteArray saved_;
+};
+
+class EncoderFaults : public ProgramTest {
+ protected:
+  std::string FailedMessage(const std::vector<std::string>& sources) {
+    std::string text;
+    for (const std::string& source : sources)
+      text += (text.empty() ? "" : "\n\n") + source + ":\n" + Text("error_convertFailed");
+    return text;
+  }
+};
+
+TEST_F(EncoderFaults, EncoderMissingFromPath) {
+  ASSERT_NO_FATAL_FAILURE(MakeSource("a.mkv", 1.0));
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(Queue({Source("a.mkv")}));
+  const std::filesystem::path emptyFolder = folder_.path() / "no-programs";
+  std::filesystem::create_directories(emptyFolder);
+  PathOverride path(emptyFolder.string());
+
+  Click("cmdConvert");
+  ASSERT_TRUE(WaitForMessages(1));
+  // The runner's error box; no completion follows, so the batch waits for
+  // the user's cancel.
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{"File not found: ffmpeg - Vantreo runner - 2"});
+  EXPECT_EQ(session().batch.Phase(), BatchPhase::Info);
+  Click("cmdCancel");
+  ClickInCancelDialog("cmdYes");
+  EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
+  Describe("encoder missing from PATH");
+  ExpectUsableAndClean({});
+
+  // With the encoder back, the same window converts.
+  path.Restore();
+  Click("cmdConvert");
+  ASSERT_TRUE(WaitForBatchEnd());
+  EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
+  ExpectUsableAndClean({"a.mp4"});
+}
+
+TEST_F(EncoderFaults, EncoderKilledFromOutsideMidRun) {
+  ASSERT_NO_FATAL_FAILURE(MakeSource("a.mkv", 1.0));
+  ASSERT_NO_FATAL_FAILURE(MakeSource("b.mkv", 30.0));
+  WriteFile(Output("b"), "earlier output of b");
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(Queue({Source("a.mkv"), Source("b.mkv")}));
+
+  Click("cmdConvert");
+  ASSERT_TRUE(WaitForEncodingOf(1, "b"));
+  const std::vector<int> encoders = EncoderChildPids();
+  ASSERT_EQ(encoders.size(), 1u);
+  ASSERT_EQ(kill(encoders.front(), SIGKILL), 0);
+
+  ASSERT_TRUE(WaitForBatchEnd());
+  ASSERT_TRUE(WaitForMessages(1));
+  EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage({Source("b.mkv")})});
+  EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
+  EXPECT_EQ(ReadFileText(Output("b")), "earlier output of b");
+  Describe("encoder killed from outside mid-run");
+  ExpectUsableAndClean({"a.mp4", "b.mp4"});
+}
+
+TEST_F(EncoderFaults, FullDiskAtTheDestination) {
+  SmallFilesystem small(folder_.path() / "small", "1m");
+  if (!small.mounted()) {
+    GTEST_SKIP() << "a 1 MB tmpfs cannot be mounted here (" << small.error()
+                 << "); mounting needs root or CAP_SYS_ADMIN";
+  }
+  const std::string smallFolder = (folder_.path() / "small").string() + "/";
+  settings_["Destination"] = smallFolder;
+  const std::string earlier = RandomBytes(100 * 1024, 1);
+  WriteFile(smallFolder + "earlier-on-small.mp4", earlier);
+  // Noise keeps the encoder from compressing: the output outgrows the disk.
+  ASSERT_EQ(RunTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                               "testsrc2=size=320x240:rate=25:duration=8,noise=alls=100:allf=t", "-f", "lavfi", "-i",
+                               "sine=duration=8", "-c:v", "libx264", "-preset", "ultrafast", "-crf", "10", "-c:a",
+                               "aac", "-shortest", QString::fromStdString(Source("noise.mkv"))})
+                .exitCode,
+            0);
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(Queue({Source("noise.mkv")}));
+
+  Click("cmdConvert");
+  ASSERT_TRUE(WaitForBatchEnd());
+  ASSERT_TRUE(WaitForMessages(1));
+  EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage({Source("noise.mkv")})});
+  EXPECT_FALSE(std::filesystem::exists(smallFolder + "noise.mp4"));
+  EXPECT_EQ(ReadFileText(smallFolder + "earlier-on-small.mp4"), earlier);
+  EXPECT_EQ(FileNamesIn(smallFolder), std::vector<std::string>{"earlier-on-small.mp4"});
+  Describe("full disk at the destination");
+  ExpectUsableAndClean({});
+}
+
+TEST_F(EncoderFaults, DestinationRemovedBeforeTheSecondFile) {
+  // Long enough that the folder goes while a's run still writes.
+  ASSERT_NO_FATAL_FAILURE(MakeSource("a.mkv", 8.0));
+  ASSERT_NO_FATAL_FAILURE(MakeSource("b.mkv", 1.0));
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(Queue({Source("a.mkv"), Source("b.mkv")}));
+
+  Click("cmdConvert");
+  ASSERT_TRUE(WaitForEncodingOf(0, "a"));
+  std::filesystem::remove_all(folder_.path() / "out");
+
+  ASSERT_TRUE(WaitForBatchEnd());
+  ASSERT_TRUE(WaitForMessages(1));
+  EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage({Source("a.mkv"), Source("b.mkv")})});
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "out"));
+  Describe("destination folder removed during the batch");
+  ExpectUsableAndClean({}, false);
+
+  // The next press of Convert refuses the missing folder before anything runs.
+  Click("cmdConvert");
+  ASSERT_TRUE(WaitForMessages(2));
+  EXPECT_EQ(answerer_.texts.back(), Text("error_badDestination"));
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "out"));
+  ExpectUsableAndClean({}, false);
+}
+
+TEST_F(EncoderFaults, SourceReplacedByGarbageAfterItsInformationRun) {
+  // Long enough that b is spoilt while a's run still goes on.
+  ASSERT_NO_FATAL_FAILURE(MakeSource("a.mkv", 6.0));
+  ASSERT_NO_FATAL_FAILURE(MakeSource("b.mkv", 1.0));
+  WriteFile(Output("b"), "earlier output of b");
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(Queue({Source("a.mkv"), Source("b.mkv")}));
+
+  Click("cmdConvert");
+  ASSERT_TRUE(WaitFor([&] { return EncodingRow() == 0u; }));
+  WriteFile(Source("b.mkv"), RandomBytes(256 * 1024, 2));
+
+  ASSERT_TRUE(WaitForBatchEnd());
+  ASSERT_TRUE(WaitForMessages(1));
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage({Source("b.mkv")})});
+  EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
+  EXPECT_EQ(ReadFileText(Output("b")), "earlier output of b");
+  Describe("source replaced by garbage after its information run");
+  ExpectUsableAndClean({"a.mp4", "b.mp4"});
+}
+
+TEST_F(EncoderFaults, SourcePathIsAFolder) {
+  std::filesystem::create_directories(Source("holiday.avi"));
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(Queue({Source("holiday.avi")}));
+
+  Click("cmdConvert");
+  ASSERT_TRUE(WaitForBatchEnd());
+  ASSERT_TRUE(WaitForMessages(1));
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("holiday.avi") + ":\n" + Text("error_badsource")});
+  EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_FALSE(std::filesystem::exists(Output("holiday")));
+  Describe("source path is a folder");
+  ExpectUsableAndClean({});
+}
+
+TEST_F(EncoderFaults, TwoThousandQueuedFilesMostlyNotVideos) {
+  constexpr int kFiles = 2000;
+  std::vector<std::string> queue;
+  for (int i = 0; i < kFiles; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%04d.avi", i);
+    queue.push_back(Source(name));
+    if (i == 0) {
+      ASSERT_NO_FATAL_FAILURE(MakeSource(name, 1.0));
+    } else {
+      WriteFile(queue.back(), "not a video, number " + std::to_string(i) + "\n");
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(Queue(queue));
+  EXPECT_EQ(session().queue.Count(), static_cast<std::size_t>(kFiles));
+
+  const auto started = std::chrono::steady_clock::now();
+  Click("cmdConvert");
+  ASSERT_TRUE(WaitForBatchEnd());
+  ASSERT_TRUE(WaitForMessages(1));
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  // The batch stops at the first bad source, before anything is encoded.
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{queue[1] + ":\n" + Text("error_badsource")});
+  EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_FALSE(std::filesystem::exists(Output("0000")));
+  EXPECT_EQ(form().lstSource.Count(), kFiles);
+  std::cout << "[fault] 2000 queued files: stopped after " << seconds << " s\n";
+  Describe("2000 queued files, most not videos");
+  ExpectUsableAndClean({});
+}
+
+}  // namespace
+}  // namespace vantreo::test
