@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,8 @@ struct FilterCase {
   std::string characterSet;
   std::string argument;  // the exact argument the encoder must receive
 };
+
+void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.path; }
 
 class SubtitleFilterArgument : public ::testing::TestWithParam<FilterCase> {};
 
