@@ -45,14 +45,10 @@ CodePoint DecodeFirst(std::string_view text) {
   if (text.empty()) return {};
   const auto lead = static_cast<unsigned char>(text[0]);
   const std::size_t length = LengthByLead(lead);
-  if (length == 0 || text.size() < length) return {};
+  if (length == 0 || text.size() < length || !IsUtf8(text.substr(0, length))) return {};
   if (length == 1) return {lead, 1};
   char32_t value = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (!IsContinuationByte(static_cast<char>(byte))) return {};
-    value = (value << 6) | (byte & 0x3F);
-  }
+  for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
   return {value, length};
 }
 
