@@ -1,0 +1,106 @@
+// What a batch tells the user, with the texts of the delivered language file.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "batch_fixture.h"
+#include "core/batch/batch_messages.h"
+
+namespace vantreo::test {
+namespace {
+
+constexpr const char* kBadSource = "This file is not a video that can be read, or no video was added.";
+constexpr const char* kBadDestination =
+    "The destination folder is not valid: it must be an existing folder whose path ends with \"/\".";
+constexpr const char* kSameFile =
+    "The video and the file to create are the same file. Choose another destination folder.";
+constexpr const char* kConvertFailed = "The conversion of this file failed.";
+
+TEST(FileMessage, PathColonLineFeedText) {
+  EXPECT_EQ(FileMessage("/home/u/a.avi", "Some text."), "/home/u/a.avi:\nSome text.");
+  EXPECT_EQ(FileMessage("", "Some text."), ":\nSome text.");
+  EXPECT_EQ(FileMessage("/home/u/my clip: part 1.avi", ""), "/home/u/my clip: part 1.avi:\n");
+}
+
+struct StopCase {
+  const char* name;
+  StopReason reason;
+  const char* path;
+  std::string message;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class StopMessageText : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopMessageText, InTheInterfaceLanguage) {
+  const TextLookup texts = DeliveredTexts();
+  EXPECT_EQ(StopMessage(texts, GetParam().reason, GetParam().path), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, StopMessageText,
+    ::testing::Values(StopCase{"NoSources", StopReason::NoSources, "", kBadSource},
+                      StopCase{"BadDestination", StopReason::BadDestination, "", kBadDestination},
+                      StopCase{"OverwriteDeclinedSaysNothing", StopReason::OverwriteDeclined, "/out/a.mp4", ""},
+                      StopCase{"SameFile", StopReason::SameFile, "/out/a.mp4",
+                               std::string("/out/a.mp4:\n") + kSameFile},
+                      StopCase{"UnreadableSource", StopReason::UnreadableSource, "/src/b.avi",
+                               std::string("/src/b.avi:\n") + kBadSource}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StopMessage, FollowsTheLanguage) {
+  const TextLookup texts = DeliveredTexts("Fran\xc3\xa7" "ais");
+  EXPECT_EQ(StopMessage(texts, StopReason::UnreadableSource, "/src/b.avi"),
+            "/src/b.avi:\nCe fichier n'est pas une vid\xc3\xa9o lisible, ou aucune vid\xc3\xa9o n'a \xc3\xa9t\xc3\xa9 "
+            "ajout\xc3\xa9" "e.");
+  EXPECT_EQ(StopMessage(texts, StopReason::NoSources, ""), texts.GetText(kKeyBadSource));
+  EXPECT_NE(StopMessage(texts, StopReason::NoSources, ""), kBadSource);
+}
+
+Job JobWith(const std::string& source, JobOutcome outcome) {
+  Job job;
+  job.source = source;
+  job.output = "/out/" + source + ".mp4";
+  job.outcome = outcome;
+  return job;
+}
+
+TEST(FailedSources, OnlyFailedJobsInBatchOrder) {
+  const std::vector<Job> jobs = {JobWith("a", JobOutcome::Failed), JobWith("b", JobOutcome::Converted),
+                                 JobWith("c", JobOutcome::Skipped), JobWith("d", JobOutcome::Failed),
+                                 JobWith("e", JobOutcome::Pending)};
+  EXPECT_EQ(FailedSources(jobs), (std::vector<std::string>{"a", "d"}));
+  EXPECT_TRUE(FailedSources({}).empty());
+  EXPECT_TRUE(FailedSources({JobWith("a", JobOutcome::Converted)}).empty());
+}
+
+TEST(FailedFilesMessage, OneFileMessagePerSourceSeparatedByEmptyLines) {
+  const TextLookup texts = DeliveredTexts();
+  EXPECT_EQ(FailedFilesMessage(texts, {}), "");
+  EXPECT_EQ(FailedFilesMessage(texts, {"/src/a.avi"}), std::string("/src/a.avi:\n") + kConvertFailed);
+  EXPECT_EQ(FailedFilesMessage(texts, {"/src/a.avi", "/src/b c.avi", "/src/d.avi"}),
+            std::string("/src/a.avi:\n") + kConvertFailed + "\n\n/src/b c.avi:\n" + kConvertFailed +
+                "\n\n/src/d.avi:\n" + kConvertFailed);
+}
+
+TEST(FailedFilesMessage, FollowsTheLanguage) {
+  const TextLookup texts = DeliveredTexts("Fran\xc3\xa7" "ais");
+  EXPECT_EQ(FailedFilesMessage(texts, {"/src/a.avi"}),
+            "/src/a.avi:\nLa conversion de ce fichier a \xc3\xa9" "chou\xc3\xa9" ".");
+}
+
+TEST(BatchMessageKeys, EveryKeyHasATextInEveryLanguage) {
+  const TextLookup texts = DeliveredTexts();
+  for (const char* key : {kKeyBadSource, kKeyBadDestination, kKeySameFile, kKeyOverwrite, kKeyConvertFailed,
+                          kKeyConverting, kKeyFinished, kKeyCancelled}) {
+    for (const char* language : {"English", "Fran\xc3\xa7" "ais", "Espa\xc3\xb1" "ol", "Dutch", "Russian", "Polski",
+                                 "Portugu\xc3\xaa" "s", "Roman", "Italiano"}) {
+      EXPECT_FALSE(texts.GetText(key, language).empty()) << key << " in " << language;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantreo::test

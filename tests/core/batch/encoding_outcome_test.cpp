@@ -1,0 +1,171 @@
+// The end of each encoding run: only a run that exits with status 0 and leaves
+// a non-empty file puts it in the output's place; any other run fails, leaves
+// the earlier output as it was and removes its temporary file.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "batch_fixture.h"
+#include "core/batch/batch_messages.h"
+
+namespace vantreo::test {
+namespace {
+
+struct OutcomeCase {
+  const char* name;
+  int exitStatus;
+  const char* temporaryBytes;  // nullptr: the temporary file is gone when the run ends
+  bool converted;
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
+
+class RunOutcome : public BatchFixture, public ::testing::WithParamInterface<OutcomeCase> {
+ protected:
+  void EndRun(const OutcomeCase& c) {
+    const std::string temporary = RunTemporary();
+    if (c.temporaryBytes == nullptr)
+      std::filesystem::remove(temporary);
+    else
+      WriteFile(temporary, c.temporaryBytes);
+    runners.Complete(c.exitStatus == 0 ? "" : "Conversion failed!\n", c.exitStatus);
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+  }
+};
+
+TEST_P(RunOutcome, OnlyASuccessfulRunReplacesTheOutput) {
+  const OutcomeCase& c = GetParam();
+  // old.avi has an output from before, new.avi none.
+  WriteFile(Output("old"), "earlier output");
+  Start({MakeSource("old.avi"), MakeSource("new.avi")}, ExistingOutputs::Replace);
+  CompleteInfoRuns(2);
+  EndRun(c);
+  EndRun(c);
+
+  const std::string outcome = c.converted ? "Converted" : "Failed";
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "encoding 0", "ended 0 " + outcome, "encoding 1",
+                                                    "ended 1 " + outcome, "finished " + outcome + "," + outcome}));
+  if (c.converted) {
+    EXPECT_EQ(FileBytes(Output("old")), c.temporaryBytes);
+    EXPECT_EQ(FileBytes(Output("new")), c.temporaryBytes);
+  } else {
+    EXPECT_EQ(FileBytes(Output("old")), "earlier output");
+    EXPECT_FALSE(std::filesystem::exists(Output("new")));
+  }
+  EXPECT_TRUE(PartFiles().empty());
+  EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(runners.current, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, RunOutcome,
+                         ::testing::Values(OutcomeCase{"Success", 0, "new output", true},
+                                           OutcomeCase{"NonZeroExit", 1, "half written", false},
+                                           OutcomeCase{"Crashed", -1, "half written", false},
+                                           OutcomeCase{"EmptyFile", 0, "", false},
+                                           OutcomeCase{"NonZeroExitWithoutFile", 1, "", false},
+                                           OutcomeCase{"FileGone", 0, nullptr, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using EncodingRuns = BatchFixture;
+
+TEST_F(EncodingRuns, FailedSourcesAreCollectedInBatchOrder) {
+  const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi"), c = MakeSource("c.avi");
+  WriteFile(Output("b"), "earlier output of b");
+  Start({a, b, c}, ExistingOutputs::Replace);
+  CompleteInfoRuns(3);
+  runners.Complete("Conversion failed!\n", 1);  // a: the encoder gave up
+  CompleteEncoding("half", -1);                 // b: killed half way
+  CompleteEncoding("encoded");                  // c
+
+  ASSERT_TRUE(listener.finishedJobs.has_value());
+  const std::vector<std::string> failed = FailedSources(*listener.finishedJobs);
+  EXPECT_EQ(failed, (std::vector<std::string>{a, b}));
+  const TextLookup texts = DeliveredTexts();
+  const std::string text = "The conversion of this file failed.";
+  EXPECT_EQ(FailedFilesMessage(texts, failed), a + ":\n" + text + "\n\n" + b + ":\n" + text);
+  EXPECT_FALSE(std::filesystem::exists(Output("a")));
+  EXPECT_EQ(FileBytes(Output("b")), "earlier output of b");
+  EXPECT_EQ(FileBytes(Output("c")), "encoded");
+  EXPECT_TRUE(PartFiles().empty());
+}
+
+TEST_F(EncodingRuns, FailedSourcesBelongToOneBatch) {
+  Start({MakeSource("a.avi")});
+  CompleteInfoRuns(1);
+  CompleteEncoding("", 1);
+  ASSERT_TRUE(listener.finishedJobs.has_value());
+  ASSERT_EQ(FailedSources(*listener.finishedJobs).size(), 1u);
+
+  Start({MakeSource("a.avi")});
+  CompleteInfoRuns(1);
+  CompleteEncoding();
+  ASSERT_TRUE(listener.finishedJobs.has_value());
+  EXPECT_TRUE(FailedSources(*listener.finishedJobs).empty());
+}
+
+TEST_F(EncodingRuns, OutputThatIsALinkIsReplacedNotWrittenThrough) {
+  const std::string elsewhere = folder.Write("elsewhere.mp4", "not the batch's file");
+  ASSERT_EQ(symlink(elsewhere.c_str(), Output("a").c_str()), 0);
+  Start({MakeSource("a.avi")}, ExistingOutputs::Replace);
+  CompleteInfoRuns(1);
+  CompleteEncoding("encoded");
+
+  EXPECT_EQ(FileBytes(elsewhere), "not the batch's file");
+  EXPECT_FALSE(std::filesystem::is_symlink(Output("a")));
+  EXPECT_EQ(FileBytes(Output("a")), "encoded");
+}
+
+TEST_F(EncodingRuns, TemporaryFileThatCannotBeMadeFailsTheRunAtOnce) {
+  Start({MakeSource("a.avi"), MakeSource("b.avi")});
+  CompleteInfoRuns(2);
+  // The destination goes while a is encoded: a's file is lost, b's cannot be made.
+  std::filesystem::remove_all(folder.path() / "out");
+  runners.Complete("", 0);
+
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "encoding 0", "ended 0 Failed", "encoding 1",
+                                                    "ended 1 Failed", "finished Failed,Failed"}));
+  EXPECT_EQ(runners.commands.size(), 3u);
+  EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(runners.current, nullptr);
+}
+
+TEST_F(EncodingRuns, TemporaryFileThatCannotBeMadeLetsTheNextSourceRun) {
+  // The destination is gone while b's run would begin, and back for c's.
+  listener.afterEvent = [this](const std::string& line) {
+    if (line == "ended 0 Converted") std::filesystem::remove_all(folder.path() / "out");
+    if (line == "ended 1 Failed") std::filesystem::create_directories(folder.path() / "out");
+  };
+  const std::string c = MakeSource("c.avi");
+  Start({MakeSource("a.avi"), MakeSource("b.avi"), c});
+  CompleteInfoRuns(3);
+  CompleteEncoding("a");
+  EXPECT_EQ(runners.commands.back().arguments[2], c);
+  CompleteEncoding("c");
+
+  EXPECT_EQ(listener.log,
+            (std::vector<std::string>{"started", "encoding 0", "ended 0 Converted", "encoding 1", "ended 1 Failed",
+                                      "encoding 2", "ended 2 Converted", "finished Converted,Failed,Converted"}));
+  EXPECT_EQ(runners.commands.size(), 5u);
+  EXPECT_EQ(FileBytes(Output("c")), "c");
+}
+
+TEST_F(EncodingRuns, SourceWithTheLongestNameTheSystemAcceptsIsConverted) {
+  // "NAME.mp4" of 255 bytes is a valid output name; its temporary file must
+  // find a name too.
+  const std::string base(251, 'x');
+  Start({MakeSource(base + ".avi")});
+  CompleteInfoRuns(1);
+  EXPECT_EQ(listener.log.back(), "encoding 0");
+  ASSERT_EQ(runners.commands.size(), 2u);
+  CompleteEncoding("encoded");
+  EXPECT_EQ(FileBytes(Output(base)), "encoded");
+  EXPECT_EQ(listener.log.back(), "finished Converted");
+}
+
+}  // namespace
+}  // namespace vantreo::test

@@ -1,0 +1,189 @@
+// Outputs that exist before the batch, and outputs that two sources of one
+// batch would both write: asked about, replaced or kept as the request says,
+// once the source's information run has ended.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "batch_fixture.h"
+
+namespace vantreo::test {
+namespace {
+
+using ExistingOutput = BatchFixture;
+
+TEST_F(ExistingOutput, AskedOnlyAboutOutputsThatExist) {
+  const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi"), c = MakeSource("c.avi");
+  WriteFile(Output("b"), "earlier output of b");
+  listener.answers = {OutputAnswer::Replace};
+  Start({a, b, c});
+  CompleteInfo();
+  EXPECT_EQ(listener.log, std::vector<std::string>{"started"});
+  CompleteInfo();
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("b")}));
+  // The question comes after b's own information run, before c's.
+  EXPECT_EQ(runners.commands.size(), 3u);
+  EXPECT_EQ(runners.commands.back(), BuildInfoCommand(c));
+  CompleteInfo();
+  CompleteEncoding("new a");
+  CompleteEncoding("new b");
+  CompleteEncoding("new c");
+  EXPECT_EQ(FileBytes(Output("b")), "new b");
+  EXPECT_EQ(listener.log.back(), "finished Converted,Converted,Converted");
+  EXPECT_EQ(listener.log.size(), 9u);
+}
+
+TEST_F(ExistingOutput, AnsweredNoEndsTheBatchAfterTheInformationRunsSoFar) {
+  WriteFile(Output("b"), "earlier output");
+  listener.answers = {OutputAnswer::StopBatch};
+  Start({MakeSource("a.avi"), MakeSource("b.avi"), MakeSource("c.avi")});
+  CompleteInfoRuns(2);
+
+  EXPECT_EQ(runners.commands.size(), 2u);
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("b"),
+                                                    "stopped OverwriteDeclined " + Output("b")}));
+  EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(runners.current, nullptr);
+  EXPECT_EQ(FileBytes(Output("b")), "earlier output");
+  EXPECT_FALSE(std::filesystem::exists(Output("a")));
+  EXPECT_TRUE(PartFiles().empty());
+  EXPECT_FALSE(listener.finishedJobs.has_value());
+}
+
+TEST_F(ExistingOutput, AnsweredSkipKeepsThatOutputAndConvertsTheOthers) {
+  const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi"), c = MakeSource("c.avi");
+  WriteFile(Output("b"), "earlier output");
+  listener.answers = {OutputAnswer::Skip};
+  Start({a, b, c});
+  CompleteInfoRuns(3);
+  EXPECT_EQ(runners.commands.back().arguments[2], a);
+  CompleteEncoding();
+  EXPECT_EQ(runners.commands.back().arguments[2], c);
+  CompleteEncoding();
+
+  EXPECT_EQ(runners.commands.size(), 5u);
+  EXPECT_EQ(FileBytes(Output("b")), "earlier output");
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("b"), "encoding 0",
+                                                    "ended 0 Converted", "encoding 2", "ended 2 Converted",
+                                                    "finished Converted,Skipped,Converted"}));
+}
+
+TEST_F(ExistingOutput, ReplacePolicyReplacesWithoutAQuestion) {
+  WriteFile(Output("a"), "earlier output");
+  Start({MakeSource("a.avi")}, ExistingOutputs::Replace);
+  CompleteInfoRuns(1);
+  // The earlier output stays whole while the encoder writes beside it.
+  EXPECT_EQ(FileBytes(Output("a")), "earlier output");
+  CompleteEncoding("new output");
+  EXPECT_EQ(FileBytes(Output("a")), "new output");
+  EXPECT_EQ(listener.log.back(), "finished Converted");
+  EXPECT_EQ(listener.log.size(), 4u);
+}
+
+TEST_F(ExistingOutput, KeepPolicySkipsExistingOutputsWithoutAsking) {
+  const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi");
+  WriteFile(Output("a"), "earlier output");
+  Start({a, b}, ExistingOutputs::Keep);
+  CompleteInfoRuns(2);
+  ASSERT_EQ(runners.commands.size(), 3u);
+  EXPECT_EQ(runners.commands[2], EncodeCommand(b, kSizeOf640x480, RunTemporary()));
+  CompleteEncoding();
+
+  EXPECT_EQ(FileBytes(Output("a")), "earlier output");
+  EXPECT_EQ(FileBytes(Output("b")), "encoded");
+  EXPECT_EQ(listener.log,
+            (std::vector<std::string>{"started", "encoding 1", "ended 1 Converted", "finished Skipped,Converted"}));
+}
+
+TEST_F(ExistingOutput, KeepPolicyWithEveryOutputPresentEncodesNothing) {
+  WriteFile(Output("a"), "earlier a");
+  WriteFile(Output("b"), "earlier b");
+  Start({MakeSource("a.avi"), MakeSource("b.avi")}, ExistingOutputs::Keep);
+  CompleteInfoRuns(2);
+
+  EXPECT_EQ(runners.commands.size(), 2u);
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "finished Skipped,Skipped"}));
+  EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(runners.current, nullptr);
+  EXPECT_EQ(FileBytes(Output("a")), "earlier a");
+  EXPECT_EQ(FileBytes(Output("b")), "earlier b");
+  EXPECT_TRUE(PartFiles().empty());
+}
+
+TEST_F(ExistingOutput, EveryOutcomeInOneBatch) {
+  WriteFile(Output("b"), "earlier b");
+  Start({MakeSource("a.avi"), MakeSource("b.avi"), MakeSource("c.avi")}, ExistingOutputs::Keep);
+  CompleteInfoRuns(3);
+  CompleteEncoding("half", 1);
+  CompleteEncoding("encoded");
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "encoding 0", "ended 0 Failed", "encoding 2",
+                                                    "ended 2 Converted", "finished Failed,Skipped,Converted"}));
+}
+
+const ExistingOutputs kEveryPolicy[] = {ExistingOutputs::Ask, ExistingOutputs::Replace, ExistingOutputs::Keep};
+
+const char* PolicyName(ExistingOutputs policy) {
+  switch (policy) {
+    case ExistingOutputs::Ask:
+      return "Ask";
+    case ExistingOutputs::Replace:
+      return "Replace";
+    case ExistingOutputs::Keep:
+      return "Keep";
+  }
+  return "?";
+}
+
+TEST_F(ExistingOutput, SameOutputOfTwoSourcesIsAskedWhateverThePolicy) {
+  // src/a.avi and a.mkv beside src/ both give out/a.mp4.
+  const std::string first = MakeSource("a.avi");
+  const std::string second = folder.Write("a.mkv", "");
+  for (const ExistingOutputs policy : kEveryPolicy) {
+    SCOPED_TRACE(PolicyName(policy));
+    listener.log.clear();
+    runners.commands.clear();
+    listener.answers = {OutputAnswer::StopBatch};
+    Start({first, second}, policy);
+    CompleteInfoRuns(2);
+    EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("a"),
+                                                      "stopped OverwriteDeclined " + Output("a")}));
+    EXPECT_EQ(runners.commands.size(), 2u);
+    EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
+    EXPECT_FALSE(std::filesystem::exists(Output("a")));
+  }
+}
+
+TEST_F(ExistingOutput, SameOutputOfTwoSourcesAnsweredYesGoesOn) {
+  const std::string first = MakeSource("a.avi");
+  const std::string second = folder.Write("a.mkv", "");
+  for (const ExistingOutputs policy : kEveryPolicy) {
+    SCOPED_TRACE(PolicyName(policy));
+    std::filesystem::remove(Output("a"));
+    listener.log.clear();
+    listener.answers = {OutputAnswer::Replace};
+    Start({first, second}, policy);
+    CompleteInfoRuns(2);
+    ASSERT_EQ(batch.Phase(), BatchPhase::Conversion);
+    CompleteEncoding("from a.avi");
+    CompleteEncoding("from a.mkv");
+    EXPECT_EQ(FileBytes(Output("a")), "from a.mkv");
+    EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("a"), "encoding 0",
+                                                      "ended 0 Converted", "encoding 1", "ended 1 Converted",
+                                                      "finished Converted,Converted"}));
+  }
+}
+
+TEST_F(ExistingOutput, ExistingOutputWrittenByTwoSourcesIsAskedForEach) {
+  // The output exists and a second source writes it too: the first source is
+  // asked about the file that exists, the second about the first one's output.
+  WriteFile(Output("a"), "earlier output");
+  listener.answers = {OutputAnswer::Replace, OutputAnswer::Replace};
+  Start({MakeSource("a.avi"), folder.Write("a.mkv", "")});
+  CompleteInfoRuns(2);
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("a"), "asked " + Output("a"),
+                                                    "encoding 0"}));
+}
+
+}  // namespace
+}  // namespace vantreo::test

@@ -1,0 +1,211 @@
+// What a source's information run decides before anything is encoded: a
+// source whose output would be the source itself, and a source the encoder
+// cannot read, stop the whole batch and name that source.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "batch_fixture.h"
+
+namespace vantreo::test {
+namespace {
+
+constexpr const char* kSourceBytes = "the source itself";
+
+enum class Naming {
+  OwnFolder,                   // a source converted into its own folder
+  FolderWrittenDifferently,    // the same, through "out/../out/"
+  SymbolicLinkToTheOutput,     // the source is a link to the output's file
+  HardLinkToTheOutput,         // one file, two names
+  OutputIsALinkToTheSource,    // the output's name links back to the source
+  DestinationThroughALink,     // the destination names the source's folder through a link
+};
+
+struct SameFileCase {
+  const char* name;
+  Naming naming;
+};
+
+void PrintTo(const SameFileCase& c, std::ostream* os) { *os << c.name; }
+
+class SameFile : public BatchFixture, public ::testing::WithParamInterface<SameFileCase> {
+ protected:
+  // Lays out the files and returns the source's path; destination is the
+  // destination folder to use.
+  std::string Prepare(Naming naming, std::string& destination) {
+    destination = Destination();
+    const std::string inOut = Output("clip");
+    const std::string inSrc = Source("clip.mov");
+    switch (naming) {
+      case Naming::OwnFolder:
+        WriteFile(inOut, kSourceBytes);
+        return inOut;
+      case Naming::FolderWrittenDifferently:
+        WriteFile(inOut, kSourceBytes);
+        return (folder.path() / "out" / ".." / "out" / "clip.mp4").string();
+      case Naming::SymbolicLinkToTheOutput:
+        WriteFile(inOut, kSourceBytes);
+        EXPECT_EQ(symlink(inOut.c_str(), inSrc.c_str()), 0);
+        return inSrc;
+      case Naming::HardLinkToTheOutput:
+        WriteFile(inOut, kSourceBytes);
+        EXPECT_EQ(link(inOut.c_str(), inSrc.c_str()), 0);
+        return inSrc;
+      case Naming::OutputIsALinkToTheSource:
+        WriteFile(inSrc, kSourceBytes);
+        EXPECT_EQ(symlink(inSrc.c_str(), inOut.c_str()), 0);
+        return inSrc;
+      case Naming::DestinationThroughALink: {
+        WriteFile(inOut, kSourceBytes);
+        const std::filesystem::path linked = folder.path() / "linked";
+        std::filesystem::create_directory_symlink(folder.path() / "out", linked);
+        destination = linked.string() + "/";
+        return inOut;
+      }
+    }
+    return {};
+  }
+};
+
+TEST_P(SameFile, StopsTheBatchNamingTheSource) {
+  std::string destination;
+  const std::string source = Prepare(GetParam().naming, destination);
+  BatchRequest request = Request({MakeSource("a.avi"), source}, ExistingOutputs::Replace);
+  request.destination = destination;
+  batch.Start(request);
+  CompleteInfoRuns(2);
+
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "stopped SameFile " + source}));
+  EXPECT_EQ(runners.commands.size(), 2u);
+  EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(runners.current, nullptr);
+  EXPECT_EQ(FileBytes(source), kSourceBytes);
+  EXPECT_EQ(FileBytes(Output("clip")), kSourceBytes);
+  EXPECT_FALSE(std::filesystem::exists(Output("a")));
+  EXPECT_TRUE(PartFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Namings, SameFile,
+                         ::testing::Values(SameFileCase{"OwnFolder", Naming::OwnFolder},
+                                           SameFileCase{"FolderWrittenDifferently", Naming::FolderWrittenDifferently},
+                                           SameFileCase{"SymbolicLinkToTheOutput", Naming::SymbolicLinkToTheOutput},
+                                           SameFileCase{"HardLinkToTheOutput", Naming::HardLinkToTheOutput},
+                                           SameFileCase{"OutputIsALinkToTheSource", Naming::OutputIsALinkToTheSource},
+                                           SameFileCase{"DestinationThroughALink", Naming::DestinationThroughALink}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using SourceChecks = BatchFixture;
+
+TEST_F(SourceChecks, SameFileComesAfterTheOverwriteQuestion) {
+  const std::string source = Output("clip");
+  WriteFile(source, kSourceBytes);
+
+  // Answered yes: the question, then the same-file stop.
+  listener.answers = {OutputAnswer::Replace};
+  Start({source});
+  CompleteInfoRuns(1);
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + source, "stopped SameFile " + source}));
+  EXPECT_EQ(runners.commands.size(), 1u);
+
+  // Answered no: the batch ends there, without the same-file stop.
+  listener.log.clear();
+  listener.answers = {OutputAnswer::StopBatch};
+  Start({source});
+  CompleteInfoRuns(1);
+  EXPECT_EQ(listener.log,
+            (std::vector<std::string>{"started", "asked " + source, "stopped OverwriteDeclined " + source}));
+
+  // Kept: nothing is written, so there is nothing to stop for.
+  listener.log.clear();
+  Start({source}, ExistingOutputs::Keep);
+  CompleteInfoRuns(1);
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "finished Skipped"}));
+
+  EXPECT_EQ(runners.commands.size(), 3u);
+  EXPECT_EQ(FileBytes(source), kSourceBytes);
+  EXPECT_TRUE(PartFiles().empty());
+}
+
+TEST_F(SourceChecks, LetterCaseMakesADifferentFile) {
+  // The output of clip.MP4 is clip.mp4 beside it: another file on this system.
+  const std::string source = Destination() + "clip.MP4";
+  WriteFile(source, "source");
+  Start({source});
+  CompleteInfoRuns(1);
+  EXPECT_EQ(batch.Phase(), BatchPhase::Conversion);
+  EXPECT_EQ(runners.commands.back(), EncodeCommand(source, kSizeOf640x480, RunTemporary()));
+  CompleteEncoding("encoded");
+  EXPECT_EQ(FileBytes(source), "source");
+  EXPECT_EQ(FileBytes(Output("clip")), "encoded");
+  EXPECT_EQ(listener.log.back(), "finished Converted");
+}
+
+// A good report whose picture size reads as given.
+std::string ReportWithSize(const std::string& size) {
+  std::string report = GoodReport();
+  const std::size_t at = report.find(", 640x480 ");
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) report.replace(at + 2, 7, size);
+  return report;
+}
+
+struct UnreadableCase {
+  const char* name;
+  std::string (*report)();
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+
+class UnreadableSource : public BatchFixture, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableSource, StopsTheBatchNamingTheSourceEvenBeforeGoodOnes) {
+  const std::string bad = MakeSource("b.avi");
+  Start({MakeSource("a.avi"), bad, MakeSource("c.avi")});
+  CompleteInfo();
+  CompleteInfo(GetParam().report());
+
+  EXPECT_EQ(runners.commands.size(), 2u);
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "stopped UnreadableSource " + bad}));
+  EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(runners.current, nullptr);
+  EXPECT_TRUE(PartFiles().empty());
+  EXPECT_FALSE(std::filesystem::exists(Output("a")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, UnreadableSource,
+    ::testing::Values(
+        UnreadableCase{"UnknownFormatAmidGoodReport", [] { return GoodReport() + "\nUnknown format\n"; }},
+        UnreadableCase{"MissingFileMarkerAmidGoodReport",
+                       [] { return GoodReport() + "/home/user/Videos/b.avi: no such file or directory\n"; }},
+        UnreadableCase{"RealMissingFileReport", [] { return InfoReport("does_not_exist"); }},
+        UnreadableCase{"NotAMediaFile", [] { return InfoReport("text_renamed"); }},
+        UnreadableCase{"TruncatedFile", [] { return InfoReport("truncated_moov_at_end"); }},
+        UnreadableCase{"AudioOnly", [] { return InfoReport("audio_only"); }},
+        UnreadableCase{"CoverPictureOnly", [] { return InfoReport("m4a_with_cover_art"); }},
+        UnreadableCase{"ZeroWidth", [] { return ReportWithSize("0x480"); }},
+        UnreadableCase{"ZeroHeight", [] { return ReportWithSize("640x0"); }},
+        UnreadableCase{"EmptyReport", [] { return std::string(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SourceChecks, UnreadableFirstSourceStopsBeforeAnyOtherRun) {
+  const std::string a = MakeSource("a.avi");
+  Start({a, MakeSource("b.avi")});
+  CompleteInfo(InfoReport("text_renamed"));
+  EXPECT_EQ(runners.commands, std::vector<CommandLine>{BuildInfoCommand(a)});
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "stopped UnreadableSource " + a}));
+}
+
+TEST_F(SourceChecks, ModifiedGoodReportsStillPass) {
+  // The cases above stop for the change made to the report, not for the report.
+  Start({MakeSource("a.avi")});
+  CompleteInfo(ReportWithSize("640x480"));
+  EXPECT_EQ(batch.Phase(), BatchPhase::Conversion);
+}
+
+}  // namespace
+}  // namespace vantreo::test
