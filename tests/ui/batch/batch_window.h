@@ -1,0 +1,140 @@
+#pragma once
+// A session wired to fakes and the real event table, with the delivered
+// language file loaded, the idle look the start-up leaves, and real source and
+// destination folders, for driving batches from the window by hand: each
+// command the runner is given is answered by a scripted completion.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/files/file_text.h"
+#include "support/temp_folder.h"
+#include "support/ui_fakes.h"
+#include "ui/form1_events.h"
+#include "ui/presenter/captions.h"
+#include "ui_harness.h"
+
+namespace vantreo::test {
+
+// Real reports of the encoder's information run.
+inline std::string InfoReport(const std::string& name) {
+  return ReadFileText(std::string(VANTREO_FIXTURES_DIR) + "/encoder/info/5.1/" + name + ".txt");
+}
+
+// A report of a 5-second 640x480 source.
+inline std::string GoodReport() { return InfoReport("avi_mpeg4_mp3_640x480_25"); }
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline const std::string kSiteBase = "http://site.test/";
+
+// Rig is FakeSession, or LoggingSession where a test looks at the order of
+// the desktop's calls.
+template <typename Rig>
+class BatchDriver {
+ public:
+  BatchDriver() {
+    LoadDeliveredTexts(session.texts, "English");
+    session.siteBaseUrl = kSiteBase;
+    ApplyCaptions(session.form, session.texts);
+    std::filesystem::create_directories(folder.path() / "src");
+    std::filesystem::create_directories(folder.path() / "out");
+    session.form.txtDestination.caption = Destination();
+  }
+
+  std::string Destination() const { return (folder.path() / "out").string() + "/"; }
+  std::string Source(const std::string& name) const { return (folder.path() / "src" / name).string(); }
+  std::string Output(const std::string& baseName) const { return Destination() + baseName + ".mp4"; }
+  std::string Text(const std::string& key) const { return session.texts.GetText(key); }
+
+  void Click(const std::string& control) { events.Dispatch(control, Event::Click); }
+  void Tick(int seconds) {
+    for (int i = 0; i < seconds; ++i) events.Dispatch("Timer", Event::Timer);
+  }
+  // The user closes the main window; true when the close is refused.
+  bool CloseMainWindow() {
+    EventArgs args;
+    events.Dispatch("Form1", Event::QueryUnload, args);
+    return args.cancel;
+  }
+
+  // Sources dropped on the queue from the file manager.
+  void Queue(const std::vector<std::string>& sources) {
+    const DragData data{true, sources};
+    EventArgs args;
+    args.data = &data;
+    events.Dispatch("lstSource", Event::FileDrop, args);
+    ASSERT_EQ(args.effect, DropEffect::Copy);
+  }
+  // Every entry selected, then Delete.
+  void ClearQueue() {
+    ListBox& list = session.form.lstSource;
+    list.selected.assign(list.entries.size(), true);
+    EventArgs args;
+    args.key = Key::Delete;
+    events.Dispatch("lstSource", Event::KeyUp, args);
+    ASSERT_EQ(list.Count(), 0);
+  }
+
+  // The completion of the command under way, as the runner reports it.
+  void Complete(const std::string& report, int exitStatus = 1) {
+    ASSERT_NE(runners.current, nullptr) << "no command runs";
+    runners.Complete(report, exitStatus);
+  }
+  // Runs every information run of the queue with a good report.
+  void CompleteInfoRuns(std::size_t count, const std::string& report = GoodReport()) {
+    for (std::size_t i = 0; i < count; ++i) Complete(report);
+  }
+  // The file the encoding run under way writes, as its command names it.
+  std::string TemporaryOutput() const {
+    if (runners.commands.empty() || runners.commands.back().arguments.empty()) return {};
+    const CommandLine& command = runners.commands.back();
+    if (command.arguments.front() != "-y") return {};  // an information run
+    return command.arguments.back();
+  }
+  // A successful encoding run: the encoder writes its file, then exits with 0.
+  void CompleteEncoding(const std::string& bytes = "encoded") {
+    const std::string temporary = TemporaryOutput();
+    ASSERT_FALSE(temporary.empty()) << "no encoding run is under way";
+    ASSERT_TRUE(std::filesystem::exists(temporary)) << temporary;
+    WriteFile(temporary, bytes);
+    Complete("", 0);
+  }
+
+  std::size_t CommandCount() const { return runners.commands.size(); }
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const FakeDesktop::Message& message : desktop.messages) texts.push_back(message.text);
+    return texts;
+  }
+  // The files of the destination folder, hidden ones included.
+  std::vector<std::string> DestinationFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "out"))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  Rig rig;
+  Session& session = rig.session;
+  decltype(Rig::desktop)& desktop = rig.desktop;
+  FakeRunnerFactory& runners = rig.runners;
+  Form1Events events{rig.session};
+  TempFolder folder;
+};
+
+template <typename Rig>
+class BatchWindowOn : public ::testing::Test, public BatchDriver<Rig> {};
+
+using BatchWindow = BatchWindowOn<FakeSession>;
+using LoggedBatchWindow = BatchWindowOn<LoggingSession>;
+
+}  // namespace vantreo::test

@@ -1,0 +1,397 @@
+// A batch as the window shows it: the request the window makes, the looks at
+// start and end, the file counter, the bar's maximum, the messages, and the
+// how-to page after a finished batch.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "batch_window.h"
+#include "core/media/encoder_command.h"
+#include "core/media/subtitles.h"
+
+namespace vantreo::test {
+namespace {
+
+// Whether a command's arguments hold the argument.
+bool HasArgument(const CommandLine& command, const std::string& argument) {
+  return std::find(command.arguments.begin(), command.arguments.end(), argument) != command.arguments.end();
+}
+
+// The argument that follows a flag; empty when the flag is missing.
+std::string ArgumentAfter(const CommandLine& command, const std::string& flag) {
+  const auto it = std::find(command.arguments.begin(), command.arguments.end(), flag);
+  return it == command.arguments.end() || it + 1 == command.arguments.end() ? std::string() : *(it + 1);
+}
+
+void ExpectInputsEnabled(const Form1Model& f, bool enabled) {
+  for (const Control* c : {static_cast<const Control*>(&f.lstSource), &f.txtDestination, &f.cmdSourceFile,
+                           &f.cmdDestination, static_cast<const Control*>(&f.chkSubtitles),
+                           static_cast<const Control*>(&f.comboLanguage), static_cast<const Control*>(&f.chkOverwrite),
+                           static_cast<const Control*>(&f.chkShowVuzuDevod), &f.cmdConvert})
+    EXPECT_EQ(c->enabled, enabled) << c->name;
+}
+
+TEST_F(BatchWindow, ConvertShowsTheConvertingLookAndRunsTheFirstInformationRun) {
+  const std::string a = Source("a.avi");
+  Queue({a, Source("b.avi")});
+  Click("cmdConvert");
+
+  const Form1Model& f = session.form;
+  EXPECT_FALSE(f.cmdConvert.visible);
+  EXPECT_TRUE(f.cmdCancel.visible);
+  EXPECT_EQ(f.lblStatus.caption, Text("cmdConvert_ing"));
+  EXPECT_EQ(f.lblStatus.foreColour, kBlue);
+  EXPECT_TRUE(f.Timer.enabled);
+  EXPECT_EQ(f.elapsedSeconds, 0);
+  ExpectInputsEnabled(f, false);
+  EXPECT_EQ(runners.commands, std::vector<CommandLine>{BuildInfoCommand(a)});
+  EXPECT_EQ(session.batch.Phase(), BatchPhase::Info);
+  EXPECT_TRUE(desktop.messages.empty());
+}
+
+TEST_F(BatchWindow, TheRequestFollowsTheWindow) {
+  const std::vector<std::string> sources = {Source("b.avi"), Source("a.avi"), Source("c d.avi")};
+  Queue(sources);
+  session.form.chkSubtitles.value = 1;
+  session.form.chkOverwrite.value = 0;
+  session.texts.SetLanguage("Polski");
+  Click("cmdConvert");
+  BatchRequest request = session.batch.Request();
+  EXPECT_EQ(request.sources, sources);
+  EXPECT_EQ(request.destination, Destination());
+  EXPECT_EQ(request.existingOutputs, ExistingOutputs::Replace);
+  EXPECT_TRUE(request.subtitles);
+  EXPECT_EQ(request.language, "Polski");
+
+  Click("cmdCancel");
+  Click("cmdYes");
+  session.form.chkSubtitles.value = 0;
+  session.form.chkOverwrite.value = 1;
+  Click("cmdConvert");
+  request = session.batch.Request();
+  EXPECT_EQ(request.existingOutputs, ExistingOutputs::Ask);
+  EXPECT_FALSE(request.subtitles);
+}
+
+TEST_F(BatchWindow, TheSubtitlesBoxAndTheLanguageReachTheEncodingCommand) {
+  const std::string a = Source("a.avi");
+  const std::string srt = folder.Write("src/a.srt", "1\n00:00:00,000 --> 00:00:01,000\n\xcf\xf0\xe8\n");
+  const std::string b = Source("b.avi");  // without a subtitle file
+  struct Case {
+    const char* name;
+    std::string source;
+    int box;
+    const char* language;
+    std::string filter;  // the -vf argument; empty: none
+  } cases[] = {
+      {"box cleared", a, 0, "English", ""},
+      {"ticked, Russian", a, 1, "Russian", SubtitleFilter(srt, "CP1251")},
+      {"ticked, Polish", a, 1, "Polski", SubtitleFilter(srt, "CP1250")},
+      {"ticked, no subtitle file", b, 1, "English", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearQueue();
+    Queue({c.source});
+    session.form.chkSubtitles.value = c.box;
+    session.texts.SetLanguage(c.language);
+    Click("cmdConvert");
+    CompleteInfoRuns(1);
+    ASSERT_FALSE(TemporaryOutput().empty());
+    EXPECT_EQ(ArgumentAfter(runners.commands.back(), "-vf"), c.filter);
+    EXPECT_EQ(HasArgument(runners.commands.back(), "-vf"), !c.filter.empty());
+    CompleteEncoding();
+  }
+}
+
+TEST_F(BatchWindow, TwoSourcesEndWithTheFinishedLookAndBothOutputs) {
+  const std::string a = Source("a.avi"), b = Source("b.avi");
+  Queue({a, b});
+  Click("cmdConvert");
+  CompleteInfoRuns(2);
+  EXPECT_EQ(session.batch.Phase(), BatchPhase::Conversion);
+  CompleteEncoding();
+  CompleteEncoding();
+
+  ASSERT_EQ(CommandCount(), 4u);
+  EXPECT_EQ(runners.commands[0], BuildInfoCommand(a));
+  EXPECT_EQ(runners.commands[1], BuildInfoCommand(b));
+  EXPECT_EQ(ArgumentAfter(runners.commands[2], "-i"), a);
+  EXPECT_EQ(ArgumentAfter(runners.commands[3], "-i"), b);
+  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(session.batch.Phase(), BatchPhase::Idle);
+  EXPECT_TRUE(desktop.messages.empty());
+  EXPECT_EQ(DestinationFiles(), (std::vector<std::string>{"a.mp4", "b.mp4"}));
+}
+
+TEST_F(BatchWindow, FileCounterWithSeveralSourcesOnly) {
+  Queue({Source("a.avi"), Source("b.avi"), Source("c.avi")});
+  Click("cmdConvert");
+  const std::string converting = Text("cmdConvert_ing");
+  EXPECT_EQ(session.form.lblStatus.caption, converting) << "no counter during the information runs";
+  CompleteInfoRuns(3);
+  for (const char* row : {"1", "2", "3"}) {
+    EXPECT_EQ(session.form.lblStatus.caption, converting + "(" + row + "/3)");
+    EXPECT_EQ(session.form.lblStatus.foreColour, kBlue);
+    CompleteEncoding();
+  }
+  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
+
+  ClearQueue();
+  Queue({Source("single.avi")});
+  Click("cmdConvert");
+  CompleteInfoRuns(1);
+  EXPECT_EQ(session.form.lblStatus.caption, converting);
+}
+
+TEST_F(BatchWindow, TheFileCounterFollowsTheLanguage) {
+  session.texts.SetLanguage("Français");
+  Queue({Source("a.avi"), Source("b.avi")});
+  Click("cmdConvert");
+  CompleteInfoRuns(2);
+  EXPECT_EQ(session.form.lblStatus.caption, session.texts.GetText("cmdConvert_ing") + "(1/2)");
+  EXPECT_NE(session.texts.GetText("cmdConvert_ing"), session.texts.GetText("cmdConvert_ing", "English"));
+}
+
+TEST_F(BatchWindow, TheBarMaximumIsTheDurationOfTheFileBeingEncoded) {
+  const struct {
+    const char* report;
+    float maximum;
+  } files[] = {
+      {"avi_mpeg4_mp3_640x480_25", 5},
+      {"avi_mpeg4_mp3_640x480_25_60s", 60},
+      {"raw_h264_elementary_320x240_25", 0},  // no duration in the report
+      {"long_1h02m05s_32x32_1fps", 3725},
+  };
+  std::vector<std::string> sources;
+  for (int i = 0; i < 4; ++i) sources.push_back(Source("clip" + std::to_string(i) + ".avi"));
+  Queue(sources);
+  Click("cmdConvert");
+  for (const auto& file : files) Complete(InfoReport(file.report));
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.report);
+    EXPECT_EQ(session.form.pBar.max, file.maximum);
+    EXPECT_EQ(session.form.pBar.value, session.form.pBar.min) << "each file's bar starts from the bottom";
+    runners.Output("frame=  250 fps= 31 q=28.0 size=   900kB time=00:00:03.00 bitrate= 737.3kbits/s\r");
+    CompleteEncoding();
+  }
+  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
+}
+
+TEST_F(BatchWindow, FinishedLookKeepsTheLastElapsedTime) {
+  Queue({Source("a.avi"), Source("b.avi")});
+  Click("cmdConvert");
+  CompleteInfoRuns(2);
+  Tick(12);
+  CompleteEncoding();
+  EXPECT_EQ(session.form.elapsedSeconds, 0) << "the next file counts from 0";
+  Tick(7);
+  EXPECT_EQ(session.form.lblTimeE.caption, "00:00:07");
+  CompleteEncoding();
+
+  const Form1Model& f = session.form;
+  EXPECT_EQ(f.lblTimeE.caption, "00:00:07");
+  EXPECT_EQ(f.lblPercent.caption, "100%");
+  EXPECT_EQ(f.pBar.value, f.pBar.max);
+  EXPECT_EQ(f.lblTimeR.caption, "00:00:00");
+  EXPECT_EQ(f.window.caption, Text("frmCaption") + " - 100%");
+  EXPECT_EQ(f.lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(f.lblStatus.foreColour, kGreen);
+  EXPECT_FALSE(f.Timer.enabled);
+  EXPECT_TRUE(f.cmdConvert.visible);
+  ExpectInputsEnabled(f, true);
+}
+
+TEST_F(BatchWindow, EmptyQueueShowsOnlyTheSourceErrorAndTheWindowStaysAsItWas) {
+  const std::vector<std::string> before = WindowLines(session.form);
+  Click("cmdConvert");
+  ASSERT_EQ(desktop.messages.size(), 1u);
+  EXPECT_EQ(desktop.messages[0].text, Text("error_badsource"));
+  EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
+  EXPECT_EQ(CommandCount(), 0u);
+  EXPECT_EQ(WindowLines(session.form), before);
+  EXPECT_EQ(session.batch.Phase(), BatchPhase::Idle);
+}
+
+TEST_F(BatchWindow, ABadDestinationShowsOnlyItsTextAndTheWindowStaysAsItWas) {
+  const std::string file = folder.Write("out/file", "x");
+  const struct {
+    const char* name;
+    std::string destination;
+  } cases[] = {
+      {"without trailing slash", (folder.path() / "out").string()},
+      {"missing folder", (folder.path() / "missing").string() + "/"},
+      {"a file", file + "/"},
+      {"empty", ""},
+  };
+  Queue({Source("a.avi")});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    desktop.messages.clear();
+    session.form.txtDestination.caption = c.destination;
+    const std::vector<std::string> before = WindowLines(session.form);
+    Click("cmdConvert");
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].text, Text("error_badDestination"));
+    EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(CommandCount(), 0u);
+    EXPECT_EQ(WindowLines(session.form), before);
+    EXPECT_FALSE(session.form.Timer.enabled);
+  }
+}
+
+TEST_F(BatchWindow, EachPressTakesTheQueueAsItIsThen) {
+  const std::string a = Source("a.avi"), b = Source("b.avi");
+  Queue({a});
+  Click("cmdConvert");
+  CompleteInfoRuns(1);
+  CompleteEncoding();
+
+  ClearQueue();
+  Queue({b});
+  Click("cmdConvert");
+  EXPECT_EQ(runners.commands.back(), BuildInfoCommand(b));
+  EXPECT_EQ(session.batch.Request().sources, std::vector<std::string>{b});
+}
+
+TEST_F(BatchWindow, RefusedCommandShowsTheRunnerErrorAndTheBatchStaysConverting) {
+  runners.refuse = CommandError{"File not found: ffmpeg", "Vantreo runner", 2};
+  Queue({Source("a.avi")});
+  Click("cmdConvert");
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"File not found: ffmpeg - Vantreo runner - 2"});
+  EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
+  EXPECT_EQ(CommandCount(), 1u);
+  EXPECT_EQ(session.batch.Phase(), BatchPhase::Info);
+  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ing"));
+  EXPECT_FALSE(session.form.cmdConvert.visible);
+  EXPECT_TRUE(session.form.Timer.enabled);
+
+  // Nothing follows until the user cancels.
+  Click("cmdCancel");
+  Click("cmdYes");
+  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_EQ(session.batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(desktop.messages.size(), 1u);
+}
+
+TEST_F(BatchWindow, FailedRunsAreListedInOneMessage) {
+  const std::string a = Source("a.avi"), b = Source("b.avi"), c = Source("c.avi");
+  WriteFile(Output("b"), "earlier output of b");
+  session.form.chkOverwrite.value = 0;
+  Queue({a, b, c});
+  Click("cmdConvert");
+  CompleteInfoRuns(3);
+  Complete("Conversion failed!", 1);      // a: the encoder gave up
+  WriteFile(TemporaryOutput(), "half");  // b: killed half way
+  Complete("", -1);
+  CompleteEncoding();  // c
+
+  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
+  ASSERT_EQ(desktop.messages.size(), 1u);
+  const std::string failed = Text("error_convertFailed");
+  EXPECT_EQ(desktop.messages[0].text, a + ":\n" + failed + "\n\n" + b + ":\n" + failed);
+  EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
+  EXPECT_EQ(DestinationFiles(), (std::vector<std::string>{"b.mp4", "c.mp4"}));
+  EXPECT_EQ(ReadFileText(Output("b")), "earlier output of b");
+}
+
+TEST_F(BatchWindow, TheFailedListBelongsToOneBatch) {
+  Queue({Source("a.avi")});
+  Click("cmdConvert");
+  CompleteInfoRuns(1);
+  Complete("", 1);
+  ASSERT_EQ(desktop.messages.size(), 1u);
+
+  Click("cmdConvert");
+  CompleteInfoRuns(1);
+  CompleteEncoding();
+  EXPECT_EQ(desktop.messages.size(), 1u);
+  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
+}
+
+using LoggedBatch = LoggedBatchWindow;
+
+TEST_F(LoggedBatch, TheFailureMessageComesAfterTheFinishedLookAndTheHowToPage) {
+  session.form.chkShowVuzuDevod.value = 1;
+  Queue({Source("a.avi"), Source("b.avi")});
+  Click("cmdConvert");
+  CompleteInfoRuns(2);
+  CompleteEncoding();
+  EXPECT_TRUE(desktop.calls.empty());
+  Complete("", 1);
+  EXPECT_EQ(desktop.Kinds(), (std::vector<std::string>{"open", "message"}));
+  ASSERT_EQ(desktop.calls.size(), 2u);
+  EXPECT_EQ(desktop.calls[0].detail, kSiteBase + "How_to_put_a_video_on_your_iPhone");
+  EXPECT_EQ(desktop.calls[1].detail, Source("b.avi") + ":\n" + Text("error_convertFailed"));
+  for (const LoggingDesktop::Call& call : desktop.calls) EXPECT_EQ(call.status, Text("cmdConvert_ed")) << call.what;
+}
+
+struct HowToCase {
+  const char* name;
+  const char* language;
+  int option;
+  const char* url;  // nullptr: no page opens
+};
+
+class HowToPage : public BatchWindow, public ::testing::WithParamInterface<HowToCase> {};
+
+TEST_P(HowToPage, OpensAfterAFinishedBatchInTheInterfaceLanguage) {
+  session.texts.SetLanguage(GetParam().language);
+  session.form.chkShowVuzuDevod.value = GetParam().option;
+  Queue({Source("a.avi")});
+  Click("cmdConvert");
+  CompleteInfoRuns(1);
+  EXPECT_TRUE(desktop.urls.empty());
+  CompleteEncoding();
+  if (GetParam().url == nullptr) {
+    EXPECT_TRUE(desktop.urls.empty());
+  } else {
+    EXPECT_EQ(desktop.urls, std::vector<std::string>{GetParam().url});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, HowToPage,
+    ::testing::Values(
+        HowToCase{"French", "Français", 1, "http://site.test/FR/Comment_mettre_une_video_sur_son_iPhone"},
+        HowToCase{"English", "English", 1, "http://site.test/How_to_put_a_video_on_your_iPhone"},
+        HowToCase{"Spanish", "Español", 1, "http://site.test/How_to_put_a_video_on_your_iPhone"},
+        HowToCase{"Russian", "Russian", 1, "http://site.test/How_to_put_a_video_on_your_iPhone"},
+        HowToCase{"OptionCleared", "Français", 0, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BatchWindow, AStoppedBatchOpensNoPage) {
+  session.form.chkShowVuzuDevod.value = 1;
+  Queue({Source("a.avi")});
+  Click("cmdConvert");
+  Complete(InfoReport("text_renamed"));
+  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_TRUE(desktop.urls.empty());
+}
+
+TEST_F(BatchWindow, MoreThanAThousandSourcesAreAllConverted) {
+  constexpr int kSources = 1205;
+  std::vector<std::string> sources;
+  for (int i = 0; i < kSources; ++i) sources.push_back(Source("clip" + std::to_string(i) + ".avi"));
+  Queue(sources);
+  Click("cmdConvert");
+  CompleteInfoRuns(kSources);
+  ASSERT_EQ(session.batch.Phase(), BatchPhase::Conversion);
+  for (int i = 0; i < kSources; ++i) {
+    if (i == 0) {
+      EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ing") + "(1/1205)");
+    }
+    if (i == kSources - 1) {
+      EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ing") + "(1205/1205)");
+    }
+    CompleteEncoding();
+  }
+  EXPECT_EQ(CommandCount(), static_cast<std::size_t>(2 * kSources));
+  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_TRUE(std::filesystem::exists(Output("clip1204")));
+  EXPECT_EQ(DestinationFiles().size(), static_cast<std::size_t>(kSources));
+}
+
+}  // namespace
+}  // namespace vantreo::test

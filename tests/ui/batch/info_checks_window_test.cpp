@@ -1,0 +1,210 @@
+// What the window shows of the checks the information runs make before
+// anything is encoded: the overwrite question, the same-file message and the
+// message about an unreadable source, each followed by the cancelled look.
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "batch_window.h"
+
+namespace vantreo::test {
+namespace {
+
+void ExpectCancelledLook(const Session& session) {
+  EXPECT_EQ(session.form.lblStatus.caption, session.texts.GetText("cmdCancel_ed"));
+  EXPECT_EQ(session.form.lblStatus.foreColour, kRed);
+  EXPECT_TRUE(session.form.cmdConvert.visible);
+  EXPECT_FALSE(session.form.Timer.enabled);
+  EXPECT_EQ(session.batch.Phase(), BatchPhase::Idle);
+}
+
+TEST_F(BatchWindow, OverwriteAnsweredNoEndsTheBatchWithTheCancelledLookAndNoMessage) {
+  WriteFile(Output("b"), "earlier output");
+  session.form.chkOverwrite.value = 1;
+  desktop.answers = {MessageAnswer::No};
+  Queue({Source("a.avi"), Source("b.avi"), Source("c.avi")});
+  Click("cmdConvert");
+  CompleteInfoRuns(2);
+
+  EXPECT_EQ(CommandCount(), 2u);
+  ASSERT_EQ(desktop.messages.size(), 1u) << "the question only";
+  EXPECT_EQ(desktop.messages[0].text, Output("b") + ":\n" + Text("cmdConvert_overwrite"));
+  EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::YesNo);
+  ExpectCancelledLook(session);
+  EXPECT_EQ(ReadFileText(Output("b")), "earlier output");
+  EXPECT_EQ(runners.current, nullptr);
+}
+
+TEST_F(BatchWindow, OverwriteAnsweredYesGoesOn) {
+  WriteFile(Output("a"), "earlier output");
+  session.form.chkOverwrite.value = 1;
+  desktop.answers = {MessageAnswer::Yes};
+  Queue({Source("a.avi")});
+  Click("cmdConvert");
+  CompleteInfoRuns(1);
+  EXPECT_EQ(desktop.messages.size(), 1u);
+  EXPECT_EQ(session.batch.Phase(), BatchPhase::Conversion);
+  CompleteEncoding("new output");
+  EXPECT_EQ(ReadFileText(Output("a")), "new output");
+  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
+}
+
+TEST_F(BatchWindow, OverwriteOptionClearedReplacesWithoutQuestion) {
+  WriteFile(Output("a"), "earlier output");
+  session.form.chkOverwrite.value = 0;
+  Queue({Source("a.avi")});
+  Click("cmdConvert");
+  CompleteInfoRuns(1);
+  EXPECT_TRUE(desktop.messages.empty());
+  CompleteEncoding("new output");
+  EXPECT_EQ(ReadFileText(Output("a")), "new output");
+}
+
+TEST_F(BatchWindow, TheOverwriteQuestionFollowsTheLanguage) {
+  WriteFile(Output("a"), "earlier output");
+  session.texts.SetLanguage("Italiano");
+  session.form.chkOverwrite.value = 1;
+  Queue({Source("a.avi")});
+  Click("cmdConvert");
+  CompleteInfoRuns(1);
+  ASSERT_EQ(desktop.messages.size(), 1u);
+  EXPECT_EQ(desktop.messages[0].text, Output("a") + ":\n" + session.texts.GetText("cmdConvert_overwrite", "Italiano"));
+  EXPECT_NE(session.texts.GetText("cmdConvert_overwrite", "Italiano"),
+            session.texts.GetText("cmdConvert_overwrite", "English"));
+}
+
+TEST_F(BatchWindow, SameFileMessageNamesTheSourceAfterTheOverwriteQuestion) {
+  const std::string source = Output("clip");
+  WriteFile(source, "the source itself");
+  session.form.chkOverwrite.value = 1;
+  desktop.answers = {MessageAnswer::Yes};
+  Queue({source});
+  Click("cmdConvert");
+  CompleteInfoRuns(1);
+
+  ASSERT_EQ(desktop.messages.size(), 2u);
+  EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::YesNo);
+  EXPECT_EQ(desktop.messages[1].text, source + ":\n" + Text("error_SourceDestintaionSame"));
+  EXPECT_EQ(desktop.messages[1].buttons, MessageButtons::Ok);
+  ExpectCancelledLook(session);
+  EXPECT_EQ(CommandCount(), 1u);
+  EXPECT_EQ(ReadFileText(source), "the source itself");
+
+  // Answered No, the batch ends without the same-file message.
+  desktop.messages.clear();
+  desktop.answers = {MessageAnswer::No};
+  Click("cmdConvert");
+  CompleteInfoRuns(1);
+  ASSERT_EQ(desktop.messages.size(), 1u);
+  EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::YesNo);
+  ExpectCancelledLook(session);
+}
+
+TEST_F(BatchWindow, SameFileWithoutTheQuestionWhenTheOptionIsCleared) {
+  const std::string source = Output("clip");
+  WriteFile(source, "the source itself");
+  session.form.chkOverwrite.value = 0;
+  Queue({source});
+  Click("cmdConvert");
+  CompleteInfoRuns(1);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{source + ":\n" + Text("error_SourceDestintaionSame")});
+  ExpectCancelledLook(session);
+  EXPECT_EQ(ReadFileText(source), "the source itself");
+}
+
+TEST_F(BatchWindow, TwoNamesOfOneFileAreTheSameFile) {
+  const std::string output = Output("clip");
+  WriteFile(output, "the source itself");
+  const std::string link = Source("clip.mov");
+  ASSERT_EQ(symlink(output.c_str(), link.c_str()), 0);
+  session.form.chkOverwrite.value = 0;
+  Queue({link});
+  Click("cmdConvert");
+  CompleteInfoRuns(1);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{link + ":\n" + Text("error_SourceDestintaionSame")});
+  ExpectCancelledLook(session);
+  EXPECT_EQ(ReadFileText(output), "the source itself");
+}
+
+TEST_F(BatchWindow, LetterCaseMakesADifferentFile) {
+  // The output of clip.MP4 is clip.mp4 beside it: another file on this system.
+  const std::string source = Destination() + "clip.MP4";
+  WriteFile(source, "source");
+  session.form.chkOverwrite.value = 1;
+  Queue({source});
+  Click("cmdConvert");
+  CompleteInfoRuns(1);
+  EXPECT_TRUE(desktop.messages.empty());
+  EXPECT_EQ(session.batch.Phase(), BatchPhase::Conversion);
+  CompleteEncoding();
+  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(ReadFileText(source), "source");
+  EXPECT_EQ(ReadFileText(Output("clip")), "encoded");
+}
+
+struct UnreadableCase {
+  const char* name;
+  std::string report;
+};
+
+class UnreadableSource : public BatchWindow, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableSource, StopsTheBatchNamingTheSourceThenShowsTheCancelledLook) {
+  const std::string bad = Source("b.avi");
+  Queue({Source("a.avi"), bad, Source("c.avi")});
+  Click("cmdConvert");
+  CompleteInfoRuns(1);
+  Complete(GetParam().report);
+
+  EXPECT_EQ(CommandCount(), 2u);
+  ASSERT_EQ(desktop.messages.size(), 1u);
+  EXPECT_EQ(desktop.messages[0].text, bad + ":\n" + Text("error_badsource"));
+  EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
+  ExpectCancelledLook(session);
+  EXPECT_TRUE(DestinationFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, UnreadableSource,
+    ::testing::Values(
+        UnreadableCase{"UnknownFormatAmidGoodReport", GoodReport() + "\nUnknown format\n"},
+        UnreadableCase{"MissingFileMarker", GoodReport() + "no such file or directory"},
+        UnreadableCase{"RealMissingFileReport", InfoReport("does_not_exist")},
+        UnreadableCase{"NotAMediaFile", InfoReport("text_renamed")},
+        UnreadableCase{"AudioOnly", InfoReport("audio_only")},
+        UnreadableCase{"EmptyReport", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using LoggedChecks = LoggedBatchWindow;
+
+TEST_F(LoggedChecks, TheMessageIsShownBeforeTheCancelledLook) {
+  const std::string bad = Source("a.avi");
+  Queue({bad});
+  Click("cmdConvert");
+  Complete("");
+  ASSERT_EQ(desktop.Kinds(), std::vector<std::string>{"message"});
+  EXPECT_EQ(desktop.calls[0].status, Text("cmdConvert_ing"));
+  ExpectCancelledLook(session);
+}
+
+TEST_F(BatchWindow, TheSameOutputOfTwoSourcesIsAskedWhateverTheOption) {
+  for (int option : {0, 1}) {
+    SCOPED_TRACE(option);
+    desktop.messages.clear();
+    runners.commands.clear();
+    ClearQueue();
+    session.form.chkOverwrite.value = option;
+    desktop.answers = {MessageAnswer::No};
+    Queue({Source("a.avi"), (folder.path() / "a.mkv").string()});
+    Click("cmdConvert");
+    CompleteInfoRuns(2);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{Output("a") + ":\n" + Text("cmdConvert_overwrite")});
+    EXPECT_EQ(CommandCount(), 2u);
+    ExpectCancelledLook(session);
+  }
+}
+
+}  // namespace
+}  // namespace vantreo::test

@@ -1,0 +1,330 @@
+// The start-up through the main window's load event, over fakes and the
+// delivered language file: the restored state, the language, the captions, the
+// version check, and that the settings store is only read.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/i18n/languages.h"
+#include "startup_window.h"
+
+namespace vantreo::test {
+namespace {
+
+// Host, port and path of an address "scheme://host[:port][/path]".
+struct Address {
+  std::string host;
+  int port = 80;
+  std::string path;
+};
+Address SplitAddress(const std::string& url) {
+  const std::string rest = url.substr(url.find("://") + 3);
+  const std::size_t slash = rest.find('/');
+  Address address;
+  std::string hostPart = rest.substr(0, slash);
+  address.path = slash == std::string::npos ? "/" : rest.substr(slash);
+  const std::size_t colon = hostPart.find(':');
+  if (colon != std::string::npos) {
+    address.port = std::stoi(hostPart.substr(colon + 1));
+    hostPart.erase(colon);
+  }
+  address.host = hostPart;
+  return address;
+}
+
+TEST_F(StartUpWindow, EmptyStoreGivesTheDefaultsAndStaysEmpty) {
+  system.languageDisplayName = "Español (España)";
+  Start();
+  EXPECT_EQ(session.form.txtDestination.caption, folder.path() + "/Clipvault/");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() + "/Clipvault"));
+  EXPECT_EQ(session.form.chkOverwrite.value, 1);
+  EXPECT_EQ(session.form.chkShowVuzuDevod.value, 1);
+  EXPECT_EQ(session.form.chkSubtitles.value, 0);
+  EXPECT_EQ(session.texts.Language(), "Español");
+  EXPECT_EQ(session.form.comboLanguage.Text(), "Español");
+  EXPECT_EQ(session.form.cmdConvert.caption, session.texts.GetText("cmdConvert", "Español"));
+  EXPECT_EQ(session.form.window.top, 0);
+  EXPECT_EQ(session.form.window.left, 0);
+  EXPECT_TRUE(settings.writes.empty());
+  EXPECT_TRUE(settings.values.empty());
+  EXPECT_TRUE(desktop.messages.empty());
+}
+
+TEST_F(StartUpWindow, SizesTheWindowShowsTheVersionPanelAndStartsTheCheck) {
+  Start();
+  const Form1Model& f = session.form;
+  EXPECT_EQ(f.window.height, 4695);
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(folder.path()));
+  EXPECT_EQ(system.registerCalls, std::vector<std::string>{folder.path() + "/libTicklet.so"});
+  // All captions and the idle look, with the Convert page selected.
+  EXPECT_EQ(f.window.caption, "Vantreo - video converter for iPhone");
+  EXPECT_EQ(f.cmdConvert.caption, "Convert");
+  EXPECT_EQ(f.tabMain.tab, Form1Model::kConvertTab);
+  EXPECT_EQ(f.lblStatus.caption, "");
+  EXPECT_FALSE(f.Timer.enabled);
+  // The version-check panel covers the tab control and says it is checking.
+  EXPECT_TRUE(f.frameCheckVersion.visible);
+  EXPECT_EQ(f.frameCheckVersion.top, 0);
+  EXPECT_EQ(f.frameCheckVersion.height, f.tabMain.height);
+  EXPECT_EQ(f.lblCheckVersion.caption, session.texts.GetText("cmdCheckVersion_ing"));
+  EXPECT_FALSE(f.lblCheckVersion.caption.empty());
+  EXPECT_FALSE(f.cmdGetNewVersion.visible);
+  EXPECT_FALSE(f.timerCheckVersion.enabled) << "the time-out covers only the wait for data";
+  // The built-in site address, with its trailing "/", and one connection to it.
+  EXPECT_EQ(session.siteBaseUrl, BuiltInSiteAddress());
+  const Address site = SplitAddress(BuiltInSiteAddress());
+  ASSERT_EQ(socket.connects.size(), 1u);
+  EXPECT_EQ(socket.connects[0], std::make_pair(site.host, site.port));
+  events.Dispatch("Winsock1", Event::Connect);
+  EXPECT_EQ(socket.sent, "GET " + site.path + "current_version.php?version=0.74b HTTP/1.0\r\n" +
+                             "User-Agent: Vantreo/0.74\r\n" + "Host: " + site.host + "\r\n" + "\r\n");
+  EXPECT_TRUE(f.timerCheckVersion.enabled);
+}
+
+TEST_F(StartUpWindow, StoredSiteAddressOverridesTheBuiltInOne) {
+  settings.values["SiteBaseUrl"] = "http://127.0.0.1:8123";
+  Start();
+  EXPECT_EQ(session.siteBaseUrl, "http://127.0.0.1:8123/");
+  ASSERT_EQ(socket.connects.size(), 1u);
+  EXPECT_EQ(socket.connects[0], std::make_pair(std::string("127.0.0.1"), 8123));
+  events.Dispatch("Winsock1", Event::Connect);
+  EXPECT_EQ(socket.sent,
+            "GET /current_version.php?version=0.74b HTTP/1.0\r\n"
+            "User-Agent: Vantreo/0.74\r\n"
+            "Host: 127.0.0.1\r\n"
+            "\r\n");
+  EXPECT_TRUE(settings.writes.empty());
+}
+
+// The version goes out as the user's locale writes it.
+TEST_F(StartUpWindow, DecimalCommaLocaleSendsTheVersionWithAComma) {
+  settings.values["SiteBaseUrl"] = "http://vantreo.example.org/";
+  system.decimalSeparator = ',';
+  Start();
+  events.Dispatch("Winsock1", Event::Connect);
+  EXPECT_EQ(socket.sent,
+            "GET /current_version.php?version=0,74b HTTP/1.0\r\n"
+            "User-Agent: Vantreo/0,74\r\n"
+            "Host: vantreo.example.org\r\n"
+            "\r\n");
+}
+
+TEST_F(StartUpWindow, FullStoreIsRestoredAndNothingIsWritten) {
+  settings.values = {{"Top", "1500"},         {"left", "3000"},           {"Destination", "/srv/films/"},
+                     {"optOverwrite", "0"},   {"optShowVuzuDevod", "0"}, {"Language", "Italiano"}};
+  const auto before = settings.values;
+  Start();
+  EXPECT_EQ(session.form.txtDestination.caption, "/srv/films/");
+  EXPECT_EQ(session.form.chkOverwrite.value, 0);
+  EXPECT_EQ(session.form.chkShowVuzuDevod.value, 0);
+  EXPECT_EQ(session.form.comboLanguage.Text(), "Italiano");
+  EXPECT_EQ(session.texts.Language(), "Italiano");
+  EXPECT_EQ(session.form.window.top, 1500);
+  EXPECT_EQ(session.form.window.left, 3000);
+  EXPECT_TRUE(settings.writes.empty());
+  EXPECT_EQ(settings.values, before);
+}
+
+TEST(StartUpStore, DestinationNeedsBothTopAndLeft) {
+  ProgramFolder folder;
+  const std::map<std::string, std::string> stores[] = {
+      {{"Top", "1500"}, {"Destination", "/srv/films/"}},
+      {{"Left", "1500"}, {"Destination", "/srv/films/"}},
+      {{"Top", "1500"}, {"Left", ""}, {"Destination", "/srv/films/"}},
+      {{"Top", ""}, {"left", "1500"}, {"Destination", "/srv/films/"}},
+  };
+  for (const auto& store : stores) {
+    StartedSession s(folder, store);
+    s.Start();
+    const Form1Model& f = s.fake.session.form;
+    EXPECT_EQ(f.txtDestination.caption, folder.path() + "/Clipvault/");
+    EXPECT_EQ(f.window.top, 0);
+    EXPECT_EQ(f.window.left, 0);
+    EXPECT_TRUE(s.fake.settings.writes.empty());
+  }
+}
+
+TEST(StartUpStore, KeyNamesAreReadWhateverTheirLetterCase) {
+  ProgramFolder folder;
+  StartedSession s(folder, {{"TOP", "1500"}, {"Left", "3000"}, {"destination", "/srv/films/"},
+                            {"OPTOVERWRITE", "0"}, {"language", "Dutch"}});
+  s.Start();
+  const Form1Model& f = s.fake.session.form;
+  EXPECT_EQ(f.txtDestination.caption, "/srv/films/");
+  EXPECT_EQ(f.window.top, 1500);
+  EXPECT_EQ(f.window.left, 3000);
+  EXPECT_EQ(f.chkOverwrite.value, 0);
+  EXPECT_EQ(s.fake.session.texts.Language(), "Dutch");
+}
+
+TEST(StartUpStore, PositionIsRestoredOnlyWellInsideTheScreen) {
+  struct Case {
+    const char* name;
+    const char* top;
+    const char* left;
+    int screenWidth, screenHeight;  // pixels
+    bool moved;
+  };
+  // 1920 x 1080 pixels are 28800 x 16200 twips.
+  const Case cases[] = {
+      {"inside", "1500", "3000", 1920, 1080, true},
+      {"bottom margin just over 1000", "15195", "3000", 1920, 1080, true},
+      {"bottom margin exactly 1000", "15200", "3000", 1920, 1080, false},
+      {"right margin just over 1000", "1500", "27795", 1920, 1080, true},
+      {"right margin exactly 1000", "1500", "27800", 1920, 1080, false},
+      {"below the screen", "20000", "3000", 1920, 1080, false},
+      {"above the screen", "-600", "3000", 1920, 1080, false},
+      {"left of the screen", "1500", "-600", 1920, 1080, false},
+      {"fractional", "1500.5", "3000.25", 1920, 1080, true},
+      {"inside a large screen only", "15195", "3000", 1280, 1024, false},
+      {"no screen", "10", "10", 0, 0, false},
+  };
+  ProgramFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartedSession s(folder, {{"Top", c.top}, {"Left", c.left}, {"Destination", "/d/"}});
+    s.fake.system.screenWidth = c.screenWidth;
+    s.fake.system.screenHeight = c.screenHeight;
+    s.Start();
+    const Form1Model& f = s.fake.session.form;
+    EXPECT_EQ(f.txtDestination.caption, "/d/");
+    EXPECT_EQ(f.window.top, c.moved ? std::stod(c.top) : 0);
+    EXPECT_EQ(f.window.left, c.moved ? std::stod(c.left) : 0);
+  }
+}
+
+TEST_F(StartUpWindow, StoredFrenchShowsFrenchEverywhere) {
+  settings.values["Language"] = "Français";
+  system.languageDisplayName = "English (United States)";
+  Start();
+  const Form1Model& f = session.form;
+  EXPECT_EQ(f.comboLanguage.Text(), "Français");
+  EXPECT_EQ(f.window.caption, "Vantreo - convertisseur vidéo pour iPhone");
+  for (const char* name : {"cmdConvert", "cmdSourceFile", "cmdDestination", "chkOverwrite", "chkShowVuzuDevod",
+                           "chkSubtitles", "lblLanguage", "cmdDonate", "cmdCancel", "lblTimeElapsed",
+                           "lblTimeRemaining", "txtAbout", "cmdGetNewVersion"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(session.form.Find(name)->caption, French(name));
+    EXPECT_NE(French(name), English(name));
+  }
+  EXPECT_EQ(f.tabMain.tabCaptions,
+            (std::vector<std::string>{French("tabMain_Convert"), French("tabMain_Options"), French("tabMain_About")}));
+  EXPECT_EQ(f.lblCheckVersion.caption, French("cmdCheckVersion_ing"));
+}
+
+TEST_F(StartUpWindow, UnknownStoredLanguageKeepsItsNameAndShowsKeys) {
+  settings.values["Language"] = "Deutsch";
+  Start();
+  EXPECT_EQ(session.texts.Language(), "Deutsch");
+  EXPECT_EQ(session.form.comboLanguage.Text(), "Roman");
+  EXPECT_EQ(session.form.comboLanguage.listIndex, 7);
+  EXPECT_EQ(session.form.window.caption, "frmCaption");
+  EXPECT_EQ(session.form.cmdConvert.caption, "cmdConvert");
+  EXPECT_EQ(session.form.lblCheckVersion.caption, "cmdCheckVersion_ing");
+  EXPECT_TRUE(settings.writes.empty());
+}
+
+TEST_F(StartUpWindow, RussianSystemGivesRussianCaptionsWhileTheSelectorShowsRoman) {
+  system.languageDisplayName = "Russian (Russia)";
+  Start();
+  EXPECT_EQ(session.texts.Language(), "Russian");
+  EXPECT_EQ(session.form.comboLanguage.Text(), "Roman");
+  EXPECT_EQ(session.form.cmdConvert.caption, session.texts.GetText("cmdConvert", "Russian"));
+  EXPECT_NE(session.form.cmdConvert.caption, English("cmdConvert"));
+  EXPECT_TRUE(settings.writes.empty());
+}
+
+TEST_F(StartUpWindow, FrenchSystemGivesFrench) {
+  system.languageDisplayName = "Français (France)";
+  Start();
+  EXPECT_EQ(session.texts.Language(), "Français");
+  EXPECT_EQ(session.form.comboLanguage.Text(), "Français");
+  EXPECT_EQ(session.form.cmdConvert.caption, "Convertir");
+}
+
+TEST_F(StartUpWindow, LanguageSelectionIsCaseSensitive) {
+  settings.values["Language"] = "français";
+  Start();
+  EXPECT_EQ(session.texts.Language(), "français");
+  EXPECT_EQ(session.form.comboLanguage.Text(), "Roman");
+}
+
+TEST(StartUpStore, EachListedLanguageSelectsItself) {
+  ProgramFolder folder;
+  const std::vector<std::string> items = Form1Model().comboLanguage.items;
+  ASSERT_EQ(items, (std::vector<std::string>{"English", "Dutch", "Español", "Français", "Italiano", "Polski",
+                                             "Português", "Roman"}));
+  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+    SCOPED_TRACE(items[i]);
+    StartedSession s(folder, {{"Language", items[i]}});
+    s.Start();
+    EXPECT_EQ(s.fake.session.form.comboLanguage.listIndex, i);
+    EXPECT_EQ(s.fake.session.texts.Language(), items[i]);
+  }
+}
+
+TEST(StartUpStore, StoredOptionsThatAreNotZeroOrOneCheckTheBoxes) {
+  ProgramFolder folder;
+  const std::pair<const char*, int> cases[] = {{"2", 1}, {"word", 1}, {"", 1}, {"-1", 1}, {"0", 0}, {"1", 1}};
+  for (const auto& [stored, expected] : cases) {
+    SCOPED_TRACE(stored);
+    StartedSession s(folder, {{"optOverwrite", stored}, {"optShowVuzuDevod", stored}});
+    s.Start();
+    EXPECT_EQ(s.fake.session.form.chkOverwrite.value, expected);
+    EXPECT_EQ(s.fake.session.form.chkShowVuzuDevod.value, expected);
+    EXPECT_TRUE(s.fake.settings.writes.empty());
+  }
+}
+
+TEST(StartUpWithoutLanguageFile, SaysSoOnceInEnglishAndGoesOn) {
+  ProgramFolder folder(false);
+  StartedSession s(folder);
+  s.fake.system.languageDisplayName = "Français (France)";
+  s.Start();
+  const FakeDesktop& desktop = s.fake.desktop;
+  ASSERT_EQ(desktop.messages.size(), 1u);
+  EXPECT_NE(desktop.messages[0].text.find(folder.path() + "/Languages"), std::string::npos);
+  EXPECT_NE(desktop.messages[0].text.find("could not be read"), std::string::npos);
+  EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
+  // The rest of the start-up still runs.
+  const Form1Model& f = s.fake.session.form;
+  EXPECT_EQ(f.window.height, 4695);
+  EXPECT_EQ(s.fake.system.registerCalls.size(), 1u);
+  EXPECT_EQ(s.fake.socket.connects.size(), 1u);
+  EXPECT_FALSE(s.fake.session.siteBaseUrl.empty());
+  EXPECT_TRUE(f.frameCheckVersion.visible);
+  EXPECT_EQ(f.txtDestination.caption, folder.path() + "/Clipvault/");
+  EXPECT_EQ(f.comboLanguage.Text(), "Français");
+}
+
+TEST(StartUpTimerLibrary, AFailureIsReportedInTheCurrentLanguageAndTheStartGoesOn) {
+  ProgramFolder folder;
+  const struct {
+    const char* name;
+    std::optional<int32_t> result;
+    const char* key;
+  } cases[] = {
+      {"library or entry point missing", std::nullopt, "error_TLdll_find"},
+      {"registration refused", 5, "error_TLdll_register"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartedSession s(folder, {{"Language", "Français"}});
+    s.fake.system.registerResult = c.result;
+    s.Start();
+    const TextLookup& texts = s.fake.session.texts;
+    ASSERT_EQ(s.fake.desktop.messages.size(), 1u);
+    EXPECT_EQ(s.fake.desktop.messages[0].text, texts.GetText(c.key, "Français"));
+    EXPECT_NE(s.fake.desktop.messages[0].text, texts.GetText(c.key, "English"));
+    EXPECT_EQ(s.fake.desktop.messages[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(s.fake.socket.connects.size(), 1u);
+    EXPECT_EQ(s.fake.session.form.window.caption, texts.GetText("frmCaption", "Français"));
+  }
+}
+
+}  // namespace
+}  // namespace vantreo::test
