@@ -1,9 +1,9 @@
 // Cost of the program around the encoder, and how responsive it stays.
 //
 // Overhead: ten generated 3-second clips converted through the real program
-// (job driver, runner, Qt event loop, offscreen widgets) against the same
-// twenty commands run back to back by a plain QProcess loop; median of three
-// rounds each, as a ratio.
+// (batch, runner, Qt event loop, offscreen widgets) against the same twenty
+// commands run back to back by a plain QProcess loop; median of three rounds
+// each, as a ratio.
 // Responsiveness: while one longer clip encodes, the largest lateness of the
 // one-second elapsed-time tick and of a 50 ms probe timer.
 
@@ -20,15 +20,17 @@
 #include <string>
 #include <vector>
 
-#include "convert/command_split.h"
-#include "convert/encoder_command.h"
-#include "lang/text_lookup.h"
+#include "core/batch/batch.h"
+#include "core/i18n/language_file.h"
+#include "core/media/encoder_command.h"
 #include "platform/qt_program.h"
+#include "ui/queue_view.h"
 
 namespace {
 
-using vantreo::Program;
+using vantreo::CommandLine;
 using vantreo::QtProgram;
+using vantreo::Session;
 
 constexpr int kClips = 10;
 constexpr int kRounds = 3;
@@ -38,13 +40,13 @@ constexpr int kProbeMs = 50;
 constexpr int kTickMs = 1000;
 constexpr qint64 kBatchTimeoutMs = 600000;
 
-bool RunArguments(const std::vector<std::string>& words) {
+bool RunArguments(const CommandLine& command) {
   QStringList arguments;
-  for (std::size_t i = 1; i < words.size(); ++i) arguments << QString::fromStdString(words[i]);
+  for (const std::string& argument : command.arguments) arguments << QString::fromStdString(argument);
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.setStandardInputFile(QProcess::nullDevice());
-  process.start(QString::fromStdString(words.front()), arguments);
+  process.start(QString::fromStdString(command.program), arguments);
   // Read as it comes, like the runner does, so that the pipe never fills.
   while (!process.waitForFinished(50)) {
     process.readAll();
@@ -56,10 +58,11 @@ bool RunArguments(const std::vector<std::string>& words) {
 
 bool MakeClip(const std::string& path, double seconds, const char* size) {
   const QString duration = QString::number(seconds);
-  return RunArguments({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                       QString("testsrc2=size=%1:rate=25:duration=%2").arg(size, duration).toStdString(), "-f",
-                       "lavfi", "-i", QString("sine=frequency=440:duration=%1").arg(duration).toStdString(), "-c:v",
-                       "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
+  return RunArguments({"ffmpeg",
+                       {"-v", "error", "-y", "-f", "lavfi", "-i",
+                        QString("testsrc2=size=%1:rate=25:duration=%2").arg(size, duration).toStdString(), "-f",
+                        "lavfi", "-i", QString("sine=frequency=440:duration=%1").arg(duration).toStdString(), "-c:v",
+                        "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path}});
 }
 
 double Median(std::vector<double> values) {
@@ -70,12 +73,12 @@ double Median(std::vector<double> values) {
 // Runs the batch of the queue through the program; milliseconds until the
 // finished look, or -1 on a time-out.
 double RunProgramBatch(QtProgram& program) {
-  Program& p = program.program();
-  const std::string finished = vantreo::GetText(p.shared, "cmdConvert_ed");
+  Session& s = program.session();
+  const std::string finished = s.texts.GetText("cmdConvert_ed");
   QElapsedTimer clock;
   clock.start();
   program.window().Dispatch("cmdConvert", vantreo::Event::Click);
-  while (p.form.lblStatus.caption != finished) {
+  while (s.form.lblStatus.caption != finished) {
     if (clock.hasExpired(kBatchTimeoutMs)) return -1;
     // The elapsed-time tick wakes the wait at least once a second.
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -85,40 +88,56 @@ double RunProgramBatch(QtProgram& program) {
 
 QtProgram* NewProgram(const std::string& destination) {
   auto* program = new QtProgram;
-  Program& p = program->program();
-  vantreo::LoadLanguageFile(p.shared, p.ports.system->ProgramFolder() + "/Languages");
-  p.shared.CurrentLanguage = "English";
-  p.form.txtDestination.caption = destination;
-  p.form.chkOverwrite.value = 0;
-  p.form.chkShowVuzuDevod.value = 0;
+  Session& s = program->session();
+  if (auto table = vantreo::LoadLanguageFile(s.ports.system.ProgramFolder() + "/" + vantreo::kLanguageFileName))
+    s.texts.SetTable(std::move(*table));
+  s.texts.SetLanguage("English");
+  s.form.txtDestination.caption = destination;
+  s.form.chkOverwrite.value = 0;
+  s.form.chkShowVuzuDevod.value = 0;
   program->window().Sync();
   program->window().show();
   return program;
+}
+
+// The two commands the program ran for each job: its information run, and
+// its encoding run written straight to the output.
+std::vector<CommandLine> CommandsOf(const vantreo::Batch& batch) {
+  std::vector<CommandLine> commands;
+  for (const vantreo::Job& job : batch.Jobs()) commands.push_back(vantreo::BuildInfoCommand(job.source));
+  for (const vantreo::Job& job : batch.Jobs()) {
+    vantreo::EncodeOptions options;
+    options.input = job.source;
+    options.capFrameRate = job.media && vantreo::CapsFrameRate(job.media->frameRate);
+    options.size = job.size;
+    options.output = job.output;
+    commands.push_back(vantreo::BuildEncodeCommand(options));
+  }
+  return commands;
 }
 
 void MeasureOverhead(const std::string& folder) {
   const std::string destination = folder + "/out/";
   std::filesystem::create_directories(destination);
   std::unique_ptr<QtProgram> program(NewProgram(destination));
+  std::vector<std::string> clips;
   for (int i = 0; i < kClips; ++i) {
-    const std::string clip = folder + "/clip" + std::to_string(i) + ".mkv";
-    if (!MakeClip(clip, kClipSeconds, "640x480")) {
+    clips.push_back(folder + "/clip" + std::to_string(i) + ".mkv");
+    if (!MakeClip(clips.back(), kClipSeconds, "640x480")) {
       std::printf("cannot make clips with ffmpeg\n");
       return;
     }
-    program->program().form.lstSource.Append(clip);
   }
+  vantreo::AddSources(program->session(), clips);
 
   std::vector<double> programMs, loopMs;
   for (int round = 0; round < kRounds; ++round) {
     programMs.push_back(RunProgramBatch(*program));
     // The same twenty commands the program ran, by a plain loop.
-    std::vector<std::string> commands;
-    for (int i = 0; i < kClips; ++i) commands.push_back(vantreo::BuildInfoCommand(program->program().shared.JobSources[i].source));
-    for (int i = 0; i < kClips; ++i) commands.push_back(program->program().shared.JobSources[i].command);
+    const std::vector<CommandLine> commands = CommandsOf(program->session().batch);
     QElapsedTimer clock;
     clock.start();
-    for (const std::string& command : commands) RunArguments(vantreo::SplitCommandLine(command));
+    for (const CommandLine& command : commands) RunArguments(command);
     loopMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
   }
   for (int round = 0; round < kRounds; ++round)
@@ -134,15 +153,15 @@ void MeasureResponsiveness(const std::string& folder) {
   const std::string clip = folder + "/long.mkv";
   if (!MakeClip(clip, kLongClipSeconds, "1280x720")) return;
   std::unique_ptr<QtProgram> program(NewProgram(destination));
-  Program& p = program->program();
-  p.form.lstSource.Append(clip);
+  Session& s = program->session();
+  vantreo::AddSources(s, {clip});
 
   auto* tick = program->window().findChild<QTimer*>(QStringLiteral("Timer"));
   QElapsedTimer clock;
   clock.start();
   qint64 lastTick = -1, lastProbe = -1, worstTick = 0, worstProbe = 0;
   int ticks = 0, probes = 0;
-  const auto encoding = [&p] { return p.shared.JobPhase == vantreo::kPhaseConversion; };
+  const auto encoding = [&s] { return s.batch.Phase() == vantreo::BatchPhase::Conversion; };
   QObject context;
   QObject::connect(tick, &QTimer::timeout, &context, [&] {
     const qint64 now = clock.elapsed();

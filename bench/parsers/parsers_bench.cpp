@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "progress/media_info.h"
-#include "progress/regex_capture.h"
+#include "core/media/media_info.h"
+#include "core/text/marker_capture.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ int main() {
   std::printf("Captured information reports: %zu files, %zu bytes\n", reports.size(), total);
   Report("ParseMediaInfo, all reports", total, [&] {
     size_t n = 0;
-    for (const auto& r : reports) n += vantreo::ParseMediaInfo(r).size() + 1;
+    for (const auto& r : reports) n += vantreo::ParseMediaInfo(r).has_value() ? 2 : 1;
     return n;
   });
   Report("RegexCapture Duration, all reports", total, [&] {
@@ -104,7 +104,7 @@ int main() {
     const std::string line = OneLongLine(size);
     char label[64];
     std::snprintf(label, sizeof label, "ParseMediaInfo, %zu MB report", megabytes);
-    Report(label, report.size(), [&] { return vantreo::ParseMediaInfo(report).size(); });
+    Report(label, report.size(), [&] { return vantreo::ParseMediaInfo(report).has_value() ? std::size_t{1} : 0; });
     std::snprintf(label, sizeof label, "RegexCapture \", \" .. \" tb\", %zu MB report", megabytes);
     Report(label, report.size(), [&] { return vantreo::RegexCapture(report, ", ", " tb").size(); });
     std::snprintf(label, sizeof label, "RegexCapture \" .PAR\" end, %zu MB report", megabytes);

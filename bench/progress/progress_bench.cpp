@@ -1,21 +1,26 @@
-// Feeds ParseProgress a long encoder console text in pieces, as the runner
-// would, and prints throughput and peak memory. The text starts with a real
-// encoder report and continues with progress lines in the encoder's own
-// format (kB lines, KiB lines and time=N/A lines mixed).
+// Feeds the progress reader a long encoder console text in pieces, as the
+// runner would, shows each piece's times on the window model as the batch
+// presenter does, and prints throughput and peak memory. The text starts with
+// a real encoder report and continues with progress lines in the encoder's
+// own format (kB lines, KiB lines and time=N/A lines mixed).
 
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "lang/text_lookup.h"
-#include "model/program.h"
-#include "progress/progress_tracker.h"
+#include "core/files/file_text.h"
+#include "core/i18n/language_file.h"
+#include "core/i18n/text_lookup.h"
+#include "core/progress/progress_reader.h"
+#include "ui/form1.h"
+#include "ui/presenter/progress_display.h"
+#include "ui/presenter/run_state_views.h"
 
 namespace {
-
-using vantreo::Program;
 
 long PeakRssKb() {
   rusage usage{};
@@ -59,33 +64,37 @@ Input EncoderText(size_t bytes, bool withProgress) {
 
 void Measure(const char* name, size_t bytes, size_t pieceSize, bool withProgress) {
   const Input input = EncoderText(bytes, withProgress);
-  Program p;
-  vantreo::LoadLanguageFile(p.shared, VANTREO_SOURCE_DIR "/lang/Languages");
-  p.shared.CurrentLanguage = "English";
-  p.shared.JobPhase = vantreo::kPhaseConversion;
-  p.shared.ElapsedSeconds = 100;
-  p.form.pBar.max = input.duration;
+  vantreo::TextLookup texts;
+  if (auto table = vantreo::LoadLanguageFile(VANTREO_SOURCE_DIR "/core/i18n/Languages"))
+    texts.SetTable(std::move(*table));
+  texts.SetLanguage("English");
+  vantreo::Form1Model form;
+  vantreo::ShowConverting(form, texts);
+  form.elapsedSeconds = 100;
+  form.pBar.max = input.duration;
+  vantreo::ProgressReader reader;
 
   const long rssBefore = PeakRssKb();
-  size_t largestPending = 0;
+  size_t lines = 0;
   const auto start = std::chrono::steady_clock::now();
   for (size_t at = 0; at < input.text.size(); at += pieceSize) {
-    vantreo::ParseProgress(p, input.text.substr(at, pieceSize));
-    if (p.progress.PendingProgressText.size() > largestPending) largestPending = p.progress.PendingProgressText.size();
+    const std::vector<double> times = reader.Feed(std::string_view(input.text).substr(at, pieceSize));
+    if (times.empty()) continue;
+    lines += times.size();
+    vantreo::ShowProgressTimes(form, texts, times);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double megabytes = input.text.size() / 1e6;
   std::printf("%-34s %7.1f MB in %6zu B pieces: %8.1f MB/s  %6.1f ns/byte  peak RSS %7ld KB (+%ld KB while parsing)"
-              "  largest pending %zu B  final %s %s\n",
+              "  %zu progress times  final %s %s\n",
               name, megabytes, pieceSize, megabytes / seconds, seconds * 1e9 / input.text.size(), PeakRssKb(),
-              PeakRssKb() - rssBefore, largestPending, p.form.lblPercent.caption.c_str(),
-              p.form.txtTime.caption.c_str());
+              PeakRssKb() - rssBefore, lines, form.lblPercent.caption.c_str(), form.txtTime.caption.c_str());
 }
 
 }  // namespace
 
 int main() {
-  std::printf("ParseProgress over synthetic encoder stderr (real report head, encoder-format progress lines)\n");
+  std::printf("Progress reading and display over synthetic encoder stderr (real report head, encoder-format progress lines)\n");
   for (size_t megabytes : {12, 25, 50})
     Measure("progress lines", megabytes * 1000 * 1000, 4096, true);
   Measure("progress lines, 1-byte pieces", 5 * 1000 * 1000, 1, true);
