@@ -1,13 +1,14 @@
-// The language file as any text: LoadLanguageText splits it into records and
-// GetText looks keys up in every language. The records joined by the record
+// The language file as any text: SplitLanguageText splits it into records and
+// TextLookup looks keys up in every language. The records joined by the record
 // separator give the text back, and every text found is a piece of the file.
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
-#include "lang/text_lookup.h"
+#include "core/i18n/language_file.h"
+#include "core/i18n/text_lookup.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -31,21 +32,25 @@ std::string Joined(const std::vector<std::string>& records) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  vantreo::Shared shared;
-  vantreo::LoadLanguageText(shared, text);
-  FUZZ_CHECK(Joined(shared.TextTable) == text);
+  vantreo::TextLookup lookup;
+  lookup.SetTable(vantreo::SplitLanguageText(text));
+  const vantreo::TextTable& table = lookup.Table();
+  FUZZ_CHECK(Joined(table) == text);
 
   std::vector<std::string> keys = {"frmCaption", "cmdConvert_ing", ""};
-  for (std::size_t i = 0; i < shared.TextTable.size() && i < kMostRecordsLookedUp; ++i) {
-    const std::string& record = shared.TextTable[i];
+  for (std::size_t i = 0; i < table.size() && i < kMostRecordsLookedUp; ++i) {
+    const std::string& record = table[i];
     keys.push_back(record.substr(0, record.find(kFieldSeparator)));
+    FUZZ_CHECK(keys.back() == vantreo::RecordField(record, 0));
   }
   for (const std::string& key : keys) {
     for (const char* language : kLanguages) {
-      shared.CurrentLanguage = language;
-      const std::string found = vantreo::GetText(shared, key);
+      lookup.SetLanguage(language);
+      const std::string found = lookup.GetText(key);
       FUZZ_CHECK(found.empty() || text.find(found) != std::string::npos);
       FUZZ_CHECK(found.find(kFieldSeparator) == std::string::npos);
+      // Naming the language gives the same as making it the current one.
+      if (language[0] != '\0') FUZZ_CHECK(lookup.GetText(key, language) == found);
     }
   }
   return 0;

@@ -1,53 +1,56 @@
-// ParseMediaInfo on any report, and what the job driver does with its result:
-// the four fields, the frame size of the encoding run and its rate option.
+// ParseMediaInfo on any report, and what the batch does with its result: the
+// frame size and frame rate of the encoding run, and the encoding command.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
-#include <vector>
 
-#include "convert/encoder_command.h"
-#include "fuzz/fuzz_support.h"
-#include "progress/media_info.h"
-#include "progress/time_text.h"
+#include "core/media/encoder_command.h"
+#include "core/media/frame_size.h"
+#include "core/media/media_info.h"
+#include "fuzz_support.h"
 
 namespace {
 
 constexpr int kLongestSide = 480;
-
-std::vector<std::string> Fields(const std::string& text) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (std::size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1)
-    fields.push_back(text.substr(start, bar - start));
-  fields.push_back(text.substr(start));
-  return fields;
-}
-
-bool IsDigits(const std::string& text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
+// A side is read from at most nine digits.
+constexpr int kLongestReadSide = 999999999;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string report(reinterpret_cast<const char*>(data), size);
-  const std::string info = vantreo::ParseMediaInfo(report);
-  if (info.empty()) return 0;
+  const std::optional<vantreo::MediaInfo> info = vantreo::ParseMediaInfo(report);
+  if (!info) return 0;
 
-  const std::vector<std::string> fields = Fields(info);
-  FUZZ_CHECK(fields.size() == 4);
-  const std::string& width = fields[1];
-  const std::string& height = fields[2];
-  // The width keeps the blanks in front of it, as the report had them.
-  FUZZ_CHECK(IsDigits(width.substr(std::min(width.find_first_not_of(' '), width.size()))));
-  FUZZ_CHECK(IsDigits(height));
+  // The duration is cut to whole seconds.
+  FUZZ_CHECK(!std::isfinite(info->durationSeconds) || info->durationSeconds == std::floor(info->durationSeconds));
+  FUZZ_CHECK(info->width >= 0 && info->width <= kLongestReadSide);
+  FUZZ_CHECK(info->height >= 0 && info->height <= kLongestReadSide);
+  FUZZ_CHECK(!std::isnan(info->frameRate));
 
-  const auto frame = vantreo::OutputFrameSize(width, height);
-  if (frame) {
-    FUZZ_CHECK(frame->width >= 2 && frame->width <= kLongestSide && frame->width % 2 == 0);
-    FUZZ_CHECK(frame->height >= 2 && frame->height <= kLongestSide && frame->height % 2 == 0);
+  const std::optional<vantreo::FrameSize> frame = vantreo::OutputFrameSize(info->width, info->height);
+  FUZZ_CHECK(frame.has_value() == (info->width > 0 && info->height > 0));
+  FUZZ_CHECK(vantreo::CapsFrameRate(info->frameRate) == (info->frameRate > 30));
+  if (!frame) return 0;
+  FUZZ_CHECK(frame->width >= 2 && frame->width <= kLongestSide && frame->width % 2 == 0);
+  FUZZ_CHECK(frame->height >= 2 && frame->height <= kLongestSide && frame->height % 2 == 0);
+  // A frame within the limit keeps its size, made even.
+  if (std::max(info->width, info->height) <= kLongestSide) {
+    FUZZ_CHECK(frame->width == std::max(2, info->width - info->width % 2));
+    FUZZ_CHECK(frame->height == std::max(2, info->height - info->height % 2));
   }
-  const std::string rate = vantreo::FrameRateOption(fields[3]);
-  FUZZ_CHECK(rate.empty() || rate == " -r 30");
+
+  vantreo::EncodeOptions options;
+  options.input = "/in/source.avi";
+  options.capFrameRate = vantreo::CapsFrameRate(info->frameRate);
+  options.size = *frame;
+  options.output = "/out/source.mp4";
+  const vantreo::CommandLine command = vantreo::BuildEncodeCommand(options);
+  const auto& arguments = command.arguments;
+  const auto sizeOption = std::find(arguments.begin(), arguments.end(), "-s");
+  FUZZ_CHECK(sizeOption != arguments.end() && sizeOption + 1 != arguments.end());
+  FUZZ_CHECK(sizeOption[1] == std::to_string(frame->width) + "x" + std::to_string(frame->height));
+  FUZZ_CHECK((std::find(arguments.begin(), arguments.end(), "-r") != arguments.end()) == options.capFrameRate);
   return 0;
 }

@@ -1,31 +1,29 @@
-// ParseProgress over a sequence of output pieces during an encoding run, with
-// the elapsed-time ticker in between. Input: the file's duration text, NUL,
-// then the pieces separated by NUL bytes. The display must stay sane: the bar
-// never goes back nor past its maximum, the percentage stays within 0 to 100.
+// The progress reader over a sequence of output pieces during an encoding run,
+// and the progress display those times give, with the elapsed-time ticker in
+// between. Input: the file's duration text, NUL, then the pieces separated by
+// NUL bytes. Every time read is a position (finite, not negative); cutting the
+// text elsewhere reads the same times; the display stays sane: the bar never
+// goes back nor past its maximum, the percentage stays within 0 to 100.
 
 #include <cmath>
 #include <string>
+#include <vector>
 
-#include "fuzz/fuzz_support.h"
-#include "progress/progress_tracker.h"
-#include "progress/time_text.h"
-#include "tests/support/fake_ports.h"
+#include "core/progress/progress_reader.h"
+#include "core/progress/progress_view.h"
+#include "core/text/numbers.h"
+#include "fuzz_support.h"
 
 namespace {
 
 constexpr std::size_t kMostPieces = 64;
 
-void CheckDisplay(const vantreo::Form1Model& form, float barBefore) {
-  const float max = form.pBar.max;
-  const float value = form.pBar.value;
-  FUZZ_CHECK(!std::isnan(value));
-  FUZZ_CHECK(value >= barBefore);
-  if (std::isfinite(max) && max >= 0) FUZZ_CHECK(value <= max);
-  const std::string& percent = form.lblPercent.caption;
-  if (!percent.empty()) {
-    FUZZ_CHECK(percent.back() == '%');
-    const double shown = vantreo::LeadingNumber(percent);
-    FUZZ_CHECK(shown >= 0 && shown <= 100);
+void CheckView(const vantreo::ProgressView& view, float barMax, float barBefore) {
+  FUZZ_CHECK(!std::isnan(view.barValue));
+  FUZZ_CHECK(view.barValue >= barBefore);
+  if (std::isfinite(barMax) && barMax >= 0) FUZZ_CHECK(view.barValue <= std::max(barMax, barBefore));
+  if (view.rates) {
+    FUZZ_CHECK(view.rates->percent >= 0 && view.rates->percent <= 100);
   }
 }
 
@@ -33,21 +31,33 @@ void CheckDisplay(const vantreo::Form1Model& form, float barBefore) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto parts = vantreo::fuzz::SplitInput(data, size, kMostPieces + 1);
+  // The batch sets the maximum from the duration of the file's media
+  // information, a number read the same way.
+  const float barMax = static_cast<float>(vantreo::LeadingNumber(parts[0]));
 
-  vantreo::testing::FakePorts ports;
-  vantreo::Program program;
-  ports.Attach(program);
-  program.shared.JobPhase = vantreo::kPhaseConversion;
-  // The job driver sets the maximum from the duration field of the file's
-  // media information, read the same way.
-  program.form.pBar.max = static_cast<float>(vantreo::LeadingNumber(parts[0]));
-
+  vantreo::ProgressReader reader;
+  std::vector<double> allTimes;
+  std::string whole;
+  float barValue = 0;
+  int32_t elapsedSeconds = 0;
   for (std::size_t i = 1; i < parts.size(); ++i) {
     if (parts[i].empty()) continue;
-    const float barBefore = program.form.pBar.value;
-    vantreo::ParseProgress(program, parts[i]);
-    CheckDisplay(program.form, barBefore);
-    vantreo::ElapsedTick(program);
+    whole += parts[i];
+    const std::vector<double> times = reader.Feed(parts[i]);
+    for (double t : times) {
+      FUZZ_CHECK(std::isfinite(t));
+      FUZZ_CHECK(t >= 0);
+    }
+    allTimes.insert(allTimes.end(), times.begin(), times.end());
+    const vantreo::ProgressView view = vantreo::ApplyProgressTimes(times, barMax, barValue, elapsedSeconds);
+    CheckView(view, barMax, barValue);
+    if (!times.empty()) FUZZ_CHECK(view.lastTime && *view.lastTime == times.back());
+    barValue = view.barValue;
+    ++elapsedSeconds;  // the one-second ticker
   }
+
+  // The runner may cut the text anywhere: all of it at once reads the same.
+  vantreo::ProgressReader once;
+  FUZZ_CHECK(once.Feed(whole) == allTimes);
   return 0;
 }

@@ -8,8 +8,8 @@
 #include <regex>
 #include <string>
 
-#include "fuzz/fuzz_support.h"
-#include "progress/regex_capture.h"
+#include "core/text/marker_capture.h"
+#include "fuzz_support.h"
 
 namespace {
 

@@ -20,13 +20,6 @@ MARKERS = [
 TIME_TEXTS = [b"00:01:23.45", b"00:01:23.", b"10.00", b"1:2:3:4", b"12:34", b"N/A", b"-00:00:00.04",
               b"25.00 tb(r)", b"1e3", b" 1 2", b"-3", b"29.97", b"01:02:05.00"]
 
-COMMAND_LINES = [
-    b"ffmpeg\0-i\0/home/user/Videos/clip.avi",
-    b"ffmpeg\0-y\0-i\0/home/user/Bob's \"movie\".avi\0-s\0480x272\0/out/a b\\.mp4.part",
-    b"ffmpeg -i \"C:\\Clips\\a b.avi\" \"x\\\\\" \\\"quoted\\\"",
-    b"\"\"\0\\\\\0-\0$HOME `x`\n",
-]
-
 
 def write(folder, name, data):
     folder.mkdir(parents=True, exist_ok=True)
@@ -77,10 +70,8 @@ def main():
             write(out / "regex_capture", f"{index}_{name}", start + b"\0" + end + b"\0" + data)
     for index, text in enumerate(TIME_TEXTS):
         write(out / "time_text", f"time_{index}", text)
-    for index, line in enumerate(COMMAND_LINES):
-        write(out / "command_split", f"line_{index}", line)
 
-    languages = (source / "lang" / "Languages").read_bytes()
+    languages = (source / "core" / "i18n" / "Languages").read_bytes()
     write(out / "language_file", "Languages", languages)
     write(out / "language_file", "Languages_cut", languages[: len(languages) // 2])
     write(out / "language_file", "one_record", languages[: languages.find(b"\xc2\xa7\r\n\r\n\xc2\xa7")])

@@ -1,12 +1,14 @@
-// The number and time texts: LeadingNumber, NumberText, TimeToSeconds and
-// FormatDuration on any text, with the round trip of a number through its text.
+// The number and time texts: LeadingNumber, WholeNumber, NumberText,
+// TimeToSeconds and FormatDuration on any text, with the round trip of a
+// number through its text.
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "fuzz/fuzz_support.h"
-#include "progress/time_text.h"
+#include "core/text/numbers.h"
+#include "core/text/time_text.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -47,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   const double number = vantreo::LeadingNumber(text);
   CheckNumberText(number);
+  // A text that is one number all through reads as its leading number.
+  if (const auto whole = vantreo::WholeNumber(text)) {
+    FUZZ_CHECK(*whole == number || (std::isnan(*whole) && std::isnan(number)));
+  }
 
   const auto seconds = vantreo::TimeToSeconds(text);
   if (text.find(':') == std::string::npos) {

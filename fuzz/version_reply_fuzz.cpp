@@ -1,20 +1,22 @@
 // The version check's reading of a reply, and of the address it asks. Input:
 // the program version text, NUL, the reply (also read as a version-check URL).
 
+#include <optional>
 #include <string>
 
-#include "fuzz/fuzz_support.h"
-#include "progress/regex_capture.h"
-#include "progress/time_text.h"
-#include "web/version_check.h"
+#include "core/text/marker_capture.h"
+#include "core/text/numbers.h"
+#include "core/version_check/version_check.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto parts = vantreo::fuzz::SplitInput(data, size, 2);
   const double programVersion = vantreo::LeadingNumber(parts[0]);
   const std::string& reply = parts[1];
 
+  FUZZ_CHECK(vantreo::EvaluateVersionReply(std::nullopt, programVersion) == vantreo::VersionOutcome::NoReply);
   const vantreo::VersionOutcome outcome = vantreo::EvaluateVersionReply(reply, programVersion);
-  if (reply == vantreo::kNoReply) {
+  if (reply == "-1") {
     FUZZ_CHECK(outcome == vantreo::VersionOutcome::NoReply);
   } else {
     // Whatever the reply holds, it is an answer: newer exactly when the number
@@ -27,6 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(!target->host.empty());
     FUZZ_CHECK(target->port >= 1 && target->port <= 65535);
     FUZZ_CHECK(!target->path.empty() && target->path.front() == '/');
+    // The request asks for that path of that host, in one header block.
+    const std::string request = vantreo::VersionRequest(*target, parts[0]);
+    FUZZ_CHECK(request.starts_with("GET " + target->path + " HTTP/1.0\r\n"));
+    FUZZ_CHECK(request.ends_with("Host: " + target->host + "\r\n\r\n"));
   }
   return 0;
 }

@@ -14,10 +14,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [BUILD_DIR]}
 build_dir=${2:-build-fuzz}
 fixtures=tests/fixtures/encoder
-targets=(command_split language_file media_info progress regex_capture time_text version_reply)
+targets=(language_file media_info progress regex_capture time_text version_reply)
 # The dictionary of each target: words that open its input format quickly.
 declare -A dictionary=(
-  [command_split]=command_split [language_file]=language_file [media_info]=encoder
+  [language_file]=language_file [media_info]=encoder
   [progress]=encoder [regex_capture]=encoder [time_text]=encoder [version_reply]=version_reply)
 
 clang_cxx=$(command -v clang++-14 || command -v clang++)
