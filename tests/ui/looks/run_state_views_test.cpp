@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/i18n/languages.h"
 #include "ui/presenter/captions.h"
 #include "ui/presenter/run_state_views.h"
 #include "ui_harness.h"
@@ -169,22 +170,28 @@ TEST(RunStateViews, TheIdleLookEmptiesTheStatusButKeepsItsColour) {
   EXPECT_EQ(f.lblStatus.foreColour, kBlue);
 }
 
+// The close guard tells a running batch by the converting text, so in no
+// language may the finished or the cancelled status contain it.
 TEST(RunStateViews, OnlyTheConvertingTextShowsABatch) {
-  TextLookup texts;
-  LoadDeliveredTexts(texts);
-  Form1Model f;
-  ApplyCaptions(f, texts);
-  EXPECT_FALSE(ShowsConverting(f, texts));
-  ShowConverting(f, texts);
-  EXPECT_TRUE(ShowsConverting(f, texts));
-  f.lblStatus.caption += "(2/3)";
-  EXPECT_TRUE(ShowsConverting(f, texts)) << "the file counter keeps the converting text";
-  ShowFinished(f, texts, "00:00:03");
-  EXPECT_FALSE(ShowsConverting(f, texts));
-  ShowIdle(f, texts);
-  EXPECT_FALSE(ShowsConverting(f, texts));
+  for (const Language& language : kLanguages) {
+    SCOPED_TRACE(std::string(language.name));
+    TextLookup texts;
+    LoadDeliveredTexts(texts, std::string(language.name));
+    Form1Model f;
+    ApplyCaptions(f, texts);
+    EXPECT_FALSE(ShowsConverting(f, texts));
+    ShowConverting(f, texts);
+    EXPECT_TRUE(ShowsConverting(f, texts));
+    f.lblStatus.caption += "(2/3)";
+    EXPECT_TRUE(ShowsConverting(f, texts)) << "the file counter keeps the converting text";
+    ShowFinished(f, texts, "00:00:03");
+    EXPECT_FALSE(ShowsConverting(f, texts)) << f.lblStatus.caption;
+    ShowIdle(f, texts);
+    EXPECT_FALSE(ShowsConverting(f, texts)) << f.lblStatus.caption;
+  }
   // Without texts nothing shows a batch, whatever the status says.
   TextLookup none;
+  Form1Model f;
   f.lblStatus.caption = "anything";
   EXPECT_FALSE(ShowsConverting(f, none));
 }
