@@ -9,7 +9,7 @@ namespace vantreo {
 QtProgram::QtProgram()
     : runners_(system_.ProgramFolder()),
       socket_([this](Event event, EventArgs& args) { window_->Dispatch(session_.form.Winsock1.name, event, args); }),
-      session_(SessionPorts{desktop_, system_, settings_, runners_, socket_}),
+      session_(SessionPorts{desktop_, system_, settings_, runners_, alarms_, socket_}),
       events_(session_) {
   InitPlatformResources();
   window_ = std::make_unique<MainWindow>(session_, events_);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/main_window.h"
+#include "platform/qt_alarms.h"
 #include "platform/qt_desktop.h"
 #include "platform/qt_runner.h"
 #include "platform/qt_settings.h"
@@ -30,6 +31,7 @@ class QtProgram {
   QtSystem system_;
   QtSettings settings_;
   QtRunnerFactory runners_;
+  QtAlarmFactory alarms_;
   QtDesktop desktop_;
   QtSocket socket_;
   Session session_;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/batch/alarm.h"
 #include "core/batch/batch.h"
 #include "core/batch/runner.h"
 #include "core/i18n/text_lookup.h"
@@ -25,6 +26,7 @@ struct SessionPorts {
   System& system;
   SettingsStore& settings;
   RunnerFactory& runners;
+  AlarmFactory& alarms;
   VersionSocket& socket;
 };
 

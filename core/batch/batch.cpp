@@ -1,5 +1,6 @@
 #include "core/batch/batch.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -24,42 +25,71 @@ bool SameFile(const std::string& a, const std::string& b) {
   return a == b || std::filesystem::equivalent(a, b, error);
 }
 
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
 }  // namespace
 
 // A runner and what it runs. Its progress reader lives as long as the slot,
 // so text that an earlier run left unfinished is still collected.
 class Batch::Slot : public RunnerListener {
  public:
-  enum class Work { None, Info, Encoding };
+  enum class Work { None, Info, Encoding, Refused };
 
-  explicit Slot(Batch& batch) : batch_(batch) {}
+  Slot(Batch& batch, AlarmFactory& alarms)
+      : alarm(alarms.CreateAlarm([this] { batch_.AlarmRang(*this); })), batch_(batch) {}
 
   void RunOutput(std::string_view piece) override {
     if (work == Work::Encoding) batch_.EncodingOutput(*this, piece);
   }
   void RunCompleted(const std::string& report, int exitStatus) override {
+    alarm->Clear();
     const Work finished = std::exchange(work, Work::None);
     if (finished == Work::Info) batch_.InfoCompleted(report);
     if (finished == Work::Encoding) batch_.EncodingCompleted(*this, exitStatus);
   }
 
+  // Ends what the slot runs: the runner released (its command ends and it is
+  // heard no more), the alarm cleared, the temporary output removed.
+  void Release() {
+    work = Work::None;
+    runner.reset();
+    alarm->Clear();
+    if (temporary) temporary->Discard();
+    temporary.reset();
+  }
+
+  bool Busy() const { return work != Work::None; }
+
   Work work = Work::None;
   std::size_t job = 0;
   std::unique_ptr<Runner> runner;
+  std::unique_ptr<Alarm> alarm;
   std::optional<TemporaryOutput> temporary;
   ProgressReader progress;
+  std::optional<double> lastTime;  // the encoding run's latest progress time
 
  private:
   Batch& batch_;
 };
 
-Batch::Batch(RunnerFactory& runners, BatchListener& listener)
-    : runners_(runners), listener_(listener), slot_(std::make_unique<Slot>(*this)) {}
+Batch::Batch(RunnerFactory& runners, AlarmFactory& alarms, BatchListener& listener, BatchLimits limits)
+    : runners_(runners), alarms_(alarms), listener_(listener), limits_(limits) {
+  NewSlot();
+}
 
 Batch::~Batch() { Cancel(); }
 
+Batch::Slot& Batch::NewSlot() {
+  slots_.push_back(std::make_unique<Slot>(*this, alarms_));
+  return *slots_.back();
+}
+
 void Batch::Start(BatchRequest request) {
   Cancel();
+  const std::uint64_t generation = generation_;
   request_ = std::move(request);
   jobs_.clear();
   plannedOutputs_.clear();
@@ -75,15 +105,14 @@ void Batch::Start(BatchRequest request) {
   phase_ = BatchPhase::Info;
   infoJob_ = 0;
   listener_.BatchStarted();
+  if (generation_ != generation) return;
   RunInfo();
 }
 
 void Batch::Cancel() {
+  ++generation_;
   phase_ = BatchPhase::Idle;
-  slot_->work = Slot::Work::None;
-  slot_->runner.reset();
-  if (slot_->temporary) slot_->temporary->Discard();
-  slot_->temporary.reset();
+  for (const std::unique_ptr<Slot>& slot : slots_) slot->Release();
 }
 
 void Batch::Run(Slot& slot, const CommandLine& command) {
@@ -91,20 +120,51 @@ void Batch::Run(Slot& slot, const CommandLine& command) {
   slot.runner.reset();
   slot.runner = runners_.CreateRunner(slot);
   if (const std::optional<CommandError> error = slot.runner->Run(command)) {
-    slot.work = Slot::Work::None;
+    // No completion follows: the slot stays taken until the batch is cancelled.
+    slot.work = Slot::Work::Refused;
+    slot.alarm->Clear();
     listener_.CommandRefused(*error);
   }
 }
 
 void Batch::RunInfo() {
-  slot_->work = Slot::Work::Info;
-  slot_->job = infoJob_;
-  Run(*slot_, BuildInfoCommand(jobs_[infoJob_].source));
+  const std::uint64_t generation = generation_;
+  while (generation_ == generation) {
+    if (infoJob_ >= jobs_.size()) {
+      phase_ = BatchPhase::Conversion;
+      nextEncoding_ = 0;
+      return StartEncodings();
+    }
+    const Job& job = jobs_[infoJob_];
+    // A pipe, a device or a folder is no video file; reading one might never end.
+    if (IsRegularFile(job.source)) break;
+    if (!Refuse(infoJob_, StopReason::UnreadableSource)) return;
+    ++infoJob_;
+  }
+  if (generation_ != generation) return;
+  Slot& slot = *slots_.front();
+  slot.work = Slot::Work::Info;
+  slot.job = infoJob_;
+  slot.alarm->Set(limits_.informationRun);
+  Run(slot, BuildInfoCommand(jobs_[infoJob_].source));
 }
 
 void Batch::Stop(StopReason reason, const std::string& path) {
   Cancel();
   listener_.BatchStopped(reason, path);
+}
+
+bool Batch::Refuse(std::size_t index, StopReason reason) {
+  Job& job = jobs_[index];
+  if (request_.sourceProblems == SourceProblems::StopBatch) {
+    Stop(reason, reason == StopReason::OutputIsFolder ? job.output : job.source);
+    return false;
+  }
+  job.outcome = JobOutcome::Failed;
+  job.problem = reason;
+  const std::uint64_t generation = generation_;
+  listener_.JobRefused(jobs_, index);
+  return generation_ == generation;
 }
 
 // Asked when the request says so and the file exists, and also, whatever the
@@ -132,47 +192,76 @@ bool Batch::MayWrite(Job& job) {
 }
 
 void Batch::InfoCompleted(const std::string& report) {
-  Job& job = jobs_[infoJob_];
+  if (InfoAccepted(jobs_[infoJob_], report)) NextInfo();
+}
+
+// The checks of one information run, in the order the user meets them; false
+// when the batch does not go on from here.
+bool Batch::InfoAccepted(Job& job, const std::string& report) {
+  // A source converted into its own folder is named before any question.
+  if (SameFile(job.output, job.source)) return Refuse(infoJob_, StopReason::SameFile);
+  if (IsFolder(job.output)) return Refuse(infoJob_, StopReason::OutputIsFolder);
+  const std::uint64_t generation = generation_;
   const bool mayWrite = MayWrite(job);
   // The question may have been open while the batch was cancelled.
-  if (phase_ != BatchPhase::Info) return;
-  if (!mayWrite) return Stop(StopReason::OverwriteDeclined, job.output);
-  if (job.outcome != JobOutcome::Skipped) {
-    if (SameFile(job.output, job.source)) return Stop(StopReason::SameFile, job.source);
-    if (Contains(report, kUnknownFormatMarker) || Contains(report, kMissingFileMarker))
-      return Stop(StopReason::UnreadableSource, job.source);
-    job.media = ParseMediaInfo(report);
-    const std::optional<FrameSize> size = job.media ? OutputFrameSize(job.media->width, job.media->height) : std::nullopt;
-    if (!size) return Stop(StopReason::UnreadableSource, job.source);
-    job.size = *size;
-    plannedOutputs_.insert(job.output);
+  if (generation_ != generation) return false;
+  if (!mayWrite) {
+    Stop(StopReason::OverwriteDeclined, job.output);
+    return false;
   }
+  if (job.outcome == JobOutcome::Skipped) return true;
+  if (Contains(report, kUnknownFormatMarker) || Contains(report, kMissingFileMarker))
+    return Refuse(infoJob_, StopReason::UnreadableSource);
+  job.media = ParseMediaInfo(report);
+  const std::optional<FrameSize> size = job.media ? OutputFrameSize(job.media->width, job.media->height) : std::nullopt;
+  if (!size) return Refuse(infoJob_, StopReason::UnreadableSource);
+  job.size = *size;
+  plannedOutputs_.insert(job.output);
+  return true;
+}
 
-  if (++infoJob_ < jobs_.size()) return RunInfo();
-  phase_ = BatchPhase::Conversion;
-  nextEncoding_ = 0;
-  StartEncodings();
+void Batch::NextInfo() {
+  ++infoJob_;
+  RunInfo();
 }
 
 void Batch::StartEncodings() {
-  while (nextEncoding_ < jobs_.size() && jobs_[nextEncoding_].outcome == JobOutcome::Skipped) ++nextEncoding_;
-  if (nextEncoding_ >= jobs_.size()) {
-    phase_ = BatchPhase::Idle;
-    slot_->runner.reset();
-    return listener_.BatchFinished(jobs_);
+  const std::uint64_t generation = generation_;
+  const std::size_t wanted = std::max<std::size_t>(request_.encodersAtOnce, 1);
+  while (generation_ == generation) {
+    while (nextEncoding_ < jobs_.size() && jobs_[nextEncoding_].outcome != JobOutcome::Pending) ++nextEncoding_;
+    Slot* idle = nullptr;
+    std::size_t busy = 0;
+    for (const std::unique_ptr<Slot>& slot : slots_) {
+      if (slot->Busy())
+        ++busy;
+      else if (!idle)
+        idle = slot.get();
+    }
+    if (nextEncoding_ >= jobs_.size()) {
+      if (busy > 0) return;
+      phase_ = BatchPhase::Idle;
+      for (const std::unique_ptr<Slot>& slot : slots_) slot->runner.reset();
+      return listener_.BatchFinished(jobs_);
+    }
+    if (busy >= wanted) return;
+    StartEncoding(idle ? *idle : NewSlot(), nextEncoding_++);
   }
-  StartEncoding(*slot_, nextEncoding_++);
 }
 
 void Batch::StartEncoding(Slot& slot, std::size_t index) {
-  Job& job = jobs_[index];
+  const std::uint64_t generation = generation_;
   slot.job = index;
+  slot.work = Slot::Work::Encoding;
+  slot.lastTime.reset();
   listener_.EncodingStarted(jobs_, index);
+  if (generation_ != generation) return;
+  Job& job = jobs_[index];
   slot.temporary = TemporaryOutput::Create(job.output);
   if (!slot.temporary) {
-    job.outcome = JobOutcome::Failed;
-    listener_.EncodingEnded(jobs_, index);
-    return StartEncodings();
+    // The file fails at once; the caller's loop goes on with the next one.
+    EndEncoding(slot, JobOutcome::Failed);
+    return;
   }
   EncodeOptions options;
   options.input = job.source;
@@ -182,22 +271,42 @@ void Batch::StartEncoding(Slot& slot, std::size_t index) {
   if (request_.subtitles) options.videoFilter = SubtitleFilterFor(job.source, request_.language);
   options.size = job.size;
   options.output = slot.temporary->Path();
-  slot.work = Slot::Work::Encoding;
+  slot.alarm->Set(limits_.stalledEncoding);
   Run(slot, BuildEncodeCommand(options));
 }
 
 void Batch::EncodingOutput(Slot& slot, std::string_view piece) {
   const std::vector<double> times = slot.progress.Feed(piece);
-  if (!times.empty()) listener_.EncodingProgress(jobs_, slot.job, times);
+  if (times.empty()) return;
+  // The run is alive as long as its progress time moves.
+  if (times.back() != slot.lastTime) slot.alarm->Set(limits_.stalledEncoding);
+  slot.lastTime = times.back();
+  listener_.EncodingProgress(jobs_, slot.job, times);
 }
 
 void Batch::EncodingCompleted(Slot& slot, int exitStatus) {
-  Job& job = jobs_[slot.job];
   // A run counts as done only when the encoder succeeded and its output is in place.
-  job.outcome = slot.temporary && slot.temporary->Commit(exitStatus) ? JobOutcome::Converted : JobOutcome::Failed;
+  const bool converted = slot.temporary && slot.temporary->Commit(exitStatus);
   slot.temporary.reset();
+  if (EndEncoding(slot, converted ? JobOutcome::Converted : JobOutcome::Failed)) StartEncodings();
+}
+
+void Batch::AlarmRang(Slot& slot) {
+  const Slot::Work work = slot.work;
+  const std::size_t job = slot.job;
+  slot.Release();
+  if (work == Slot::Work::Info && Refuse(job, StopReason::UnreadableSource)) NextInfo();
+  if (work == Slot::Work::Encoding && EndEncoding(slot, JobOutcome::Failed)) StartEncodings();
+}
+
+bool Batch::EndEncoding(Slot& slot, JobOutcome outcome) {
+  const std::uint64_t generation = generation_;
+  slot.work = Slot::Work::None;
+  if (slot.temporary) slot.temporary->Discard();
+  slot.temporary.reset();
+  jobs_[slot.job].outcome = outcome;
   listener_.EncodingEnded(jobs_, slot.job);
-  if (phase_ == BatchPhase::Conversion) StartEncodings();
+  return generation_ == generation && phase_ == BatchPhase::Conversion;
 }
 
 }  // namespace vantreo

@@ -4,13 +4,16 @@
 // encoded), then the encoding runs. The batch moves on only when a runner
 // reports that its command has completed; it never waits.
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/batch/alarm.h"
 #include "core/batch/runner.h"
 #include "core/batch/temporary_output.h"
 #include "core/media/frame_size.h"
@@ -24,15 +27,43 @@ enum class BatchPhase { Idle, Info, Conversion };
 // What to do with an output file that exists before the batch.
 enum class ExistingOutputs { Ask, Replace, Keep };
 
+// What a source that cannot be converted (unreadable, or its output is the
+// source itself or a folder) does to the batch.
+enum class SourceProblems { StopBatch, FailFile };
+
 struct BatchRequest {
   std::vector<std::string> sources;
   std::string destination;  // a folder path ending with "/"
   ExistingOutputs existingOutputs = ExistingOutputs::Ask;
+  SourceProblems sourceProblems = SourceProblems::StopBatch;
   bool subtitles = false;   // burn in a subtitle file that lies beside a source
   std::string language;     // the character set of 8-bit subtitle files
+  // Encoding runs side by side once the information runs are done.
+  std::size_t encodersAtOnce = 1;
+};
+
+// How long runs may take before the batch gives up on them.
+struct BatchLimits {
+  // An information run that has not ended by then counts as an unreadable
+  // source (a source that never ends, such as a pipe or a live stream).
+  std::chrono::milliseconds informationRun{60000};
+  // An encoding run whose progress time has not moved for this long is
+  // stopped and counts as failed.
+  std::chrono::milliseconds stalledEncoding{60000};
 };
 
 enum class JobOutcome { Pending, Converted, Failed, Skipped };
+
+// Why a batch ended before its first encoding run, or why a source could not
+// be converted.
+enum class StopReason {
+  NoSources,          // the queue is empty
+  BadDestination,     // the destination is no usable folder
+  OverwriteDeclined,  // the user kept an existing output
+  SameFile,           // a source's output is the source itself
+  UnreadableSource,   // the encoder cannot read a source
+  OutputIsFolder,     // a folder has the output's name
+};
 
 struct Job {
   std::string source;
@@ -40,15 +71,7 @@ struct Job {
   std::optional<MediaInfo> media;  // from the information run
   FrameSize size;                  // the encoded frame size
   JobOutcome outcome = JobOutcome::Pending;
-};
-
-// Why a batch ended before its first encoding run.
-enum class StopReason {
-  NoSources,          // the queue is empty
-  BadDestination,     // the destination is no usable folder
-  OverwriteDeclined,  // the user kept an existing output
-  SameFile,           // a source's output is the source itself
-  UnreadableSource,   // the encoder cannot read a source
+  std::optional<StopReason> problem;  // why a failed source could not be converted at all
 };
 
 // The answer to the question before an output is replaced.
@@ -72,6 +95,9 @@ class BatchListener {
   // The batch ended before anything was encoded; path names the file
   // concerned (empty for a missing queue or destination).
   virtual void BatchStopped(StopReason reason, const std::string& path) = 0;
+  // With SourceProblems::FailFile: jobs[index] cannot be converted (its
+  // problem says why); the batch goes on without it.
+  virtual void JobRefused(const std::vector<Job>& jobs, std::size_t index) = 0;
   // Every job has its outcome.
   virtual void BatchFinished(const std::vector<Job>& jobs) = 0;
   // A command could not be started; no completion follows, so the batch
@@ -81,7 +107,7 @@ class BatchListener {
 
 class Batch {
  public:
-  Batch(RunnerFactory& runners, BatchListener& listener);
+  Batch(RunnerFactory& runners, AlarmFactory& alarms, BatchListener& listener, BatchLimits limits = {});
   ~Batch();
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
@@ -92,8 +118,11 @@ class Batch {
   void Start(BatchRequest request);
 
   // Ends the batch at once: every command stopped, every temporary output
-  // removed, no further event. Outputs already in place stay.
+  // removed, no further event. Outputs already in place stay. A listener may
+  // call it from inside any of its events.
   void Cancel();
+
+  void SetLimits(BatchLimits limits) { limits_ = limits; }
 
   BatchPhase Phase() const { return phase_; }
   const std::vector<Job>& Jobs() const { return jobs_; }
@@ -102,24 +131,43 @@ class Batch {
  private:
   class Slot;
 
+  // Runs the information run of the next source that is a file, or, after
+  // the last source, starts the encoding runs.
   void RunInfo();
+  void NextInfo();
   void InfoCompleted(const std::string& report);
+  bool InfoAccepted(Job& job, const std::string& report);
+  // A source that cannot be converted: stops the batch or fails the file, as
+  // the request says; true when the batch goes on.
+  bool Refuse(std::size_t index, StopReason reason);
   bool MayWrite(Job& job);
+  // Fills the free slots with the next sources, or finishes the batch.
   void StartEncodings();
   void StartEncoding(Slot& slot, std::size_t job);
   void EncodingOutput(Slot& slot, std::string_view piece);
   void EncodingCompleted(Slot& slot, int exitStatus);
+  void AlarmRang(Slot& slot);
+  // Gives the slot's job its outcome; true when the batch goes on.
+  bool EndEncoding(Slot& slot, JobOutcome outcome);
   void Stop(StopReason reason, const std::string& path);
   void Run(Slot& slot, const CommandLine& command);
+  Slot& NewSlot();
 
   RunnerFactory& runners_;
+  AlarmFactory& alarms_;
   BatchListener& listener_;
+  BatchLimits limits_;
   BatchRequest request_;
   BatchPhase phase_ = BatchPhase::Idle;
+  // Changes with every start and cancel: a step that finds it changed after
+  // a listener's event knows the batch it belonged to is over.
+  std::uint64_t generation_ = 0;
   std::vector<Job> jobs_;
   std::size_t infoJob_ = 0;
   std::size_t nextEncoding_ = 0;
-  std::unique_ptr<Slot> slot_;
+  // Slot 0 runs the information runs; the encoding runs use as many slots as
+  // the request allows.
+  std::vector<std::unique_ptr<Slot>> slots_;
   // Outputs that earlier sources of the batch will write.
   std::set<std::string> plannedOutputs_;
 };

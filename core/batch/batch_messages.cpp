@@ -16,6 +16,8 @@ std::string StopMessage(const TextLookup& texts, StopReason reason, const std::s
       return FileMessage(path, texts.GetText(kKeySameFile));
     case StopReason::UnreadableSource:
       return FileMessage(path, texts.GetText(kKeyBadSource));
+    case StopReason::OutputIsFolder:
+      return FileMessage(path, texts.GetText(kKeyOutputIsFolder));
   }
   return {};
 }

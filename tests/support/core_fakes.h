@@ -2,13 +2,16 @@
 // Small recording fakes of the core's ports, for tests without processes,
 // sockets or a settings file.
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/batch/alarm.h"
 #include "core/batch/runner.h"
 #include "core/settings/settings_store.h"
 #include "core/version_check/version_check.h"
@@ -26,6 +29,8 @@ class FakeRunnerFactory : public RunnerFactory {
   std::optional<CommandError> refuse;  // when set, Run fails with it
   FakeRunner* current = nullptr;
   int released = 0;                    // runners destroyed so far
+  // The runner of each command, in the order of commands; null once released.
+  std::vector<FakeRunner*> runnerOf;
 
   ~FakeRunnerFactory() override;
   std::unique_ptr<Runner> CreateRunner(RunnerListener& listener) override;
@@ -34,6 +39,11 @@ class FakeRunnerFactory : public RunnerFactory {
   // starts the next command from inside the event).
   void Output(std::string_view piece);
   void Complete(const std::string& report, int exitStatus);
+  // The events of the runner of commands[command], for runners side by side.
+  void Output(std::size_t command, std::string_view piece);
+  void Complete(std::size_t command, const std::string& report, int exitStatus);
+  // The number of runners alive now.
+  std::size_t Live() const;
 };
 
 class FakeRunner : public Runner {
@@ -43,9 +53,12 @@ class FakeRunner : public Runner {
     if (!factory_) return;
     ++factory_->released;
     if (factory_->current == this) factory_->current = nullptr;
+    for (FakeRunner*& runner : factory_->runnerOf)
+      if (runner == this) runner = nullptr;
   }
   std::optional<CommandError> Run(const CommandLine& command) override {
     factory_->commands.push_back(command);
+    factory_->runnerOf.push_back(this);
     return factory_->refuse;
   }
   RunnerListener& listener() { return listener_; }
@@ -58,6 +71,8 @@ class FakeRunner : public Runner {
 
 inline FakeRunnerFactory::~FakeRunnerFactory() {
   if (current) current->ForgetFactory();
+  for (FakeRunner* runner : runnerOf)
+    if (runner) runner->ForgetFactory();
 }
 
 inline std::unique_ptr<Runner> FakeRunnerFactory::CreateRunner(RunnerListener& listener) {
@@ -72,6 +87,20 @@ inline void FakeRunnerFactory::Output(std::string_view piece) {
 
 inline void FakeRunnerFactory::Complete(const std::string& report, int exitStatus) {
   if (current) current->listener().RunCompleted(report, exitStatus);
+}
+
+inline void FakeRunnerFactory::Output(std::size_t command, std::string_view piece) {
+  if (command < runnerOf.size() && runnerOf[command]) runnerOf[command]->listener().RunOutput(piece);
+}
+
+inline void FakeRunnerFactory::Complete(std::size_t command, const std::string& report, int exitStatus) {
+  if (command < runnerOf.size() && runnerOf[command]) runnerOf[command]->listener().RunCompleted(report, exitStatus);
+}
+
+inline std::size_t FakeRunnerFactory::Live() const {
+  std::size_t live = 0;
+  for (const FakeRunner* runner : runnerOf) live += runner ? 1 : 0;
+  return live;
 }
 
 class FakeSettings : public SettingsStore {
@@ -112,6 +141,53 @@ class FakeSocket : public VersionSocket {
     connects.emplace_back(host, port);
   }
   void Send(const std::string& bytes) override { sent += bytes; }
+};
+
+// Alarms that ring only when a test rings them. Each remembers whether it is
+// set and for how long.
+class FakeAlarmFactory : public AlarmFactory {
+ public:
+  struct State {
+    std::function<void()> ring;
+    std::optional<std::chrono::milliseconds> setFor;  // nothing while cleared
+    int sets = 0;                                     // how often it was set
+  };
+
+  class FakeAlarm : public Alarm {
+   public:
+    explicit FakeAlarm(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    ~FakeAlarm() override { state_->setFor.reset(); }
+    void Set(std::chrono::milliseconds after) override {
+      state_->setFor = after;
+      ++state_->sets;
+    }
+    void Clear() override { state_->setFor.reset(); }
+
+   private:
+    std::shared_ptr<State> state_;
+  };
+
+  std::vector<std::shared_ptr<State>> alarms;  // every alarm created, in order
+
+  std::unique_ptr<Alarm> CreateAlarm(std::function<void()> ring) override {
+    alarms.push_back(std::make_shared<State>(State{std::move(ring), std::nullopt, 0}));
+    return std::make_unique<FakeAlarm>(alarms.back());
+  }
+
+  // Rings every alarm that is set now, as their times would have passed.
+  void RingSetAlarms() {
+    for (std::size_t i = 0; i < alarms.size(); ++i) {
+      const std::shared_ptr<State> alarm = alarms[i];
+      if (!alarm->setFor) continue;
+      alarm->setFor.reset();
+      alarm->ring();
+    }
+  }
+  std::size_t SetCount() const {
+    std::size_t count = 0;
+    for (const std::shared_ptr<State>& alarm : alarms) count += alarm->setFor ? 1 : 0;
+    return count;
+  }
 };
 
 }  // namespace vantreo::test

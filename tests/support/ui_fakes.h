@@ -115,7 +115,8 @@ struct FakeSession {
   FakeSettings settings;
   FakeRunnerFactory runners;
   FakeSocket socket;
-  Session session{SessionPorts{desktop, system, settings, runners, socket}};
+  FakeAlarmFactory alarms;
+  Session session{SessionPorts{desktop, system, settings, runners, alarms, socket}};
 
   FakeSession() { desktop.cancelForm = &session.cancelForm; }
 };

@@ -114,7 +114,8 @@ struct LoggingSession {
   FakeSettings settings;
   FakeRunnerFactory runners;
   FakeSocket socket;
-  Session session{SessionPorts{desktop, system, settings, runners, socket}};
+  FakeAlarmFactory alarms;
+  Session session{SessionPorts{desktop, system, settings, runners, alarms, socket}};
 
   LoggingSession() {
     desktop.cancelForm = &session.cancelForm;

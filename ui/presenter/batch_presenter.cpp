@@ -51,6 +51,9 @@ void BatchPresenter::BatchStopped(StopReason reason, const std::string& path) {
   changed_();
 }
 
+// The window's batches stop at a source that cannot be converted.
+void BatchPresenter::JobRefused(const std::vector<Job>&, std::size_t) {}
+
 void BatchPresenter::BatchFinished(const std::vector<Job>& jobs) {
   ShowFinished(form_, texts_, form_.lblTimeE.caption);
   changed_();

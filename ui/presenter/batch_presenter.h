@@ -25,6 +25,7 @@ class BatchPresenter : public BatchListener {
   void EncodingProgress(const std::vector<Job>& jobs, std::size_t index, const std::vector<double>& times) override;
   void EncodingEnded(const std::vector<Job>& jobs, std::size_t index) override;
   void BatchStopped(StopReason reason, const std::string& path) override;
+  void JobRefused(const std::vector<Job>& jobs, std::size_t index) override;
   void BatchFinished(const std::vector<Job>& jobs) override;
   void CommandRefused(const CommandError& error) override;
 

@@ -53,6 +53,8 @@ inline std::string ReasonName(StopReason reason) {
       return "SameFile";
     case StopReason::UnreadableSource:
       return "UnreadableSource";
+    case StopReason::OutputIsFolder:
+      return "OutputIsFolder";
   }
   return "?";
 }
@@ -107,6 +109,11 @@ class RecordingListener : public BatchListener {
   }
   void BatchStopped(StopReason reason, const std::string& path) override {
     Note("stopped " + ReasonName(reason) + (path.empty() ? "" : " " + path));
+  }
+  void JobRefused(const std::vector<Job>& jobs, std::size_t index) override {
+    EXPECT_LT(index, jobs.size());
+    Note("refused " + std::to_string(index) + " " +
+         (index < jobs.size() && jobs[index].problem ? ReasonName(*jobs[index].problem) : "?"));
   }
   void BatchFinished(const std::vector<Job>& jobs) override {
     finishedJobs = jobs;
@@ -266,8 +273,9 @@ class BatchFixture : public ::testing::Test {
   // Made first and removed last: everything else lives in it.
   TempFolder folder;
   FakeRunnerFactory runners;
+  FakeAlarmFactory alarms;
   RecordingListener listener;
-  Batch batch{runners, listener};
+  Batch batch{runners, alarms, listener};
 };
 
 }  // namespace vantreo::test

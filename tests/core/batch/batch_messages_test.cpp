@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* kBadSource = "This file is not a video that can be read, or no video was added.";
 constexpr const char* kBadDestination =
-    "The destination folder is not valid: it must be an existing folder whose path ends with \"/\".";
+    "The destination folder is not valid: it must be an existing folder you can write to, and its path must end "
+    "with \"/\".";
 constexpr const char* kSameFile =
     "The video and the file to create are the same file. Choose another destination folder.";
 constexpr const char* kConvertFailed = "The conversion of this file failed.";

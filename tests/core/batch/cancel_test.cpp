@@ -75,7 +75,7 @@ TEST_F(CancelBatch, DuringTheSecondEncodingKeepsEveryFinishedFile) {
 
 TEST_F(CancelBatch, DestroyingTheBatchCancelsIt) {
   {
-    Batch other(runners, listener);
+    Batch other(runners, alarms, listener);
     BatchRequest request = Request({MakeSource("a.avi")});
     other.Start(request);
     runners.Complete(GoodReport(), 1);

@@ -100,32 +100,29 @@ INSTANTIATE_TEST_SUITE_P(Namings, SameFile,
 
 using SourceChecks = BatchFixture;
 
-TEST_F(SourceChecks, SameFileComesAfterTheOverwriteQuestion) {
+// The output that is the source itself is named at once: asking whether to
+// replace it would offer to overwrite the source.
+TEST_F(SourceChecks, SameFileComesBeforeTheOverwriteQuestion) {
   const std::string source = Output("clip");
   WriteFile(source, kSourceBytes);
+  struct Variant {
+    const char* name;
+    ExistingOutputs policy;
+    std::deque<OutputAnswer> answers;
+  };
+  for (const Variant& v : {Variant{"asked, would answer yes", ExistingOutputs::Ask, {OutputAnswer::Replace}},
+                           Variant{"asked, would answer no", ExistingOutputs::Ask, {OutputAnswer::StopBatch}},
+                           Variant{"replaced without a question", ExistingOutputs::Replace, {}},
+                           Variant{"kept", ExistingOutputs::Keep, {}}}) {
+    SCOPED_TRACE(v.name);
+    listener.log.clear();
+    listener.answers = v.answers;
+    Start({source}, v.policy);
+    CompleteInfoRuns(1);
+    EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "stopped SameFile " + source}));
+  }
 
-  // Answered yes: the question, then the same-file stop.
-  listener.answers = {OutputAnswer::Replace};
-  Start({source});
-  CompleteInfoRuns(1);
-  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + source, "stopped SameFile " + source}));
-  EXPECT_EQ(runners.commands.size(), 1u);
-
-  // Answered no: the batch ends there, without the same-file stop.
-  listener.log.clear();
-  listener.answers = {OutputAnswer::StopBatch};
-  Start({source});
-  CompleteInfoRuns(1);
-  EXPECT_EQ(listener.log,
-            (std::vector<std::string>{"started", "asked " + source, "stopped OverwriteDeclined " + source}));
-
-  // Kept: nothing is written, so there is nothing to stop for.
-  listener.log.clear();
-  Start({source}, ExistingOutputs::Keep);
-  CompleteInfoRuns(1);
-  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "finished Skipped"}));
-
-  EXPECT_EQ(runners.commands.size(), 3u);
+  EXPECT_EQ(runners.commands.size(), 4u);
   EXPECT_EQ(FileBytes(source), kSourceBytes);
   EXPECT_TRUE(PartFiles().empty());
 }

@@ -21,6 +21,7 @@
 #include "core/batch/batch.h"
 #include "core/batch/batch_messages.h"
 #include "core/files/file_text.h"
+#include "platform/qt_alarms.h"
 #include "platform/qt_runner.h"
 #include "support/qt_event_loop.h"
 #include "support/run_tool.h"
@@ -55,6 +56,8 @@ std::string ReasonName(StopReason reason) {
       return "SameFile";
     case StopReason::UnreadableSource:
       return "UnreadableSource";
+    case StopReason::OutputIsFolder:
+      return "OutputIsFolder";
   }
   return "?";
 }
@@ -99,6 +102,9 @@ class Recorder : public BatchListener {
     std::string outcomes;
     for (const Job& job : jobs) outcomes += (outcomes.empty() ? "" : ",") + OutcomeName(job.outcome);
     Note("finished " + outcomes);
+  }
+  void JobRefused(const std::vector<Job>& jobs, std::size_t index) override {
+    Note("refused " + std::to_string(index) + " " + (jobs[index].problem ? ReasonName(*jobs[index].problem) : "?"));
   }
   void CommandRefused(const CommandError& error) override { Note("refused " + error.description); }
 
@@ -289,8 +295,9 @@ class CoreBatchWithTheEncoder : public ::testing::Test {
   static inline bool clipsMade = false;
   TempFolder folder;
   QtRunnerFactory runners{(folder.path() / "programs").string()};
+  QtAlarmFactory alarms;
   Recorder recorder;
-  Batch batch{runners, recorder};
+  Batch batch{runners, alarms, recorder};
 };
 
 TEST_F(CoreBatchWithTheEncoder, TwoSourcesAreConverted) {

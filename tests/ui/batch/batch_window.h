@@ -50,7 +50,13 @@ class BatchDriver {
   }
 
   std::string Destination() const { return (folder.path() / "out").string() + "/"; }
-  std::string Source(const std::string& name) const { return (folder.path() / "src" / name).string(); }
+  // A source file of that name (an empty file: the fake encoder's reports
+  // describe it); only files are sent to the encoder.
+  std::string Source(const std::string& name) const {
+    const std::filesystem::path path = folder.path() / "src" / name;
+    if (!std::filesystem::exists(path)) std::ofstream(path, std::ios::binary).flush();
+    return path.string();
+  }
   std::string Output(const std::string& baseName) const { return Destination() + baseName + ".mp4"; }
   std::string Text(const std::string& key) const { return session.texts.GetText(key); }
 

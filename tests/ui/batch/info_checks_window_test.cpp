@@ -75,31 +75,26 @@ TEST_F(BatchWindow, TheOverwriteQuestionFollowsTheLanguage) {
             session.texts.GetText("cmdConvert_overwrite", "English"));
 }
 
-TEST_F(BatchWindow, SameFileMessageNamesTheSourceAfterTheOverwriteQuestion) {
+// A source converted into its own folder is named at once: the window never
+// offers to replace the source itself.
+TEST_F(BatchWindow, SameFileMessageNamesTheSourceBeforeAnyQuestion) {
   const std::string source = Output("clip");
   WriteFile(source, "the source itself");
   session.form.chkOverwrite.value = 1;
-  desktop.answers = {MessageAnswer::Yes};
-  Queue({source});
-  Click("cmdConvert");
-  CompleteInfoRuns(1);
-
-  ASSERT_EQ(desktop.messages.size(), 2u);
-  EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::YesNo);
-  EXPECT_EQ(desktop.messages[1].text, source + ":\n" + Text("error_SourceDestintaionSame"));
-  EXPECT_EQ(desktop.messages[1].buttons, MessageButtons::Ok);
-  ExpectCancelledLook(session);
-  EXPECT_EQ(CommandCount(), 1u);
-  EXPECT_EQ(ReadFileText(source), "the source itself");
-
-  // Answered No, the batch ends without the same-file message.
-  desktop.messages.clear();
-  desktop.answers = {MessageAnswer::No};
-  Click("cmdConvert");
-  CompleteInfoRuns(1);
-  ASSERT_EQ(desktop.messages.size(), 1u);
-  EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::YesNo);
-  ExpectCancelledLook(session);
+  for (const MessageAnswer answer : {MessageAnswer::Yes, MessageAnswer::No}) {
+    desktop.messages.clear();
+    desktop.answers = {answer};
+    ClearQueue();
+    Queue({source});
+    Click("cmdConvert");
+    CompleteInfoRuns(1);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{source + ":\n" + Text("error_SourceDestintaionSame")});
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
+    ExpectCancelledLook(session);
+    EXPECT_EQ(ReadFileText(source), "the source itself");
+  }
+  EXPECT_EQ(CommandCount(), 2u);
 }
 
 TEST_F(BatchWindow, SameFileWithoutTheQuestionWhenTheOptionIsCleared) {
@@ -117,7 +112,7 @@ TEST_F(BatchWindow, SameFileWithoutTheQuestionWhenTheOptionIsCleared) {
 TEST_F(BatchWindow, TwoNamesOfOneFileAreTheSameFile) {
   const std::string output = Output("clip");
   WriteFile(output, "the source itself");
-  const std::string link = Source("clip.mov");
+  const std::string link = (folder.path() / "src" / "clip.mov").string();
   ASSERT_EQ(symlink(output.c_str(), link.c_str()), 0);
   session.form.chkOverwrite.value = 0;
   Queue({link});
@@ -197,6 +192,7 @@ TEST_F(BatchWindow, TheSameOutputOfTwoSourcesIsAskedWhateverTheOption) {
     ClearQueue();
     session.form.chkOverwrite.value = option;
     desktop.answers = {MessageAnswer::No};
+    WriteFile((folder.path() / "a.mkv").string(), "");
     Queue({Source("a.avi"), (folder.path() / "a.mkv").string()});
     Click("cmdConvert");
     CompleteInfoRuns(2);

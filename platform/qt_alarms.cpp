@@ -1,0 +1,29 @@
+#include "platform/qt_alarms.h"
+
+#include <QTimer>
+
+namespace vantreo {
+namespace {
+
+class QtAlarm : public Alarm {
+ public:
+  explicit QtAlarm(std::function<void()> ring) : ring_(std::move(ring)) {
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::CoarseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { ring_(); });
+  }
+  void Set(std::chrono::milliseconds after) override { timer_.start(after); }
+  void Clear() override { timer_.stop(); }
+
+ private:
+  std::function<void()> ring_;
+  QTimer timer_;
+};
+
+}  // namespace
+
+std::unique_ptr<Alarm> QtAlarmFactory::CreateAlarm(std::function<void()> ring) {
+  return std::make_unique<QtAlarm>(std::move(ring));
+}
+
+}  // namespace vantreo

@@ -1,0 +1,280 @@
+// What the batch does about sources and runs that would never end: only files
+// are read, an information run has a time limit, and an encoding run whose
+// progress time stands still is given up.
+
+#include <sys/stat.h>
+
+#include "batch_fixture.h"
+
+namespace vantreo::test {
+namespace {
+
+constexpr std::chrono::milliseconds kInformationLimit{60000};
+constexpr std::chrono::milliseconds kStallLimit{60000};
+
+using Limits = BatchFixture;
+
+// Progress lines of the encoder at the given times.
+std::string ProgressLine(const std::string& time) {
+  return "frame=  250 fps= 31 q=28.0 size=     900kB time=" + time + " bitrate= 737.3kbits/s speed=1.2x    \r";
+}
+
+struct NotAFileCase {
+  const char* name;
+  std::function<std::string(const std::string& path)> make;  // makes it, returns its path
+};
+
+class SourceThatIsNoFile : public BatchFixture, public ::testing::WithParamInterface<NotAFileCase> {};
+
+// A pipe or a folder would keep the encoder's information run waiting for
+// ever; none reaches the encoder.
+TEST_P(SourceThatIsNoFile, StopsTheBatchWithoutAnInformationRun) {
+  const std::string good = MakeSource("good.avi");
+  const std::string odd = GetParam().make(Source("odd.avi"));
+  Start({good, odd});
+  CompleteInfo();
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "stopped UnreadableSource " + odd}));
+  EXPECT_EQ(runners.commands, std::vector<CommandLine>{BuildInfoCommand(good)});
+  EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SourceThatIsNoFile,
+    ::testing::Values(NotAFileCase{"Pipe",
+                                   [](const std::string& path) {
+                                     EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+                                     return path;
+                                   }},
+                      NotAFileCase{"Folder",
+                                   [](const std::string& path) {
+                                     std::filesystem::create_directory(path);
+                                     return path;
+                                   }},
+                      NotAFileCase{"Missing", [](const std::string& path) { return path; }},
+                      NotAFileCase{"LinkToAPipe",
+                                   [](const std::string& path) {
+                                     const std::string pipe = path + ".pipe";
+                                     EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+                                     std::filesystem::create_symlink(pipe, path);
+                                     return path;
+                                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Limits, ALinkToAFileIsAFile) {
+  const std::string target = MakeSource("target.avi");
+  const std::string link = Source("link.avi");
+  std::filesystem::create_symlink(target, link);
+  Start({link});
+  EXPECT_EQ(runners.commands, std::vector<CommandLine>{BuildInfoCommand(link)});
+}
+
+TEST_F(Limits, AnInformationRunThatNeverEndsCountsAsAnUnreadableSource) {
+  const std::string a = MakeSource("a.avi");
+  Start({a, MakeSource("b.avi")});
+  ASSERT_EQ(alarms.SetCount(), 1u);
+  EXPECT_EQ(alarms.alarms.front()->setFor, kInformationLimit);
+
+  alarms.RingSetAlarms();
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "stopped UnreadableSource " + a}));
+  EXPECT_EQ(runners.Live(), 0u) << "the hanging run is stopped";
+  EXPECT_EQ(runners.commands.size(), 1u);
+  EXPECT_EQ(alarms.SetCount(), 0u);
+}
+
+TEST_F(Limits, EachInformationRunHasALimitOfItsOwn) {
+  Start({MakeSource("a.avi"), MakeSource("b.avi")});
+  const std::shared_ptr<FakeAlarmFactory::State> limit = alarms.alarms.front();
+  CompleteInfo();
+  EXPECT_EQ(limit->sets, 2);
+  EXPECT_EQ(limit->setFor, kInformationLimit);
+  batch.Cancel();
+  EXPECT_EQ(alarms.SetCount(), 0u) << "a cancelled batch leaves no alarm behind";
+}
+
+TEST_F(Limits, AnEncodingWhoseTimeStandsStillIsGivenUpAndTheNextFileRuns) {
+  const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi");
+  Start({a, b});
+  CompleteInfoRuns(2);
+  const std::shared_ptr<FakeAlarmFactory::State> stall = alarms.alarms.front();
+  ASSERT_EQ(stall->setFor, kStallLimit);
+  const int setsAtStart = stall->sets;
+
+  runners.Output(ProgressLine("00:00:01.00"));
+  EXPECT_EQ(stall->sets, setsAtStart + 1) << "a moving time gives the run another minute";
+  runners.Output(ProgressLine("00:00:01.00"));
+  runners.Output("[hls @ 0x55] Opening 'live.m3u8' for reading\n");
+  EXPECT_EQ(stall->sets, setsAtStart + 1) << "a time that stands still does not";
+
+  const std::string temporary = RunTemporary();
+  alarms.RingSetAlarms();
+  EXPECT_FALSE(std::filesystem::exists(temporary));
+  EXPECT_FALSE(std::filesystem::exists(Output("a")));
+  ASSERT_EQ(runners.commands.size(), 4u) << "b's encoding run follows";
+  EXPECT_EQ(runners.Live(), 1u) << "a's run is stopped";
+  CompleteEncoding();
+  EXPECT_EQ(listener.log.back(), "finished Failed,Converted");
+}
+
+TEST_F(Limits, TheLimitsCanBeChanged) {
+  batch.SetLimits(BatchLimits{std::chrono::milliseconds(1500), std::chrono::milliseconds(2500)});
+  Start({MakeSource("a.avi")});
+  EXPECT_EQ(alarms.alarms.front()->setFor, std::chrono::milliseconds(1500));
+  CompleteInfo();
+  EXPECT_EQ(alarms.alarms.front()->setFor, std::chrono::milliseconds(2500));
+}
+
+TEST_F(Limits, AnOutputNameThatIsAFolderStopsTheBatchBeforeAnyQuestion) {
+  const std::string a = MakeSource("a.avi");
+  std::filesystem::create_directory(Output("a"));
+  listener.answers = {OutputAnswer::Replace};
+  Start({a});
+  CompleteInfo();
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "stopped OutputIsFolder " + Output("a")}));
+  EXPECT_TRUE(std::filesystem::is_directory(Output("a")));
+}
+
+// The command line goes on past a source it cannot convert.
+class FailingFiles : public BatchFixture {
+ protected:
+  void StartFailingFiles(const std::vector<std::string>& sources) {
+    BatchRequest request = Request(sources);
+    request.sourceProblems = SourceProblems::FailFile;
+    batch.Start(request);
+  }
+};
+
+TEST_F(FailingFiles, EveryKindOfProblemFailsItsFileAndTheOthersConvert) {
+  const std::string missing = Source("missing.avi");
+  const std::string garbage = MakeSource("garbage.avi");
+  const std::string folderOutput = MakeSource("taken.avi");
+  std::filesystem::create_directory(Output("taken"));
+  const std::string itself = Output("itself");
+  WriteFile(itself, "source");
+  const std::string good = MakeSource("good.avi");
+  StartFailingFiles({missing, garbage, folderOutput, itself, good});
+  // The missing file is refused at once; then four information runs.
+  CompleteInfo(InfoReport("text_renamed"));
+  CompleteInfoRuns(3);
+  CompleteEncoding();
+  EXPECT_EQ(listener.log,
+            (std::vector<std::string>{"started", "refused 0 UnreadableSource", "refused 1 UnreadableSource",
+                                      "refused 2 OutputIsFolder", "refused 3 SameFile", "encoding 4", "ended 4 Converted",
+                                      "finished Failed,Failed,Failed,Failed,Converted"}));
+  EXPECT_EQ(FileBytes(itself), "source");
+}
+
+TEST_F(FailingFiles, AnInformationRunThatNeverEndsFailsOnlyItsFile) {
+  StartFailingFiles({MakeSource("a.avi"), MakeSource("b.avi")});
+  alarms.RingSetAlarms();
+  CompleteInfo();
+  CompleteEncoding();
+  EXPECT_EQ(listener.log,
+            (std::vector<std::string>{"started", "refused 0 UnreadableSource", "encoding 1", "ended 1 Converted",
+                                      "finished Failed,Converted"}));
+}
+
+TEST_F(FailingFiles, ThousandsOfMissingFilesAreRefusedWithoutRunningAnything) {
+  std::vector<std::string> sources;
+  for (int i = 0; i < 5000; ++i) sources.push_back(Source("missing-" + std::to_string(i) + ".avi"));
+  StartFailingFiles(sources);
+  EXPECT_TRUE(runners.commands.empty());
+  ASSERT_TRUE(listener.finishedJobs.has_value());
+  ASSERT_EQ(listener.finishedJobs->size(), sources.size());
+  for (const Job& job : *listener.finishedJobs) EXPECT_EQ(job.problem, StopReason::UnreadableSource);
+}
+
+// Several encoders side by side once every information run is done.
+class SideBySide : public BatchFixture {
+ protected:
+  void StartSideBySide(std::size_t count, std::size_t atOnce) {
+    for (std::size_t i = 0; i < count; ++i) sources.push_back(MakeSource("s" + std::to_string(i) + ".avi"));
+    BatchRequest request = Request(sources);
+    request.encodersAtOnce = atOnce;
+    batch.Start(request);
+    CompleteInfoRuns(count);
+  }
+  // The encoder of commands[command] writes its file and exits.
+  void Finish(std::size_t command, int exitStatus = 0) {
+    WriteFile(runners.commands[command].arguments.back(), "encoded");
+    runners.Complete(command, "", exitStatus);
+  }
+  std::vector<std::string> sources;
+};
+
+TEST_F(SideBySide, UpToTheAskedNumberRunAtOnceAndEachFinishedOneMakesRoom) {
+  StartSideBySide(5, 3);
+  // Five information runs, then three encoders at once.
+  ASSERT_EQ(runners.commands.size(), 8u);
+  EXPECT_EQ(runners.Live(), 3u);
+  EXPECT_EQ(listener.log.back(), "encoding 2");
+
+  Finish(6);
+  ASSERT_EQ(runners.commands.size(), 9u) << "s3 follows the first one to finish";
+  EXPECT_EQ(runners.Live(), 3u);
+  Finish(5, 1);
+  Finish(7);
+  Finish(8);
+  EXPECT_EQ(batch.Phase(), BatchPhase::Conversion) << "s4 still runs";
+  Finish(9);
+  EXPECT_EQ(listener.log.back(), "finished Failed,Converted,Converted,Converted,Converted");
+  EXPECT_EQ(runners.Live(), 0u);
+  EXPECT_TRUE(PartFiles().empty());
+}
+
+TEST_F(SideBySide, NeverMoreEncodersThanFiles) {
+  StartSideBySide(2, 8);
+  EXPECT_EQ(runners.commands.size(), 4u);
+  EXPECT_EQ(runners.Live(), 2u);
+}
+
+TEST_F(SideBySide, ProgressComesUnderEachRunsOwnFile) {
+  StartSideBySide(2, 2);
+  runners.Output(3, ProgressLine("00:00:02.00"));
+  runners.Output(2, ProgressLine("00:00:01.00"));
+  ASSERT_EQ(listener.progress.size(), 2u);
+  EXPECT_EQ(listener.progress[0], (std::pair<std::size_t, std::vector<double>>{1, {2.0}}));
+  EXPECT_EQ(listener.progress[1], (std::pair<std::size_t, std::vector<double>>{0, {1.0}}));
+}
+
+TEST_F(SideBySide, CancelStopsEveryEncoderAndRemovesEveryTemporaryFile) {
+  StartSideBySide(4, 3);
+  Finish(4);
+  ASSERT_EQ(PartFiles().size(), 3u);
+  batch.Cancel();
+  EXPECT_EQ(runners.Live(), 0u);
+  EXPECT_TRUE(PartFiles().empty());
+  EXPECT_TRUE(std::filesystem::exists(Output("s0")));
+  EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
+}
+
+TEST_F(SideBySide, ARefusedEncoderKeepsTheBatchFromFinishingUntilItIsCancelled) {
+  for (std::size_t i = 0; i < 3; ++i) sources.push_back(MakeSource("s" + std::to_string(i) + ".avi"));
+  BatchRequest request = Request(sources);
+  request.encodersAtOnce = 2;
+  batch.Start(request);
+  CompleteInfoRuns(2);
+  runners.refuse = CommandError{"cannot start", "test", 2};
+  CompleteInfo();  // the last information run: both encoders are refused
+  runners.refuse.reset();
+  EXPECT_EQ(listener.refusals.size(), 2u);
+  EXPECT_EQ(batch.Phase(), BatchPhase::Conversion);
+  batch.Cancel();
+  EXPECT_TRUE(PartFiles().empty());
+}
+
+TEST_F(SideBySide, ASkippedFileTakesNoEncoder) {
+  WriteFile(Output("s1"), "kept");
+  for (std::size_t i = 0; i < 3; ++i) sources.push_back(MakeSource("s" + std::to_string(i) + ".avi"));
+  BatchRequest request = Request(sources, ExistingOutputs::Keep);
+  request.encodersAtOnce = 3;
+  batch.Start(request);
+  CompleteInfoRuns(3);
+  EXPECT_EQ(runners.Live(), 2u);
+  Finish(3);
+  Finish(4);
+  EXPECT_EQ(listener.log.back(), "finished Converted,Skipped,Converted");
+  EXPECT_EQ(FileBytes(Output("s1")), "kept");
+}
+
+}  // namespace
+}  // namespace vantreo::test
