@@ -23,7 +23,6 @@
 namespace vantreo {
 namespace {
 
-using test::kConditionCeilingMs;
 using test::RecordedEvents;
 using test::WaitFor;
 
