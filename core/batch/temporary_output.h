@@ -11,11 +11,8 @@ namespace vantreo {
 
 class TemporaryOutput {
  public:
-  // Creates a new, empty file in the output's folder under a name that did
-  // not exist (".NAME.XXXXXXXX.part", NAME cut short where the whole would be
-  // too long for a file name); the creation fails rather than open an
-  // existing file or follow a symbolic link. Nothing when no such file can be
-  // created (the folder is missing or not writable).
+  // Creates a new, empty file in the output's folder, ".NAME.XXXXXXXX.part"
+  // (see CreateNewFile). Nothing when no such file can be created.
   static std::optional<TemporaryOutput> Create(const std::string& output);
 
   const std::string& Path() const { return path_; }

@@ -1,7 +1,10 @@
 #include "core/files/destination_check.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
+
+#include "core/files/new_file.h"
 
 namespace vantreo {
 
@@ -14,7 +17,11 @@ DestinationCheck CheckDestination(const std::string& destination) {
   std::error_code error;
   std::filesystem::directory_iterator listing(destination, error);
   if (!endsWithSlash) return DestinationCheck::NoTrailingSlash;
-  return error ? DestinationCheck::NotAFolder : DestinationCheck::Usable;
+  if (error) return DestinationCheck::NotAFolder;
+  const std::optional<std::string> probe = CreateNewFile(destination, "vantreo-write-check", ".tmp");
+  if (!probe) return DestinationCheck::NotWritable;
+  std::filesystem::remove(*probe, error);
+  return DestinationCheck::Usable;
 }
 
 }  // namespace vantreo

@@ -9,9 +9,11 @@ enum class DestinationCheck {
   Usable,
   NoTrailingSlash,  // output names are formed by appending to the text
   NotAFolder,       // missing, a file, or a folder that cannot be listed
+  NotWritable,      // a folder in which no file can be created
 };
 
-// Both conditions are always evaluated; a missing trailing "/" is reported first.
+// A missing trailing "/" is reported first. Writing is proven by creating a
+// new file in the folder and removing it again.
 DestinationCheck CheckDestination(const std::string& destination);
 
 }  // namespace vantreo

@@ -18,7 +18,7 @@ std::string PathFileName(std::string_view path) {
 std::string PathBaseName(std::string_view path) {
   const std::string fileName = PathFileName(path);
   const auto dot = fileName.rfind('.');
-  return dot == std::string::npos ? std::string() : fileName.substr(0, dot);
+  return dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
 }
 
 bool IsFile(const std::string& path) {

@@ -12,7 +12,8 @@ std::string PathFolder(std::string_view path);
 // The part of path after its last "/"; the whole path when it holds none.
 std::string PathFileName(std::string_view path);
 
-// PathFileName up to, not including, its last "."; empty when it holds no ".".
+// PathFileName up to, not including, its last "."; the whole file name when
+// it holds no "." or only a leading one (a hidden file without extension).
 std::string PathBaseName(std::string_view path);
 
 // True when path exists and is not a folder. Never throws.

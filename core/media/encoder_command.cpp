@@ -5,9 +5,12 @@
 namespace vantreo {
 namespace {
 
+// "-pix_fmt yuv420p": a phone plays only 8-bit 4:2:0 H.264; the encoder would
+// otherwise keep a 10-bit or 4:2:2 source's format and give High 10 or
+// High 4:2:2.
 const std::vector<std::string> kVideoOptions = {
-    "-f", "mp4", "-vcodec", "libx264", "-crf", "21", "-subq", "4", "-level", "30", "-refs", "2",
-    "-motion-est", "hex", "-partitions", "+parti4x4+partp4x4+partp8x8+partb8x8"};
+    "-f", "mp4", "-vcodec", "libx264", "-pix_fmt", "yuv420p", "-crf", "21", "-subq", "4", "-level", "30",
+    "-refs", "2", "-motion-est", "hex", "-partitions", "+parti4x4+partp4x4+partp8x8+partb8x8"};
 const std::vector<std::string> kAudioOptions = {
     "-bufsize", "4M", "-maxrate", "1.5M", "-g", "250", "-coder", "0", "-threads", "auto",
     "-acodec", "aac", "-ac", "2", "-ab", "128k"};

@@ -25,7 +25,7 @@ std::string SubtitleFileOf(std::string_view source) {
   return PathFolder(source) + PathBaseName(source) + ".srt";
 }
 
-bool SubtitlesAvailable(const std::string& source) { return IsFile(SubtitleFileOf(source)); }
+bool SubtitlesAvailable(const std::string& source) { return IsRegularFile(SubtitleFileOf(source)); }
 
 std::string_view SubtitleCharacterSet(std::string_view language) {
   const Language* known = FindLanguage(language);

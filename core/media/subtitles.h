@@ -10,7 +10,8 @@ namespace vantreo {
 // The subtitle file that belongs to a source: its folder, its base name, ".srt".
 std::string SubtitleFileOf(std::string_view source);
 
-// True when the source's subtitle file exists now.
+// True when the source's subtitle file is a file now (after following links):
+// a pipe would keep the encoder waiting for ever.
 bool SubtitlesAvailable(const std::string& source);
 
 // The character set of a subtitle file that is not UTF-8, as the encoder's

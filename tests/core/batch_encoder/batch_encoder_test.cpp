@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,16 +133,18 @@ class Recorder : public BatchListener {
   }
 };
 
-// Makes a clip of a test picture (or black) and a tone with the encoder itself.
-bool MakeClip(const std::string& path, const std::string& size, int rate, double seconds, bool black = false) {
+// Makes a clip of a test picture (or black) and a tone with the encoder
+// itself, in H.264 8-bit 4:2:0 unless another codec and pixel format are given.
+bool MakeClip(const std::string& path, const std::string& size, int rate, double seconds, bool black = false,
+              const QString& codec = "libx264", const QString& pixelFormat = "yuv420p") {
   const QString duration = QString::number(seconds);
   const QString picture = QString::fromStdString((black ? "color=c=black:size=" : "testsrc2=size=") + size +
                                                  ":rate=" + std::to_string(rate) + ":duration=") +
                           duration;
   const ToolResult result = RunTool(
       "ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", picture, "-f", "lavfi", "-i",
-                 "sine=frequency=440:sample_rate=44100:duration=" + duration, "-c:v", "libx264", "-preset",
-                 "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", QString::fromStdString(path)});
+                 "sine=frequency=440:sample_rate=44100:duration=" + duration, "-c:v", codec, "-preset",
+                 "ultrafast", "-pix_fmt", pixelFormat, "-c:a", "aac", "-shortest", QString::fromStdString(path)});
   EXPECT_EQ(result.exitCode, 0) << result.errors;
   return result.exitCode == 0;
 }
@@ -151,6 +154,8 @@ struct Stream {
   int width = 0;
   int height = 0;
   double frameRate = 0;
+  std::string profile;
+  std::string pixelFormat;
 };
 
 // ffprobe's view of a file: its video and audio streams (the first of each).
@@ -168,8 +173,9 @@ double RateValue(const std::string& fraction) {
 
 Probe ProbeFile(const std::string& path) {
   const ToolResult result =
-      RunTool("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,codec_name,width,height,avg_frame_rate",
-                          "-of", "flat", QString::fromStdString(path)});
+      RunTool("ffprobe", {"-v", "error", "-show_entries",
+                          "stream=codec_type,codec_name,width,height,avg_frame_rate,profile,pix_fmt", "-of", "flat",
+                          QString::fromStdString(path)});
   Probe probe;
   if (result.exitCode != 0) return probe;
   // Lines as: streams.stream.0.codec_name="h264"
@@ -185,15 +191,17 @@ Probe ProbeFile(const std::string& path) {
     streams[line.substr(prefix.size(), dot - prefix.size())][line.substr(dot + 1, equals - dot - 1)] = value;
   }
   for (auto& [index, fields] : streams) {
-    Stream stream{fields["codec_name"], std::atoi(fields["width"].c_str()), std::atoi(fields["height"].c_str()),
-                  RateValue(fields["avg_frame_rate"])};
+    Stream stream{fields["codec_name"],         std::atoi(fields["width"].c_str()),
+                  std::atoi(fields["height"].c_str()), RateValue(fields["avg_frame_rate"]),
+                  fields["profile"],            fields["pix_fmt"]};
     if (fields["codec_type"] == "video" && !probe.video) probe.video = stream;
     if (fields["codec_type"] == "audio" && !probe.audio) probe.audio = stream;
   }
   return probe;
 }
 
-// H.264 and AAC, at most 480 pixels on the longer side, at most 30 frames per second.
+// H.264 and AAC, at most 480 pixels on the longer side, at most 30 frames per
+// second, 8-bit 4:2:0 in a profile a phone decodes.
 ::testing::AssertionResult PlaysOnAPhone(const std::string& path) {
   const Probe probe = ProbeFile(path);
   if (!probe.video) return ::testing::AssertionFailure() << path << " has no video stream";
@@ -205,6 +213,10 @@ Probe ProbeFile(const std::string& path) {
     return ::testing::AssertionFailure() << path << ": " << video.width << "x" << video.height;
   if (video.frameRate <= 0 || video.frameRate > 30.01)
     return ::testing::AssertionFailure() << path << ": " << video.frameRate << " frames per second";
+  if (video.pixelFormat != "yuv420p") return ::testing::AssertionFailure() << path << ": " << video.pixelFormat;
+  const std::set<std::string> phoneProfiles = {"Constrained Baseline", "Baseline", "Main", "High"};
+  if (phoneProfiles.count(video.profile) == 0)
+    return ::testing::AssertionFailure() << path << ": profile " << video.profile;
   return ::testing::AssertionSuccess();
 }
 
@@ -244,7 +256,11 @@ class CoreBatchWithTheEncoder : public ::testing::Test {
     clipsMade = MakeClip(clip("vga25.mkv"), "640x480", 25, 2.0) && MakeClip(clip("hd60.mkv"), "1280x720", 60, 1.0) &&
                 // Long enough that its encoding run is still under way when it is cancelled.
                 MakeClip(clip("long.mkv"), "640x480", 25, 30.0) &&
-                MakeClip(clip("black.mkv"), "320x240", 25, 2.0, true);
+                MakeClip(clip("black.mkv"), "320x240", 25, 2.0, true) &&
+                // What phones film or cameras give: 10-bit HEVC, and 4:2:2.
+                MakeClip(clip("hevc10.mkv"), "640x360", 30, 1.0, false, "libx265", "yuv420p10le") &&
+                MakeClip(clip("h264_422.mkv"), "640x360", 25, 1.0, false, "libx264", "yuv422p") &&
+                MakeClip(clip("h264_10bit.mkv"), "640x360", 25, 1.0, false, "libx264", "yuv420p10le");
   }
   static void TearDownTestSuite() {
     delete clips;
@@ -334,6 +350,22 @@ TEST_F(CoreBatchWithTheEncoder, TwoSourcesAreConverted) {
   EXPECT_TRUE(PartFiles().empty());
   EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
   EXPECT_EQ(EncoderChildren(), 0);
+}
+
+// Left to itself the encoder keeps a source's bit depth and chroma, and gives
+// High 10 or High 4:2:2 files that no phone plays.
+TEST_F(CoreBatchWithTheEncoder, TenBitAnd422SourcesGiveEightBit420Files) {
+  const std::vector<std::string> sources = {Queue("hevc10.mkv", "hevc10.mkv"), Queue("h264_422.mkv", "h264_422.mkv"),
+                                            Queue("h264_10bit.mkv", "h264_10bit.mkv")};
+  for (const std::string& source : sources) {
+    const Probe probe = ProbeFile(source);
+    ASSERT_TRUE(probe.video);
+    ASSERT_NE(probe.video->pixelFormat, "yuv420p") << "the source is " << probe.video->pixelFormat;
+  }
+  batch.Start(Request(sources));
+  ASSERT_TRUE(WaitForTheEnd());
+  EXPECT_EQ(recorder.Events().back(), "finished Converted,Converted,Converted");
+  for (const char* name : {"hevc10", "h264_422", "h264_10bit"}) EXPECT_TRUE(PlaysOnAPhone(Output(name)));
 }
 
 TEST_F(CoreBatchWithTheEncoder, OverwriteQuestionAnsweredNoThenYes) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +20,7 @@ void PrintTo(DestinationCheck check, std::ostream* out) {
     case DestinationCheck::Usable: *out << "Usable"; break;
     case DestinationCheck::NoTrailingSlash: *out << "NoTrailingSlash"; break;
     case DestinationCheck::NotAFolder: *out << "NotAFolder"; break;
+    case DestinationCheck::NotWritable: *out << "NotWritable"; break;
   }
 }
 
@@ -64,6 +66,43 @@ TEST_F(CheckDestinationTest, AFolderThatCannotBeListedIsNoDestination) {
   std::filesystem::permissions(locked, std::filesystem::perms::none);
   EXPECT_EQ(CheckDestination(locked.string() + "/"), DestinationCheck::NotAFolder);
   std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
+// A folder one may list but not write into (or a read-only mount) would
+// let every file of a batch fail; the check proves writing and leaves nothing.
+TEST_F(CheckDestinationTest, AFolderThatCannotBeWrittenIsNoDestination) {
+  namespace fs = std::filesystem;
+  const fs::path readOnly = folder_.path() / "read-only";
+  fs::create_directory(readOnly);
+  const fs::perms readAndEnter = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(folder_.path(), readAndEnter | fs::perms::owner_write);
+  fs::permissions(readOnly, readAndEnter);
+  const std::string destination = readOnly.string() + "/";
+  if (geteuid() != 0) {
+    EXPECT_EQ(CheckDestination(destination), DestinationCheck::NotWritable);
+  } else {
+    // The superuser writes into every folder: the check runs as an ordinary
+    // user in a child process.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const bool unprivileged = setgid(65534) == 0 && setuid(65534) == 0;
+      _exit(unprivileged ? static_cast<int>(CheckDestination(destination)) : 100);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(DestinationCheck::NotWritable));
+  }
+  fs::permissions(readOnly, fs::perms::owner_all);
+}
+
+TEST_F(CheckDestinationTest, TheWriteCheckLeavesTheFolderAsItWas) {
+  const std::filesystem::path empty = folder_.path() / "empty";
+  std::filesystem::create_directory(empty);
+  ASSERT_EQ(CheckDestination(empty.string() + "/"), DestinationCheck::Usable);
+  EXPECT_TRUE(std::filesystem::is_empty(empty));
 }
 
 }  // namespace

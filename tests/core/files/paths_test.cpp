@@ -23,10 +23,13 @@ TEST(PathSplitting, CutsAtTheLastSlashAndDot) {
   } cases[] = {
       {"/home/user/Clips/holiday.part1.avi", "/home/user/Clips/", "holiday.part1.avi", "holiday.part1"},
       {"clip.avi", "", "clip.avi", "clip"},
-      {"/home/user/noextension", "/home/user/", "noextension", ""},
-      {"/home/user.dir/file", "/home/user.dir/", "file", ""},
+      // Without an extension the whole name is the base name, so that the
+      // output is noextension.mp4 and not the hidden ".mp4".
+      {"/home/user/noextension", "/home/user/", "noextension", "noextension"},
+      {"/home/user.dir/file", "/home/user.dir/", "file", "file"},
       {"/home/user/Clips/", "/home/user/Clips/", "", ""},
-      {"/home/user/.hidden", "/home/user/", ".hidden", ""},
+      {"/home/user/.hidden", "/home/user/", ".hidden", ".hidden"},
+      {"/home/user/.hidden.avi", "/home/user/", ".hidden.avi", ".hidden"},
       {"C:\\Clips\\a.avi", "", "C:\\Clips\\a.avi", "C:\\Clips\\a"},
       {"/", "/", "", ""},
       {"/home/user/my vidéo 日本 (1).mp4", "/home/user/", "my vidéo 日本 (1).mp4", "my vidéo 日本 (1)"},
@@ -42,7 +45,8 @@ TEST(PathSplitting, CutsAtTheLastSlashAndDot) {
 TEST(OutputPathFor, NamesTheOutputAfterTheSource) {
   EXPECT_EQ(OutputPathFor("/home/user/Out/", "/home/user/Clips/holiday.part1.avi"),
             "/home/user/Out/holiday.part1.mp4");
-  EXPECT_EQ(OutputPathFor("/home/user/Out/", "/home/user/Clips/noextension"), "/home/user/Out/.mp4");
+  EXPECT_EQ(OutputPathFor("/home/user/Out/", "/home/user/Clips/noextension"), "/home/user/Out/noextension.mp4");
+  EXPECT_EQ(OutputPathFor("/home/user/Out/", "/home/user/Clips/.hidden"), "/home/user/Out/.hidden.mp4");
   EXPECT_EQ(OutputPathFor("/out/", "bare.mkv"), "/out/bare.mp4");
   EXPECT_EQ(OutputPathFor("/out/", "/in/a.mp4"), "/out/a.mp4");
 }

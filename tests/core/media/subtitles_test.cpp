@@ -20,7 +20,8 @@ namespace {
 TEST(SubtitleFileOf, SameFolderAndBaseName) {
   EXPECT_EQ(SubtitleFileOf("/home/u/Clips/a.avi"), "/home/u/Clips/a.srt");
   EXPECT_EQ(SubtitleFileOf("/home/u/Clips/clip.final.avi"), "/home/u/Clips/clip.final.srt");
-  EXPECT_EQ(SubtitleFileOf("/home/u/Clips/noextension"), "/home/u/Clips/.srt");
+  // The base name of a file without extension is its whole name.
+  EXPECT_EQ(SubtitleFileOf("/home/u/Clips/noextension"), "/home/u/Clips/noextension.srt");
   EXPECT_EQ(SubtitleFileOf("bare.avi"), "bare.srt");
   EXPECT_EQ(SubtitleFileOf("/home/u/my clips/été 1.mkv"), "/home/u/my clips/été 1.srt");
 }

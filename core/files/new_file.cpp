@@ -1,0 +1,57 @@
+#include "core/files/new_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "core/text/utf8.h"
+
+namespace vantreo {
+namespace {
+
+constexpr int kNameAttempts = 100;
+constexpr std::size_t kRandomCharacters = 8;
+// The longest file name the usual file systems take, in bytes.
+constexpr std::size_t kLongestFileName = 255;
+
+std::string RandomCharacters() {
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+  std::string text;
+  for (std::size_t i = 0; i < kRandomCharacters; ++i) text += kAlphabet[pick(random)];
+  return text;
+}
+
+// The stem as far as it fits beside the two dots, the random characters and
+// the suffix; the random characters alone keep the name new.
+std::string FittingStem(std::string_view stem, std::string_view suffix) {
+  const std::size_t room = kLongestFileName - kRandomCharacters - suffix.size() - 2;
+  if (stem.size() <= room) return std::string(stem);
+  std::size_t cut = room;
+  while (cut > 0 && IsContinuationByte(stem[cut])) --cut;
+  return std::string(stem.substr(0, cut));
+}
+
+// Exclusive creation ("x"): fails when anything, a symbolic link included,
+// already has the name.
+bool CreateNew(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wbx");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> CreateNewFile(const std::string& folder, std::string_view stem, std::string_view suffix) {
+  const std::string fitting = FittingStem(stem, suffix);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string path = folder + "." + fitting + "." + RandomCharacters() + std::string(suffix);
+    if (CreateNew(path)) return path;
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vantreo
