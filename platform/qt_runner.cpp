@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 
 #include "core/text/utf8.h"
 #include "platform/executable_lookup.h"
+#include "platform/process_reaper.h"
 
 namespace vantreo {
 
@@ -26,9 +28,6 @@ constexpr int kCrashedExitStatus = -1;
 // Starting is quick on Linux (the fork and exec happen inside QProcess::start);
 // the wait only collects an exec failure.
 constexpr int kStartWaitMs = 5000;
-// Time the command gets to end on SIGTERM before its group gets SIGKILL.
-constexpr int kTerminateGraceMs = 1000;
-constexpr int kKillWaitMs = 2000;
 
 std::string SearchPath() {
   const char* path = std::getenv("PATH");
@@ -55,8 +54,15 @@ std::optional<CommandError> QtRunner::Run(const CommandLine& command) {
   process_->setProcessChannelMode(QProcess::MergedChannels);
   process_->setStandardInputFile(QProcess::nullDevice());
   // A session of its own makes the command the leader of a process group, so
-  // that stopping it reaches everything it started.
-  process_->setChildProcessModifier([] { setsid(); });
+  // that stopping it reaches everything it started. It dies with the program
+  // (even with one killed outright), so that no encoder ever outlives it.
+  const pid_t parent = getpid();
+  process_->setChildProcessModifier([parent] {
+    setsid();
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The program may have died between the fork and the line above.
+    if (getppid() != parent) _exit(127);
+  });
   process_->start();
   if (!process_->waitForStarted(kStartWaitMs)) {
     CommandError error{"Cannot start " + *program + ": " + process_->errorString().toStdString(),
@@ -80,7 +86,7 @@ void QtRunner::OnReadyRead() {
 void QtRunner::OnFinished(int exitCode, QProcess::ExitStatus exitStatus) {
   // The end of the output goes out whole, even a character cut short.
   const std::string piece = ReadCompletePiece() + std::exchange(pending_, {});
-  const std::string text = std::exchange(text_, {});
+  const std::string text = std::exchange(report_, ReportBuffer()).Text();
   const int status = exitStatus == QProcess::NormalExit ? exitCode : kCrashedExitStatus;
   // Either handler may release this runner: after a call, only locals are used.
   RunnerListener& listener = listener_;
@@ -94,7 +100,7 @@ void QtRunner::OnFinished(int exitCode, QProcess::ExitStatus exitStatus) {
 
 std::string QtRunner::ReadCompletePiece() {
   const QByteArray bytes = process_->readAll();
-  text_.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  report_.Append(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   pending_.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   const std::size_t complete = CompleteUtf8Length(pending_);
   std::string piece = pending_.substr(0, complete);
@@ -104,20 +110,8 @@ std::string QtRunner::ReadCompletePiece() {
 
 void QtRunner::EndCommand() {
   receiver_.reset();
-  if (process_ && process_->state() != QProcess::NotRunning) {
-    // The command leads its own process group, whose id is its process id. A
-    // zero id would name the program's own group, so it never reaches kill().
-    const auto group = static_cast<pid_t>(process_->processId());
-    if (group > 0) {
-      kill(-group, SIGTERM);
-      process_->waitForFinished(kTerminateGraceMs);
-      // Members that ignored SIGTERM, or outlived the leader, are killed now.
-      kill(-group, SIGKILL);
-    }
-    if (process_->state() != QProcess::NotRunning) process_->waitForFinished(kKillWaitMs);
-  }
-  process_.reset();
-  text_.clear();
+  if (process_) ProcessReaper::EndProcess(std::unique_ptr<QProcess>(process_.release()));
+  report_ = ReportBuffer();
   pending_.clear();
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "core/batch/report_buffer.h"
 #include "core/batch/runner.h"
 
 namespace vantreo {
@@ -29,7 +30,7 @@ class QtRunner : public Runner {
   // The process may be released from inside one of its own signals (a completion
   // handler that replaces this runner), so it is deleted later by the event loop.
   struct LaterDeleter {
-    void operator()(QObject* object) const { object->deleteLater(); }
+    void operator()(QProcess* process) const { process->deleteLater(); }
   };
 
   void OnReadyRead();
@@ -45,7 +46,7 @@ class QtRunner : public Runner {
   // Context of the process connections: dropping it cuts them, so that no event
   // of an ended or released command gets through.
   std::unique_ptr<QObject> receiver_;
-  std::string text_;
+  ReportBuffer report_;
   std::string pending_;
 };
 

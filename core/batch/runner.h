@@ -26,8 +26,8 @@ class RunnerListener {
   virtual ~RunnerListener() = default;
   // A piece of the console text, cut anywhere but never inside a character.
   virtual void RunOutput(std::string_view piece) = 0;
-  // Once, after all output: the console text and the exit status (-1 when the
-  // process crashed or was killed).
+  // Once, after all output: the console text (as a ReportBuffer keeps it)
+  // and the exit status (-1 when the process crashed or was killed).
   virtual void RunCompleted(const std::string& report, int exitStatus) = 0;
 };
 

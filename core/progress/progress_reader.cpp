@@ -75,8 +75,14 @@ std::vector<double> ProgressReader::Feed(std::string_view piece) {
     if (const std::optional<double> t = ProgressTime(field)) times.push_back(*t);
   }
   // What follows the last line read (its tail, the start of the next line)
-  // stays collected.
+  // stays collected. Text without progress lines (warnings without end) is
+  // dropped but for the line begun last, which a progress line may finish.
   pending_.erase(0, readFrom);
+  if (pending_.size() > kMostPendingBytes) {
+    const size_t lastBreak = pending_.find_last_of("\r\n");
+    const size_t keepFrom = lastBreak == kNone ? 0 : lastBreak + 1;
+    pending_.erase(0, std::max(keepFrom, pending_.size() - kMostPendingBytes));
+  }
   return times;
 }
 

@@ -21,8 +21,12 @@ class ProgressReader {
   // ("kbits/s", or "bitrate=N/A"); its time is read from the text collected
   // since the previous line, the first place where "B time=" and " bitrate="
   // stand on one line counting. Lines without a usable time are consumed
-  // without giving one. Text after the last complete line stays collected.
+  // without giving one. Text after the last complete line stays collected,
+  // at most kMostPendingBytes of it: beyond that only the line begun last is
+  // kept (its last kMostPendingBytes when it is that long).
   std::vector<double> Feed(std::string_view piece);
+
+  static constexpr std::size_t kMostPendingBytes = 64 * 1024;
 
  private:
   std::string pending_;

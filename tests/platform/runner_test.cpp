@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "core/batch/report_buffer.h"
 #include "platform/executable_lookup.h"
+#include "platform/process_reaper.h"
 #include "platform/qt_runner.h"
 #include "support/qt_event_loop.h"
 
@@ -138,13 +140,20 @@ TEST_F(RunnerTest, MergesBothStreamsAndCompletesOnceAfterAllOutput) {
   EXPECT_EQ(events.order.back(), "completed");
 }
 
-TEST_F(RunnerTest, LargeOutputArrivesWhole) {
+// Every piece of a long output arrives; the completion keeps the report as
+// far as anything reads it, its start and its end, however long it is.
+TEST_F(RunnerTest, LargeOutputArrivesWholeAndTheReportKeepsItsStartAndEnd) {
   auto runner = factory.CreateRunner(events);
   ASSERT_TRUE(RunToEnd(*runner, Command(Probe(), {"lines:50000"})));
+  const std::string joined = events.JoinedOutput();
+  EXPECT_EQ(LinesWithPrefix(joined, "line ").size(), 50000u);
   const std::string& text = events.completions.front().first;
-  EXPECT_EQ(LinesWithPrefix(text, "line ").size(), 50000u);
+  ReportBuffer expected;
+  expected.Append(joined);
+  EXPECT_TRUE(text == expected.Text()) << "the report is not the start and end of the output";
+  EXPECT_TRUE(text.starts_with("line 0\nline 1\n"));
   EXPECT_TRUE(text.ends_with("line 49999\n"));
-  EXPECT_EQ(events.JoinedOutput(), text);
+  EXPECT_LT(text.size(), joined.size());
 }
 
 TEST_F(RunnerTest, ExitStatusIsPassedAndACrashGivesMinusOne) {
@@ -352,6 +361,18 @@ TEST_F(RunnerStopTest, ReleasingTheRunnerEndsTheCommandAndWhatItStarted) {
     runner.reset();
     ExpectFamilyGoneAndQuiet(eventsBefore);
   }
+}
+
+// A command that ignores SIGTERM (the encoder blocked on a pipe does) is not
+// waited for: releasing its runner returns while it still runs, and it is
+// killed and reaped later by the event loop.
+TEST_F(RunnerStopTest, ReleasingNeverWaitsForTheCommandToEnd) {
+  auto runner = factory.CreateRunner(events);
+  ASSERT_NO_FATAL_FAILURE(StartFamily(*runner, {"ignore-term"}));
+  runner.reset();
+  EXPECT_FALSE(ProcessGone(leader)) << "the release waited for the command to end";
+  EXPECT_TRUE(WaitFor([this] { return ProcessGone(leader) && ProcessGone(child); }));
+  EXPECT_TRUE(WaitFor([] { return ProcessReaper::Pending() == 0; })) << "the ended command was not reaped";
 }
 
 TEST_F(RunnerStopTest, TheNextCommandEndsTheOneBefore) {

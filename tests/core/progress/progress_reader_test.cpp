@@ -167,5 +167,25 @@ TEST(ProgressReader, ArbitraryTextInArbitraryPiecesGivesTheSameTimes) {
   }
 }
 
+// An encoder that prints warnings without end (and no progress line) costs
+// no memory: only the line begun last is kept, and a progress line that
+// follows the flood, even one cut over pieces, is still read.
+TEST(ProgressReader, AFloodOfWarningsIsNotKept) {
+  ProgressReader reader;
+  const std::string warning = "[h264 @ 0x55d] mmco: unref short failure\n";
+  std::string piece;
+  while (piece.size() < 1024 * 1024) piece += warning;
+  for (int i = 0; i < 64; ++i) EXPECT_TRUE(reader.Feed(piece).empty());
+  EXPECT_EQ(reader.Feed("frame=  250 fps= 31 q=28.0 size=     900kB time=00:00:"), std::vector<double>{});
+  EXPECT_EQ(reader.Feed("10.00 bitrate= 737.3kbits/s speed=1.2x    \r"), std::vector<double>{10});
+}
+
+TEST(ProgressReader, ALineWithoutEndIsCutToItsLastPart) {
+  ProgressReader reader;
+  const std::string noise(3 * ProgressReader::kMostPendingBytes, 'x');
+  EXPECT_TRUE(reader.Feed(noise).empty());
+  EXPECT_EQ(reader.Feed(" size=     900kB time=00:00:12.00 bitrate= 737.3kbits/s\r"), std::vector<double>{12});
+}
+
 }  // namespace
 }  // namespace vantreo

@@ -1,0 +1,29 @@
+#pragma once
+// Ends processes that nobody listens to any more, without ever making the
+// event loop wait: each gets SIGTERM at once, its whole process group SIGKILL
+// after a grace period, and is reaped whenever it has ended.
+
+#include <QObject>
+#include <QProcess>
+#include <memory>
+
+namespace vantreo {
+
+class ProcessReaper : public QObject {
+  Q_OBJECT
+ public:
+  // Takes the process, which leads its own process group, and ends it. When
+  // the application ends first, everything still running is killed then.
+  static void EndProcess(std::unique_ptr<QProcess> process);
+
+  // Processes handed over and not yet reaped.
+  static int Pending();
+
+  ~ProcessReaper() override;
+
+ private:
+  explicit ProcessReaper(QObject* parent) : QObject(parent) {}
+  static ProcessReaper* Instance();
+};
+
+}  // namespace vantreo
