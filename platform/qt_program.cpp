@@ -1,5 +1,7 @@
 #include "platform/qt_program.h"
 
+#include <QCoreApplication>
+
 // The icon lives in the Qt layer's static library, whose resources must be
 // registered by hand.
 static void InitPlatformResources() { Q_INIT_RESOURCE(platform); }
@@ -15,6 +17,12 @@ QtProgram::QtProgram()
   window_ = std::make_unique<MainWindow>(session_, events_);
   desktop_.Attach(*window_);
   session_.changed = [this] { window_->Sync(); };
+}
+
+void QtProgram::Terminate() {
+  window_->Dispatch(session_.form.window.name, Event::Terminate);
+  window_->close();
+  QCoreApplication::quit();
 }
 
 void QtProgram::Start() {

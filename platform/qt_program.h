@@ -23,6 +23,11 @@ class QtProgram {
   // Loads the main window (start-up) and shows it.
   void Start();
 
+  // Ends the run at the system's request (SIGTERM, SIGINT, SIGHUP): a batch
+  // under way ends as after a confirmed cancel, the window closes through its
+  // normal path (saving its state), and the application quits.
+  void Terminate();
+
   Session& session() { return session_; }
   MainWindow& window() { return *window_; }
   Form1Events& events() { return events_; }

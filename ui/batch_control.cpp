@@ -49,6 +49,9 @@ void DeclineCancel(Session& s) {
 }
 
 bool GuardClose(Session& s) {
+  // The question must be answered first: closing now would leave it behind
+  // for a window that is gone.
+  if (s.cancelForm.shown) return true;
   if (!ShowsConverting(s.form, s.texts)) {
     // Without the converting text nothing shows a batch to ask about; one
     // still under way ends with the window, leaving no unfinished output.
@@ -58,6 +61,16 @@ bool GuardClose(Session& s) {
   s.closeRequested = true;
   AskCancel(s);
   return true;
+}
+
+void EndForTermination(Session& s) {
+  s.closeRequested = false;
+  if (s.batch.Phase() != BatchPhase::Idle || ShowsConverting(s.form, s.texts)) {
+    s.batch.Cancel();
+    ShowIdle(s.form, s.texts);
+  }
+  s.form.window.enabled = true;
+  if (s.cancelForm.shown) s.ports.desktop.CloseCancelDialog();
 }
 
 }  // namespace vantreo

@@ -28,7 +28,12 @@ void ConfirmCancel(Session& session);
 void DeclineCancel(Session& session);
 
 // The main window's close guard: true (refuse the close, ask instead) while the
-// status shows the converting text.
+// status shows the converting text, or while the cancel question is open.
 bool GuardClose(Session& session);
+
+// The session is told to end (a logout, Ctrl+C): a batch under way ends as
+// after a confirmed cancel, without the question, so that the window can
+// close and save its state.
+void EndForTermination(Session& session);
 
 }  // namespace vantreo

@@ -11,6 +11,7 @@ enum class Event {
   FileDragOver, FileDrop,  // drags from the file manager
   DragOver, DragDrop,      // an entry dragged inside a list (reordering)
   Timer, Connect, DataArrival, Error,
+  Terminate,  // the system asks the program to end
 };
 
 // Data dragged from the file manager: a list of local files, or something else.

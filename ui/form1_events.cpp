@@ -51,6 +51,7 @@ std::vector<Form1Events::Row> Form1Events::Table() {
       {"cmdConvert", Event::Click, [](Session& s, EventArgs&) { StartBatch(s); }},
       {"cmdCancel", Event::Click, [](Session& s, EventArgs&) { AskCancel(s); }},
       {"Form1", Event::QueryUnload, [](Session& s, EventArgs& a) { a.cancel = GuardClose(s); }},
+      {"Form1", Event::Terminate, [](Session& s, EventArgs&) { EndForTermination(s); }},
       {"frmCancel", Event::Load, [](Session& s, EventArgs&) { LoadCancelDialog(s); }},
       {"frmCancel", Event::QueryUnload, [](Session& s, EventArgs&) { DeclineCancel(s); }},
       {"cmdYes", Event::Click, [](Session& s, EventArgs&) { ConfirmCancel(s); }},

@@ -430,7 +430,8 @@ TEST_F(CoreBatchWithTheEncoder, CancelDuringTheSecondEncodingLeavesNothingBehind
 
   batch.Cancel();
   EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
-  EXPECT_EQ(EncoderChildren(), 0);
+  // The stopped encoder is ended and reaped by the event loop, never waited for.
+  EXPECT_TRUE(WaitFor([] { return EncoderChildren() == 0; }));
   EXPECT_TRUE(PartFiles().empty());
   EXPECT_EQ(ReadFileText(Output("b")), "earlier output of b");
   EXPECT_TRUE(PlaysOnAPhone(Output("a")));
@@ -454,7 +455,7 @@ TEST_F(CoreBatchWithTheEncoder, CancelDuringTheInformationRunHearsNothingMore) {
   batch.Start(Request({a}));
   batch.Cancel();
   EXPECT_EQ(recorder.log, std::vector<std::string>{"started"});
-  EXPECT_EQ(EncoderChildren(), 0);
+  EXPECT_TRUE(WaitFor([] { return EncoderChildren() == 0; }));
 
   const std::string c = Queue("vga25.mkv", "c.mkv");
   batch.Start(Request({c}));

@@ -161,6 +161,49 @@ TEST_F(CancelBatch, CloseDuringABatchAsksFirst) {
   EXPECT_EQ(desktop.cancelDialogShows, 2);
 }
 
+// The batch may end while the question is open; the window must not close
+// then and leave the question behind for a window that is gone.
+TEST_F(CancelBatch, TheWindowStaysWhileTheQuestionIsOpen) {
+  StartSecondEncoding();
+  Click("cmdCancel");
+  CompleteEncoding();
+  ASSERT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed")) << "the batch finished under the question";
+  EXPECT_TRUE(CloseMainWindow());
+  EXPECT_EQ(desktop.cancelDialogShows, 1) << "the open question is not asked twice";
+  EXPECT_TRUE(session.cancelForm.shown);
+
+  Click("cmdNo");
+  EXPECT_FALSE(CloseMainWindow());
+}
+
+// A logout or Ctrl+C: the batch ends as after a confirmed cancel, without a
+// question, and the window may close and save its state.
+TEST_F(CancelBatch, TerminationEndsTheBatchLikeAConfirmedCancel) {
+  StartSecondEncoding();
+  events.Dispatch("Form1", Event::Terminate);
+  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_TRUE(session.form.window.enabled);
+  EXPECT_EQ(desktop.cancelDialogShows, 0);
+  ExpectStoppedCleanly();
+  EXPECT_FALSE(CloseMainWindow());
+
+  // With the question open, it goes with the batch.
+  BatchWindow::ClearQueue();
+  StartSecondEncoding();
+  Click("cmdCancel");
+  events.Dispatch("Form1", Event::Terminate);
+  EXPECT_FALSE(session.cancelForm.shown);
+  EXPECT_TRUE(session.form.window.enabled);
+  EXPECT_FALSE(CloseMainWindow());
+}
+
+TEST_F(CancelBatch, TerminationWithoutABatchChangesNothingButLetsTheWindowClose) {
+  const Form1Model before = session.form;
+  events.Dispatch("Form1", Event::Terminate);
+  EXPECT_EQ(session.form.lblStatus.caption, before.lblStatus.caption);
+  EXPECT_FALSE(CloseMainWindow());
+}
+
 TEST_F(CancelBatch, CancelThenYesKeepsTheWindowOpen) {
   StartSecondEncoding();
   EXPECT_TRUE(CloseMainWindow());
