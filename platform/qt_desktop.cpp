@@ -12,16 +12,31 @@
 
 namespace vantreo {
 
+namespace {
+
+// The application's message box: no icon, titled "Vantreo".
+int ShowMessageBox(QWidget* parent, const std::string& text, QMessageBox::StandardButtons buttons,
+                   const std::string& details = {}) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vantreo"), QString::fromStdString(text), buttons, parent);
+  box.setObjectName(QStringLiteral("vantreoMessageBox"));
+  if (!details.empty()) box.setDetailedText(QString::fromStdString(details));
+  return box.exec();
+}
+
+}  // namespace
+
 MessageAnswer QtDesktop::MessageBox(const std::string& text, MessageButtons buttons) {
   window_->Sync();
   QWidget* parent = window_->isVisible() ? window_ : nullptr;
   const bool yesNo = buttons == MessageButtons::YesNo;
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vantreo"), QString::fromStdString(text),
-                  yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
-  box.setObjectName(QStringLiteral("vantreoMessageBox"));
-  const int answer = box.exec();
+  const int answer = ShowMessageBox(parent, text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
   if (!yesNo) return MessageAnswer::Ok;
   return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+void QtDesktop::MessageBoxWithDetails(const std::string& text, const std::string& details) {
+  window_->Sync();
+  ShowMessageBox(window_->isVisible() ? window_ : nullptr, text, QMessageBox::Ok, details);
 }
 
 bool QtDesktop::OpenUrl(const std::string& url) { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }

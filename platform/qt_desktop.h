@@ -14,6 +14,7 @@ class QtDesktop : public Desktop {
   void Attach(MainWindow& window) { window_ = &window; }
 
   MessageAnswer MessageBox(const std::string& text, MessageButtons buttons) override;
+  void MessageBoxWithDetails(const std::string& text, const std::string& details) override;
   bool OpenUrl(const std::string& url) override;
   void CloseMainWindow() override;
   void ShowCancelDialog() override;

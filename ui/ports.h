@@ -17,6 +17,9 @@ class Desktop {
   virtual ~Desktop() = default;
   // A message box without icon, titled "Vantreo".
   virtual MessageAnswer MessageBox(const std::string& text, MessageButtons buttons) = 0;
+  // A message box with an OK button and details that scroll, so that it fits
+  // the screen however long they are.
+  virtual void MessageBoxWithDetails(const std::string& text, const std::string& details) = 0;
   // Opens an address in the user's browser; false when that failed.
   virtual bool OpenUrl(const std::string& url) = 0;
   // Closes the main window through its normal closing path (the close guard first).

@@ -36,4 +36,11 @@ std::string FailedFilesMessage(const TextLookup& texts, const std::vector<std::s
   return text;
 }
 
+std::string CountText(const TextLookup& texts, const char* key, std::size_t count) {
+  std::string text = texts.GetText(key);
+  const std::size_t mark = text.find("%1");
+  if (mark != std::string::npos) text.replace(mark, 2, std::to_string(count));
+  return text;
+}
+
 }  // namespace vantreo

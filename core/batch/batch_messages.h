@@ -18,6 +18,8 @@ inline constexpr const char* kKeyOverwrite = "cmdConvert_overwrite";
 inline constexpr const char* kKeyConvertFailed = "error_convertFailed";
 inline constexpr const char* kKeyOutputIsFolder = "error_outputIsFolder";
 inline constexpr const char* kKeyOutputKept = "outputKept";
+inline constexpr const char* kKeyConvertedCount = "notifyConverted";
+inline constexpr const char* kKeyFailedCount = "notifyFailed";
 inline constexpr const char* kKeyConverting = "cmdConvert_ing";
 inline constexpr const char* kKeyFinished = "cmdConvert_ed";
 inline constexpr const char* kKeyCancelled = "cmdCancel_ed";
@@ -34,5 +36,8 @@ std::vector<std::string> FailedSources(const std::vector<Job>& jobs);
 
 // One file message per failed source, separated by empty lines.
 std::string FailedFilesMessage(const TextLookup& texts, const std::vector<std::string>& failedSources);
+
+// The text of a counting key ("Files converted: %1") with the count in it.
+std::string CountText(const TextLookup& texts, const char* key, std::size_t count);
 
 }  // namespace vantreo

@@ -19,6 +19,7 @@ class FakeDesktop : public Desktop {
   struct Message {
     std::string text;
     MessageButtons buttons;
+    std::string details;  // scrolling details; empty for a plain message
   };
   std::vector<Message> messages;
   std::deque<MessageAnswer> answers;  // scripted answers to Yes/No questions; No when empty
@@ -37,8 +38,11 @@ class FakeDesktop : public Desktop {
   // Called at each pause, to look at the models as they are shown then.
   std::function<void()> onPause;
 
+  void MessageBoxWithDetails(const std::string& text, const std::string& details) override {
+    messages.push_back({text, MessageButtons::Ok, details});
+  }
   MessageAnswer MessageBox(const std::string& text, MessageButtons buttons) override {
-    messages.push_back({text, buttons});
+    messages.push_back({text, buttons, {}});
     if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
     if (answers.empty()) return MessageAnswer::No;
     const MessageAnswer answer = answers.front();

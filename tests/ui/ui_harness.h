@@ -87,6 +87,10 @@ class LoggingDesktop : public FakeDesktop {
     Log("message", text);
     return FakeDesktop::MessageBox(text, buttons);
   }
+  void MessageBoxWithDetails(const std::string& text, const std::string& details) override {
+    Log("message", text);
+    FakeDesktop::MessageBoxWithDetails(text, details);
+  }
   bool OpenUrl(const std::string& url) override {
     Log("open", url);
     return FakeDesktop::OpenUrl(url);

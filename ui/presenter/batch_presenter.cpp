@@ -59,7 +59,12 @@ void BatchPresenter::BatchFinished(const std::vector<Job>& jobs) {
   changed_();
   if (form_.chkShowVuzuDevod.value == 1) OpenSitePage(desktop_, siteBaseUrl_, texts_.Language(), kHowToPage);
   const std::vector<std::string> failed = FailedSources(jobs);
-  if (!failed.empty()) Message(FailedFilesMessage(texts_, failed));
+  if (failed.empty()) return;
+  // A long list goes into the details, which scroll: the box fits the screen.
+  if (failed.size() <= kFailuresListedInTheMessage)
+    Message(FailedFilesMessage(texts_, failed));
+  else
+    desktop_.MessageBoxWithDetails(CountText(texts_, kKeyFailedCount, failed.size()), FailedFilesMessage(texts_, failed));
 }
 
 void BatchPresenter::CommandRefused(const CommandError& error) {

@@ -12,6 +12,10 @@
 
 namespace vantreo {
 
+// Failed files listed in the message itself; beyond that the message names
+// their count and lists them in its details.
+inline constexpr std::size_t kFailuresListedInTheMessage = 10;
+
 class BatchPresenter : public BatchListener {
  public:
   // siteBaseUrl is read when the how-to page opens; changed is called after

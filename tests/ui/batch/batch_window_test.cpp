@@ -296,6 +296,36 @@ TEST_F(BatchWindow, FailedRunsAreListedInOneMessage) {
   EXPECT_EQ(ReadFileText(Output("b")), "earlier output of b");
 }
 
+// Two hundred failed files made a message taller than any screen: beyond ten,
+// the message counts them and lists every one in its scrolling details.
+TEST_F(BatchWindow, ALongFailedListGoesIntoTheDetails) {
+  for (const std::size_t count : {kFailuresListedInTheMessage, kFailuresListedInTheMessage + 1, std::size_t{200}}) {
+    SCOPED_TRACE(count);
+    desktop.messages.clear();
+    ClearQueue();
+    std::vector<std::string> sources;
+    for (std::size_t i = 0; i < count; ++i) sources.push_back(Source("f" + std::to_string(i) + ".avi"));
+    Queue(sources);
+    Click("cmdConvert");
+    CompleteInfoRuns(count);
+    for (std::size_t i = 0; i < count; ++i) Complete("Conversion failed!", 1);
+
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    const FakeDesktop::Message& message = desktop.messages[0];
+    std::string list;
+    for (const std::string& source : sources)
+      list += (list.empty() ? "" : "\n\n") + source + ":\n" + Text("error_convertFailed");
+    if (count <= kFailuresListedInTheMessage) {
+      EXPECT_EQ(message.text, list);
+      EXPECT_TRUE(message.details.empty());
+    } else {
+      EXPECT_EQ(message.text, "Files that failed: " + std::to_string(count));
+      EXPECT_EQ(message.details, list);
+    }
+    EXPECT_EQ(message.buttons, MessageButtons::Ok);
+  }
+}
+
 TEST_F(BatchWindow, TheFailedListBelongsToOneBatch) {
   Queue({Source("a.avi")});
   Click("cmdConvert");
