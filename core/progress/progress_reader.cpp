@@ -55,7 +55,7 @@ std::optional<double> ProgressTime(std::string_view timeField) {
   const size_t first = timeField.find_first_not_of(" \t");
   if (first == kNone || !IsDigit(timeField[first])) return std::nullopt;
   const std::optional<double> seconds = TimeToSeconds(timeField);
-  if (!seconds || !std::isfinite(*seconds)) return std::nullopt;
+  if (!seconds || !std::isfinite(*seconds) || *seconds < 0) return std::nullopt;
   return seconds;
 }
 

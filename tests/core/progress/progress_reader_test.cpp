@@ -37,6 +37,8 @@ TEST(ProgressTime, ReadsClockTimesAndPlainSecondsAndRefusesTheRest) {
       {"00:00:00.00", 0},     {"N/A", std::nullopt}, {"-00:00:00.04", std::nullopt},
       {"12:34", std::nullopt}, {"", std::nullopt},   {"  5", 5},            {"1e999", std::nullopt},
       {"00:00:1x", std::nullopt}, {"+5", std::nullopt}, {".5", std::nullopt},
+      // A clock time with a negative field is no position either.
+      {"0:-5:00.00", std::nullopt}, {"00:00:-1.00", std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ProgressTime(c.field), c.seconds) << '"' << c.field << '"';
