@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "platform/cancel_dialog.h"
+#include "platform/desktop_notification.h"
 #include "platform/main_window.h"
 
 namespace vantreo {
@@ -69,6 +70,12 @@ std::optional<std::string> QtDesktop::AskDestinationFolder(const std::string& in
   const QString folder = QFileDialog::getExistingDirectory(window_, QString(), QString::fromStdString(initialFolder));
   if (folder.isEmpty()) return std::nullopt;
   return folder.toStdString();
+}
+
+bool QtDesktop::WindowActive() { return window_->isActiveWindow(); }
+
+void QtDesktop::Notify(const std::string& summary, const std::string& body) {
+  SendDesktopNotification(QString::fromStdString(summary), QString::fromStdString(body));
 }
 
 }  // namespace vantreo

@@ -22,6 +22,8 @@ class QtDesktop : public Desktop {
   void PauseShowing(int milliseconds) override;
   std::vector<std::string> AskSourceFiles() override;
   std::optional<std::string> AskDestinationFolder(const std::string& initialFolder) override;
+  bool WindowActive() override;
+  void Notify(const std::string& summary, const std::string& body) override;
 
  private:
   MainWindow* window_ = nullptr;

@@ -25,8 +25,14 @@ void QtProgram::Terminate() {
   QCoreApplication::quit();
 }
 
-void QtProgram::Start() {
+void QtProgram::Start(const std::vector<std::string>& files) {
   window_->Dispatch(session_.form.window.name, Event::Load);
+  if (!files.empty()) {
+    const DragData drop{true, files};
+    EventArgs args;
+    args.data = &drop;
+    window_->Dispatch(session_.form.lstSource.name, Event::FileDrop, args);
+  }
   if (!session_.form.window.closed) window_->show();
 }
 

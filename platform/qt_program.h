@@ -20,8 +20,9 @@ class QtProgram {
  public:
   QtProgram();
 
-  // Loads the main window (start-up) and shows it.
-  void Start();
+  // Loads the main window (start-up) and shows it, with the files queued as
+  // a drop of them would (files opened with the program).
+  void Start(const std::vector<std::string>& files = {});
 
   // Ends the run at the system's request (SIGTERM, SIGINT, SIGHUP): a batch
   // under way ends as after a confirmed cancel, the window closes through its

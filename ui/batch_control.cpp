@@ -11,6 +11,7 @@ BatchRequest RequestFromWindow(const Session& s) {
   request.existingOutputs = s.form.chkOverwrite.value == 1 ? ExistingOutputs::Ask : ExistingOutputs::Replace;
   request.subtitles = s.form.chkSubtitles.value == 1;
   request.language = s.texts.Language();
+  request.encodersAtOnce = s.form.chkParallel.value == 1 ? EncodersForThisMachine() : 1;
   return request;
 }
 
@@ -35,11 +36,12 @@ void ConfirmCancel(Session& s) {
   s.batch.Cancel();
   ShowIdle(s.form, s.texts);
   s.form.window.enabled = true;
+  // The question is answered: it goes before the window it belongs to.
+  s.ports.desktop.CloseCancelDialog();
   if (s.closeRequested) {
     s.closeRequested = false;
     s.ports.desktop.CloseMainWindow();
   }
-  s.ports.desktop.CloseCancelDialog();
 }
 
 void DeclineCancel(Session& s) {

@@ -80,6 +80,7 @@ Form1Model::Form1Model() {
   comboLanguage.items.assign(kSelectorLanguages.begin(), kSelectorLanguages.end());
   Place(chkOverwrite, "chkOverwrite", K::CheckBox, "tabMain", kOptionsPage, 360, 1380, 6975, 315);
   Place(chkShowVuzuDevod, "chkShowVuzuDevod", K::CheckBox, "tabMain", kOptionsPage, 360, 1740, 7695, 375);
+  Place(chkParallel, "chkParallel", K::CheckBox, "tabMain", kOptionsPage, 360, 2100, 7695, 375);
 
   Place(txtAbout, "txtAbout", K::RichTextBox, "tabMain", kAboutPage, 120, 600, 10695, 3375);
   Place(lblContact, "lblContact", K::Label, "tabMain", kAboutPage, 3240, 2400, 4455, 255);
@@ -93,7 +94,7 @@ std::vector<Control*> Form1Model::Controls() {
           &lblSubtitlesTip, &chkSubtitles, &cmdCancel, &cmdConvert, &txtTime, &lblStatus,
           &pBar, &dlgSource, &dlgDestination, &lblPercent, &lblTimeElapsed, &lblTimeE,
           &lblTimeRemaining, &lblTimeR, &Timer, &lblLanguage, &comboLanguage, &chkOverwrite,
-          &chkShowVuzuDevod, &txtAbout, &lblContact, &cmdDonate};
+          &chkShowVuzuDevod, &chkParallel, &txtAbout, &lblContact, &cmdDonate};
 }
 
 Control* Form1Model::Find(const std::string& name) {

@@ -49,6 +49,7 @@ struct Form1Model {
   ComboBox comboLanguage;
   CheckBox chkOverwrite;
   CheckBox chkShowVuzuDevod;
+  CheckBox chkParallel;  // several files at once
 
   // About page
   Control txtAbout;

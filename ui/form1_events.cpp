@@ -62,6 +62,7 @@ std::vector<Form1Events::Row> Form1Events::Table() {
       {"comboLanguage", Event::Click, saveOptionsOnceStarted},
       {"chkOverwrite", Event::Click, saveOptionsOnceStarted},
       {"chkShowVuzuDevod", Event::Click, saveOptionsOnceStarted},
+      {"chkParallel", Event::Click, saveOptionsOnceStarted},
   };
 }
 

@@ -11,7 +11,8 @@ void SaveWindowState(Session& s) {
 
 void SaveOptions(Session& s) {
   const std::string selected = s.form.comboLanguage.Text();
-  SaveOptions(s.ports.settings, s.form.chkOverwrite.value, s.form.chkShowVuzuDevod.value, selected);
+  SaveOptions(s.ports.settings,
+              Options{s.form.chkOverwrite.value, s.form.chkShowVuzuDevod.value, s.form.chkParallel.value, selected});
   const std::string previous = s.texts.Language();
   s.texts.SetLanguage(selected);
   if (selected != previous) ApplyCaptions(s.form, s.texts);

@@ -11,7 +11,7 @@ namespace vantreo {
 void SaveWindowState(Session& session);
 
 // An option or the language changed once the start-up has finished: writes
-// both options and the selected language, re-applies the captions when the
+// every option and the selected language, re-applies the captions when the
 // language changed, and shows the Options page.
 void SaveOptions(Session& session);
 

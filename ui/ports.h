@@ -37,6 +37,10 @@ class Desktop {
   // The folder picked in the folder chooser, opening in initialFolder;
   // nothing when it was cancelled.
   virtual std::optional<std::string> AskDestinationFolder(const std::string& initialFolder) = 0;
+  // True while the main window is the active window.
+  virtual bool WindowActive() = 0;
+  // A desktop notification; nothing happens without a notification service.
+  virtual void Notify(const std::string& summary, const std::string& body) = 0;
 };
 
 class System {

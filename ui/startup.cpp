@@ -68,6 +68,7 @@ void StartUp(Session& s) {
   const StoredSettings stored = ReadStoredSettings(s.ports.settings);
   s.form.chkOverwrite.value = stored.overwrite;
   s.form.chkShowVuzuDevod.value = stored.showHowTo;
+  s.form.chkParallel.value = stored.parallel;
   RestoreDestination(s, stored, programFolder);
 
   s.texts.SetLanguage(stored.language.empty() ? DetectSystemLanguage(s.ports.system.SystemLanguageDisplayName())

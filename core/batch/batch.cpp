@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "core/files/destination_check.h"
@@ -31,6 +32,10 @@ bool IsFolder(const std::string& path) {
 }
 
 }  // namespace
+
+std::size_t EncodersForMachine(unsigned cores) { return std::max(1u, cores / 2); }
+
+std::size_t EncodersForThisMachine() { return EncodersForMachine(std::thread::hardware_concurrency()); }
 
 // A runner and what it runs. Its progress reader lives as long as the slot,
 // so text that an earlier run left unfinished is still collected.

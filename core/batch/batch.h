@@ -42,6 +42,12 @@ struct BatchRequest {
   std::size_t encodersAtOnce = 1;
 };
 
+// Encoding runs side by side for a batch of several files at once: the
+// encoder itself uses several cores per file, so half the machine's cores,
+// at least one.
+std::size_t EncodersForMachine(unsigned cores);
+std::size_t EncodersForThisMachine();
+
 // How long runs may take before the batch gives up on them.
 struct BatchLimits {
   // An information run that has not ended by then counts as an unreadable

@@ -32,6 +32,11 @@ bool IsRegularFile(const std::string& path) {
   return std::filesystem::is_regular_file(path, error) && !error;
 }
 
+std::string AbsolutePath(const std::string& path, const std::string& workingFolder) {
+  if (path.empty() || path.front() == '/') return path;
+  return workingFolder + (!workingFolder.empty() && workingFolder.back() == '/' ? "" : "/") + path;
+}
+
 std::string OutputPathFor(std::string_view destination, std::string_view source) {
   return std::string(destination) + PathBaseName(source) + ".mp4";
 }

@@ -23,6 +23,9 @@ bool IsFile(const std::string& path);
 // folder, a pipe, a device or a socket. Never throws.
 bool IsRegularFile(const std::string& path);
 
+// path when it is absolute, else workingFolder + "/" + path.
+std::string AbsolutePath(const std::string& path, const std::string& workingFolder);
+
 // The output of a source: destination + PathBaseName(source) + ".mp4".
 std::string OutputPathFor(std::string_view destination, std::string_view source);
 

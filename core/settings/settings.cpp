@@ -29,13 +29,15 @@ void WriteSetting(SettingsStore& store, const std::string& key, const std::strin
   store.SetValue(key, value);
 }
 
-int OptionValue(std::string_view stored) {
+int OptionValue(std::string_view stored, int fallback) {
   std::string text = Trimmed(stored);
   if (!text.empty() && text.front() == '+') text.erase(0, 1);
   double number = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
   const bool wholeNumber = !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
-  return wholeNumber && number == 0 ? 0 : 1;
+  if (wholeNumber && number == 0) return 0;
+  if (wholeNumber && number == 1) return 1;
+  return fallback;
 }
 
 StoredSettings ReadStoredSettings(SettingsStore& store) {
@@ -45,6 +47,7 @@ StoredSettings ReadStoredSettings(SettingsStore& store) {
   settings.destination = ReadSetting(store, kKeyDestination);
   settings.overwrite = OptionValue(ReadSetting(store, kKeyOverwrite));
   settings.showHowTo = OptionValue(ReadSetting(store, kKeyShowHowTo));
+  settings.parallel = OptionValue(ReadSetting(store, kKeyParallel), 0);
   settings.language = ReadSetting(store, kKeyLanguage);
   settings.siteBaseUrl = ReadSetting(store, kKeySiteBaseUrl);
   return settings;
@@ -56,10 +59,11 @@ void SaveWindowState(SettingsStore& store, double top, double left, const std::s
   WriteSetting(store, kKeyDestination, destination);
 }
 
-void SaveOptions(SettingsStore& store, int overwrite, int showHowTo, const std::string& language) {
-  WriteSetting(store, kKeyOverwrite, std::to_string(overwrite));
-  WriteSetting(store, kKeyShowHowTo, std::to_string(showHowTo));
-  WriteSetting(store, kKeyLanguage, language);
+void SaveOptions(SettingsStore& store, const Options& options) {
+  WriteSetting(store, kKeyOverwrite, std::to_string(options.overwrite));
+  WriteSetting(store, kKeyShowHowTo, std::to_string(options.showHowTo));
+  WriteSetting(store, kKeyParallel, std::to_string(options.parallel));
+  WriteSetting(store, kKeyLanguage, options.language);
 }
 
 std::string SiteBaseAddress(const std::string& stored, const std::string& builtIn) {

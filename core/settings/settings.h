@@ -17,6 +17,7 @@ inline constexpr const char* kKeyLeftWritten = "left";
 inline constexpr const char* kKeyDestination = "Destination";
 inline constexpr const char* kKeyOverwrite = "optOverwrite";
 inline constexpr const char* kKeyShowHowTo = "optShowVuzuDevod";
+inline constexpr const char* kKeyParallel = "optParallel";
 inline constexpr const char* kKeyLanguage = "Language";
 inline constexpr const char* kKeySiteBaseUrl = "SiteBaseUrl";
 
@@ -29,8 +30,8 @@ std::string ReadSetting(SettingsStore& store, std::string_view key);
 void WriteSetting(SettingsStore& store, const std::string& key, const std::string& value);
 
 // The value of a stored option: the text read as the number 0 or 1 gives that
-// number; anything else, the empty text included, gives 1.
-int OptionValue(std::string_view stored);
+// number; anything else, the empty text included, gives fallback.
+int OptionValue(std::string_view stored, int fallback = 1);
 
 // What a start reads, with the options already made 0 or 1.
 struct StoredSettings {
@@ -39,6 +40,7 @@ struct StoredSettings {
   std::string destination;
   int overwrite = 1;
   int showHowTo = 1;
+  int parallel = 0;  // several files at once: off unless chosen
   std::string language;
   std::string siteBaseUrl;
 
@@ -47,15 +49,22 @@ struct StoredSettings {
   bool HasWindowState() const { return !top.empty() && !left.empty(); }
 };
 
-// Reads "Top", "Left", "Destination", the two options, "Language" and the
-// site address override, in this order. Writes nothing.
+// Reads "Top", "Left", "Destination", the options, "Language" and the site
+// address override, in this order. Writes nothing.
 StoredSettings ReadStoredSettings(SettingsStore& store);
 
 // "Top", "left" (as decimal text of single-precision numbers) and "Destination".
 void SaveWindowState(SettingsStore& store, double top, double left, const std::string& destination);
 
-// Both options ("0" or "1") and the language, in this order.
-void SaveOptions(SettingsStore& store, int overwrite, int showHowTo, const std::string& language);
+struct Options {
+  int overwrite = 1;
+  int showHowTo = 1;
+  int parallel = 0;
+  std::string language;
+};
+
+// The options ("0" or "1") and the language, in this order.
+void SaveOptions(SettingsStore& store, const Options& options);
 
 // The site's base address: the stored override when there is one, else the
 // built-in address; always ending in "/".

@@ -32,6 +32,8 @@ class FakeDesktop : public Desktop {
   std::deque<std::vector<std::string>> sourceAnswers;
   std::deque<std::optional<std::string>> folderAnswers;
   std::vector<std::string> folderInitialFolders;
+  bool windowActive = true;
+  std::vector<std::pair<std::string, std::string>> notifications;  // summary, body
   // Outer frame size the shown cancel dialog reports, in twips.
   double cancelFrameWidth = 5310, cancelFrameHeight = 1290;
   FrmCancelModel* cancelForm = nullptr;
@@ -76,6 +78,8 @@ class FakeDesktop : public Desktop {
     sourceAnswers.pop_front();
     return answer;
   }
+  bool WindowActive() override { return windowActive; }
+  void Notify(const std::string& summary, const std::string& body) override { notifications.emplace_back(summary, body); }
   std::optional<std::string> AskDestinationFolder(const std::string& initialFolder) override {
     folderInitialFolders.push_back(initialFolder);
     if (folderAnswers.empty()) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "ui/presenter/batch_presenter.h"
 
+#include <algorithm>
+
 #include "core/batch/batch_messages.h"
 #include "ui/presenter/progress_display.h"
 #include "ui/presenter/run_state_views.h"
@@ -15,32 +17,66 @@ void BatchPresenter::Message(const std::string& text) { desktop_.MessageBox(text
 
 OutputAnswer BatchPresenter::AnswerExistingOutput(const std::string& output) {
   const MessageAnswer answer =
-      desktop_.MessageBox(FileMessage(output, texts_.GetText(kKeyOverwrite)), MessageButtons::YesNo);
+      desktop_.MessageBox(FileMessage(output, texts_.GetText(kKeyOverwriteQuestion)), MessageButtons::YesNo);
   return answer == MessageAnswer::Yes ? OutputAnswer::Replace : OutputAnswer::StopBatch;
 }
 
 void BatchPresenter::BatchStarted() {
+  // The option cannot change during the batch: the converting look disables it.
+  wholeBatch_ = form_.chkParallel.value == 1;
+  batchProgress_.reset();
   ShowConverting(form_, texts_);
   changed_();
+}
+
+void BatchPresenter::ShowCounter(std::size_t number, std::size_t count) {
+  // The file counter is shown only when the batch has more than one file.
+  if (count > 1)
+    form_.lblStatus.caption =
+        texts_.GetText(kKeyConverting) + "(" + std::to_string(number) + "/" + std::to_string(count) + ")";
 }
 
 void BatchPresenter::EncodingStarted(const std::vector<Job>& jobs, std::size_t index) {
+  if (wholeBatch_) {
+    // The display follows the whole batch from its first encoding run on.
+    if (!batchProgress_) StartWholeBatch(jobs);
+  } else {
+    ShowConverting(form_, texts_);
+    ShowCounter(index + 1, jobs.size());
+    const Job& job = jobs[index];
+    form_.pBar.max = static_cast<float>(job.media ? job.media->durationSeconds : 0);
+  }
+  changed_();
+}
+
+void BatchPresenter::StartWholeBatch(const std::vector<Job>& jobs) {
+  std::vector<double> durations;
+  for (const Job& job : jobs) durations.push_back(job.media ? job.media->durationSeconds : 0);
+  batchProgress_.emplace(std::move(durations));
+  for (std::size_t i = 0; i < jobs.size(); ++i)
+    if (jobs[i].outcome != JobOutcome::Pending) batchProgress_->Finish(i);
   ShowConverting(form_, texts_);
-  // The file counter is shown only when the batch has more than one file.
-  if (jobs.size() > 1)
-    form_.lblStatus.caption =
-        texts_.GetText(kKeyConverting) + "(" + std::to_string(index + 1) + "/" + std::to_string(jobs.size()) + ")";
-  const Job& job = jobs[index];
-  form_.pBar.max = static_cast<float>(job.media ? job.media->durationSeconds : 0);
+  ShowCounter(batchProgress_->Finished(), jobs.size());
+  form_.pBar.max = static_cast<float>(batchProgress_->Total());
+}
+
+void BatchPresenter::EncodingProgress(const std::vector<Job>&, std::size_t index, const std::vector<double>& times) {
+  if (batchProgress_) {
+    batchProgress_->SetPosition(index, times.back());
+    ShowProgressTimes(form_, texts_, {batchProgress_->Position()});
+  } else {
+    ShowProgressTimes(form_, texts_, times);
+  }
   changed_();
 }
 
-void BatchPresenter::EncodingProgress(const std::vector<Job>&, std::size_t, const std::vector<double>& times) {
-  ShowProgressTimes(form_, texts_, times);
+void BatchPresenter::EncodingEnded(const std::vector<Job>& jobs, std::size_t index) {
+  if (!batchProgress_) return;
+  batchProgress_->Finish(index);
+  ShowCounter(batchProgress_->Finished(), jobs.size());
+  ShowProgressTimes(form_, texts_, {batchProgress_->Position()});
   changed_();
 }
-
-void BatchPresenter::EncodingEnded(const std::vector<Job>&, std::size_t) {}
 
 void BatchPresenter::BatchStopped(StopReason reason, const std::string& path) {
   const std::string message = StopMessage(texts_, reason, path);
@@ -57,8 +93,15 @@ void BatchPresenter::JobRefused(const std::vector<Job>&, std::size_t) {}
 void BatchPresenter::BatchFinished(const std::vector<Job>& jobs) {
   ShowFinished(form_, texts_, form_.lblTimeE.caption);
   changed_();
-  if (form_.chkShowVuzuDevod.value == 1) OpenSitePage(desktop_, siteBaseUrl_, texts_.Language(), kHowToPage);
   const std::vector<std::string> failed = FailedSources(jobs);
+  // Someone working in another window learns that the batch is done.
+  if (!desktop_.WindowActive()) {
+    const std::size_t converted = static_cast<std::size_t>(
+        std::count_if(jobs.begin(), jobs.end(), [](const Job& job) { return job.outcome == JobOutcome::Converted; }));
+    desktop_.Notify(texts_.GetText(kKeyFinished),
+                    CountText(texts_, kKeyConvertedCount, converted) + "\n" + CountText(texts_, kKeyFailedCount, failed.size()));
+  }
+  if (form_.chkShowVuzuDevod.value == 1) OpenSitePage(desktop_, siteBaseUrl_, texts_.Language(), kHowToPage);
   if (failed.empty()) return;
   // A long list goes into the details, which scroll: the box fits the screen.
   if (failed.size() <= kFailuresListedInTheMessage)

@@ -3,9 +3,11 @@
 // the questions and messages, and the how-to page after a finished batch.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/batch/batch.h"
+#include "core/progress/batch_progress.h"
 #include "core/i18n/text_lookup.h"
 #include "ui/form1.h"
 #include "ui/ports.h"
@@ -35,12 +37,19 @@ class BatchPresenter : public BatchListener {
 
  private:
   void Message(const std::string& text);
+  void ShowCounter(std::size_t number, std::size_t count);
+  void StartWholeBatch(const std::vector<Job>& jobs);
 
   Form1Model& form_;
   const TextLookup& texts_;
   Desktop& desktop_;
   const std::string& siteBaseUrl_;
   std::function<void()> changed_;
+  // With several files at once the display follows the whole batch: bar,
+  // percentage and remaining time over the sum of the durations, the counter
+  // counting finished files.
+  bool wholeBatch_ = false;
+  std::optional<BatchProgress> batchProgress_;
 };
 
 }  // namespace vantreo

@@ -52,8 +52,10 @@ void ApplyCaptions(Form1Model& f, const TextLookup& texts) {
   f.comboLanguage.enabled = true;
   f.chkOverwrite.enabled = true;
   f.chkShowVuzuDevod.enabled = true;
+  f.chkParallel.enabled = true;
   f.chkOverwrite.caption = text("chkOverwrite");
   f.chkShowVuzuDevod.caption = text("chkShowVuzuDevod");
+  f.chkParallel.caption = text("chkParallel");
   f.lblCheckVersion.foreColour = Colour::ButtonText();
   f.cmdGetNewVersion.caption = text("cmdGetNewVersion");
   f.cmdGetNewVersion.visible = false;

@@ -21,6 +21,7 @@ void ShowConverting(Form1Model& f, const TextLookup& texts) {
   f.comboLanguage.enabled = false;
   f.chkOverwrite.enabled = false;
   f.chkShowVuzuDevod.enabled = false;
+  f.chkParallel.enabled = false;
   // The bar only ever moves forward while a file is encoded; a new file starts
   // it again from the bottom.
   f.pBar.value = f.pBar.min;

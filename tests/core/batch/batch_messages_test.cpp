@@ -94,8 +94,9 @@ TEST(FailedFilesMessage, FollowsTheLanguage) {
 
 TEST(BatchMessageKeys, EveryKeyHasATextInEveryLanguage) {
   const TextLookup texts = DeliveredTexts();
-  for (const char* key : {kKeyBadSource, kKeyBadDestination, kKeySameFile, kKeyOverwrite, kKeyConvertFailed,
-                          kKeyConverting, kKeyFinished, kKeyCancelled}) {
+  for (const char* key : {kKeyBadSource, kKeyBadDestination, kKeySameFile, kKeyOverwriteQuestion, kKeyConvertFailed,
+                          kKeyConverting, kKeyFinished, kKeyCancelled, kKeyOutputIsFolder, kKeyOutputKept,
+                          kKeyConvertedCount, kKeyFailedCount}) {
     for (const char* language : {"English", "Fran\xc3\xa7" "ais", "Espa\xc3\xb1" "ol", "Dutch", "Russian", "Polski",
                                  "Portugu\xc3\xaa" "s", "Roman", "Italiano"}) {
       EXPECT_FALSE(texts.GetText(key, language).empty()) << key << " in " << language;

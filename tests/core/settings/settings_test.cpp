@@ -116,12 +116,27 @@ TEST(ReadStoredSettings, StoredOptionsThatAreNotZeroOrOneCheckTheBoxes) {
   }
 }
 
+// Several files at once is off unless it was chosen: only a stored 1 ticks it.
+TEST(ReadStoredSettings, SeveralFilesAtOnceIsOffUnlessStored) {
+  const std::pair<const char*, int> cases[] = {{"", 0}, {"1", 1}, {"0", 0}, {"2", 0}, {"yes", 0}, {" 1 ", 1}};
+  for (const auto& [stored, expected] : cases) {
+    test::FakeSettings store;
+    if (*stored) store.values = {{"OptParallel", stored}};
+    EXPECT_EQ(ReadStoredSettings(store).parallel, expected) << '"' << stored << '"';
+  }
+}
+
 TEST(OptionValue, OnlyZeroAndOneAreTakenAsTheyStand) {
   const std::pair<const char*, int> cases[] = {
       {"", 1},     {"0", 0},     {"1", 1},    {"2", 1},    {"-1", 1},    {"yes", 1},  {"no", 1},
       {" 0 ", 0},  {"0.0", 0},   {"1.0", 1},  {"0abc", 1}, {"0.5", 1},   {"+0", 0},   {"nan", 1},
       {"\t0\t", 0}, {"0e5", 0},  {"00", 0},   {"0x0", 1},  {"++0", 1},   {"0 0", 1},  {"\n0", 1}};
-  for (const auto& [stored, expected] : cases) EXPECT_EQ(OptionValue(stored), expected) << '"' << stored << '"';
+  for (const auto& [stored, expected] : cases) {
+    EXPECT_EQ(OptionValue(stored), expected) << '"' << stored << '"';
+    // Another fallback changes only what is neither 0 nor 1.
+    const bool zeroOrOne = expected == 0 || OptionValue(stored, 0) == 1;
+    EXPECT_EQ(OptionValue(stored, 0), zeroOrOne ? expected : 0) << '"' << stored << '"';
+  }
 }
 
 TEST(SaveWindowState, WritesPositionAndDestinationOnly) {
@@ -146,22 +161,28 @@ TEST(SaveWindowState, PositionsAreWrittenAsSinglePrecisionText) {
   }
 }
 
-TEST(SaveOptions, WritesAllThreeOptionKeysInOrder) {
+TEST(SaveOptions, WritesEveryOptionKeyInOrder) {
   test::FakeSettings store;
   store.values = {{"OPTOVERWRITE", "0"}, {"language", "Dutch"}, {"Top", "1500"}};
-  SaveOptions(store, 1, 0, "Français");
-  EXPECT_EQ(store.writes, (Writes{{"optOverwrite", "1"}, {"optShowVuzuDevod", "0"}, {"Language", "Français"}}));
-  EXPECT_EQ(store.values,
-            (Values{{"optOverwrite", "1"}, {"optShowVuzuDevod", "0"}, {"Language", "Français"}, {"Top", "1500"}}));
+  SaveOptions(store, Options{1, 0, 1, "Français"});
+  EXPECT_EQ(store.writes, (Writes{{"optOverwrite", "1"},
+                                  {"optShowVuzuDevod", "0"},
+                                  {"optParallel", "1"},
+                                  {"Language", "Français"}}));
+  EXPECT_EQ(store.values, (Values{{"optOverwrite", "1"},
+                                  {"optShowVuzuDevod", "0"},
+                                  {"optParallel", "1"},
+                                  {"Language", "Français"},
+                                  {"Top", "1500"}}));
 }
 
 // Saving the options never touches the window state, and saving the window
 // state never touches the options.
 TEST(SaveOptions, OptionsAndWindowStateKeepToTheirOwnKeys) {
   test::FakeSettings store;
-  SaveOptions(store, 0, 1, "Español");
+  SaveOptions(store, Options{0, 1, 0, "Español"});
   for (const auto& [key, value] : store.writes)
-    EXPECT_TRUE(key == "optOverwrite" || key == "optShowVuzuDevod" || key == "Language") << key;
+    EXPECT_TRUE(key == "optOverwrite" || key == "optShowVuzuDevod" || key == "optParallel" || key == "Language") << key;
   store.writes.clear();
   SaveWindowState(store, 1, 2, "/d/");
   for (const auto& [key, value] : store.writes) EXPECT_TRUE(key == "Top" || key == "left" || key == "Destination") << key;

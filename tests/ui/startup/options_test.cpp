@@ -47,23 +47,41 @@ TEST_F(SavingWindow, PositionsAreWrittenAsSinglePrecisionText) {
   }
 }
 
-TEST_F(SavingWindow, TogglingOneOptionWritesAllThreeOptionKeys) {
+TEST_F(SavingWindow, TogglingOneOptionWritesEveryOptionKey) {
   session.form.chkShowVuzuDevod.value = 0;
   events.Dispatch("chkShowVuzuDevod", Event::Click);
-  EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "1"}, {"optShowVuzuDevod", "0"}, {"Language", "Français"}}));
+  EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "1"},
+                                     {"optShowVuzuDevod", "0"},
+                                     {"optParallel", "0"},
+                                     {"Language", "Français"}}));
   EXPECT_EQ(session.form.tabMain.tab, Form1Model::kOptionsTab);
 
   settings.writes.clear();
   session.form.chkOverwrite.value = 0;
   events.Dispatch("chkOverwrite", Event::Click);
-  EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "0"}, {"optShowVuzuDevod", "0"}, {"Language", "Français"}}));
+  EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "0"},
+                                     {"optShowVuzuDevod", "0"},
+                                     {"optParallel", "0"},
+                                     {"Language", "Français"}}));
+
+  settings.writes.clear();
+  session.form.chkParallel.value = 1;
+  events.Dispatch("chkParallel", Event::Click);
+  EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "0"},
+                                     {"optShowVuzuDevod", "0"},
+                                     {"optParallel", "1"},
+                                     {"Language", "Français"}}));
+  EXPECT_EQ(session.form.tabMain.tab, Form1Model::kOptionsTab);
 }
 
 TEST_F(SavingWindow, PickingTheCurrentLanguageSavesWithoutReapplyingCaptions) {
   session.form.lblTimeE.caption = "00:00:07";  // applying the captions would zero it
   session.form.comboLanguage.listIndex = 3;    // "Français", already current
   events.Dispatch("comboLanguage", Event::Click);
-  EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "1"}, {"optShowVuzuDevod", "1"}, {"Language", "Français"}}));
+  EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "1"},
+                                     {"optShowVuzuDevod", "1"},
+                                     {"optParallel", "0"},
+                                     {"Language", "Français"}}));
   EXPECT_EQ(session.form.lblTimeE.caption, "00:00:07");
   EXPECT_EQ(session.form.tabMain.tab, Form1Model::kOptionsTab);
   EXPECT_EQ(session.texts.Language(), "Français");
@@ -92,13 +110,14 @@ TEST_F(SavingWindow, TheNewLanguageReachesTheNextBatchAndTheLinks) {
 }
 
 TEST_F(SavingWindow, OptionsNeverWritePositionAndUnloadNeverWritesOptions) {
-  for (const char* control : {"chkOverwrite", "chkShowVuzuDevod", "comboLanguage"}) {
+  for (const char* control : {"chkOverwrite", "chkShowVuzuDevod", "chkParallel", "comboLanguage"}) {
     SCOPED_TRACE(control);
     settings.writes.clear();
     events.Dispatch(control, Event::Click);
     ASSERT_FALSE(settings.writes.empty());
     for (const auto& [key, value] : settings.writes)
-      EXPECT_TRUE(key == "optOverwrite" || key == "optShowVuzuDevod" || key == "Language") << key;
+      EXPECT_TRUE(key == "optOverwrite" || key == "optShowVuzuDevod" || key == "optParallel" || key == "Language")
+          << key;
   }
   settings.writes.clear();
   events.Dispatch("Form1", Event::Unload);

@@ -1,0 +1,42 @@
+#include "platform/command_line_program.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "platform/console_output.h"
+#include "platform/qt_alarms.h"
+#include "platform/qt_runner.h"
+#include "platform/qt_settings.h"
+#include "platform/qt_system.h"
+#include "platform/termination_signals.h"
+#include "ui/command_line/convert_command.h"
+
+namespace vantreo {
+namespace {
+
+// Shells report a program ended by a signal as 128 + its number.
+constexpr int kSignalExitBase = 128;
+
+}  // namespace
+
+int RunConvertCommand(const ConvertArguments& arguments) {
+  QtSystem system;
+  QtSettings settings;
+  QtRunnerFactory runners(system.ProgramFolder());
+  QtAlarmFactory alarms;
+  StandardError console;
+  int exitStatus = kExitSomeFailed;
+  bool done = false;
+  ConvertCommand command(ConvertPorts{console, system, settings, runners, alarms}, [&](int status) {
+    exitStatus = status;
+    done = true;
+    QCoreApplication::exit(status);
+  });
+  TerminationSignals termination([&command](int number) { command.Stop(kSignalExitBase + number); });
+  // Started from the event loop, so that an ending at once still ends it.
+  QTimer::singleShot(0, [&] { command.Start(arguments); });
+  QCoreApplication::exec();
+  return done ? exitStatus : kExitSomeFailed;
+}
+
+}  // namespace vantreo

@@ -1,0 +1,148 @@
+// Several files at once: the option, the encoders side by side, the display
+// of the whole batch, and the notification when a batch ends unseen.
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "batch_window.h"
+#include "ui/batch_control.h"
+
+namespace vantreo::test {
+namespace {
+
+// A progress line of the encoder at the given time.
+std::string ProgressLine(const std::string& time) {
+  return "frame=  250 fps= 31 q=28.0 size=     900kB time=" + time + " bitrate= 737.3kbits/s speed=1.2x    \r";
+}
+
+class SeveralAtOnce : public BatchWindow {
+ protected:
+  // Three five-second files through their information runs, with the option ticked.
+  void StartThree() {
+    session.form.chkParallel.value = 1;
+    Queue({Source("a.avi"), Source("b.avi"), Source("c.avi")});
+    Click("cmdConvert");
+    CompleteInfoRuns(3);
+  }
+  // The encoding commands under way, by their index among the commands.
+  std::vector<std::size_t> Encoding() const {
+    std::vector<std::size_t> running;
+    for (std::size_t i = 0; i < runners.commands.size(); ++i)
+      if (runners.runnerOf[i] && runners.commands[i].arguments.front() == "-y" && !completed.count(i))
+        running.push_back(i);
+    return running;
+  }
+  void Finish(std::size_t command) {
+    completed.insert(command);
+    WriteFile(runners.commands[command].arguments.back(), "encoded");
+    runners.Complete(command, "", 0);
+  }
+  std::set<std::size_t> completed;
+  std::string Converting(int finished, int count) const {
+    return Text("cmdConvert_ing") + "(" + std::to_string(finished) + "/" + std::to_string(count) + ")";
+  }
+};
+
+TEST_F(SeveralAtOnce, TheOptionAsksForAsManyEncodersAsSuitTheMachine) {
+  Queue({Source("a.avi")});
+  session.form.chkParallel.value = 0;
+  EXPECT_EQ(RequestFromWindow(session).encodersAtOnce, 1u);
+  session.form.chkParallel.value = 1;
+  EXPECT_EQ(RequestFromWindow(session).encodersAtOnce, EncodersForThisMachine());
+  EXPECT_GE(EncodersForThisMachine(), 1u);
+  EXPECT_EQ(EncodersForMachine(8), 4u);
+  EXPECT_EQ(EncodersForMachine(1), 1u);
+  EXPECT_EQ(EncodersForMachine(0), 1u);
+}
+
+TEST_F(SeveralAtOnce, TheDisplayFollowsTheWholeBatch) {
+  StartThree();
+  const std::vector<std::size_t> running = Encoding();
+  ASSERT_EQ(running.size(), std::min<std::size_t>(3, EncodersForThisMachine()));
+  const Form1Model& f = session.form;
+  EXPECT_EQ(f.pBar.max, 15) << "the sum of the durations";
+  EXPECT_EQ(f.lblStatus.caption, Converting(0, 3));
+
+  Tick(2);
+  runners.Output(running.front(), ProgressLine("00:00:02.50"));
+  EXPECT_FLOAT_EQ(f.pBar.value, 2.5f);
+  EXPECT_EQ(f.lblPercent.caption, "16.7%");
+  EXPECT_EQ(f.window.caption, Text("frmCaption") + " - 16.7%");
+
+  Finish(running.front());
+  EXPECT_EQ(f.lblStatus.caption, Converting(1, 3)) << "the counter counts finished files";
+  EXPECT_FLOAT_EQ(f.pBar.value, 5.0f);
+  EXPECT_EQ(f.lblPercent.caption, "33.3%");
+  EXPECT_EQ(f.elapsedSeconds, 2) << "the elapsed time is the whole batch's, not restarted per file";
+
+  while (!Encoding().empty()) Finish(Encoding().front());
+  EXPECT_EQ(f.lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(f.lblPercent.caption, "100%");
+  EXPECT_EQ(DestinationFiles(), (std::vector<std::string>{"a.mp4", "b.mp4", "c.mp4"}));
+}
+
+TEST_F(SeveralAtOnce, UntickedEachFileHasItsOwnDisplay) {
+  session.form.chkParallel.value = 0;
+  Queue({Source("a.avi"), Source("b.avi")});
+  Click("cmdConvert");
+  CompleteInfoRuns(2);
+  EXPECT_EQ(Encoding().size(), 1u);
+  EXPECT_EQ(session.form.pBar.max, 5);
+  EXPECT_EQ(session.form.lblStatus.caption, Converting(1, 2));
+}
+
+TEST_F(SeveralAtOnce, CancelStopsEveryEncoder) {
+  StartThree();
+  Click("cmdCancel");
+  Click("cmdYes");
+  EXPECT_TRUE(Encoding().empty());
+  EXPECT_EQ(runners.Live(), 0u);
+  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_TRUE(DestinationFiles().empty()) << "no temporary file is left";
+}
+
+TEST_F(SeveralAtOnce, TheOptionIsDisabledWhileABatchRuns) {
+  StartThree();
+  EXPECT_FALSE(session.form.chkParallel.enabled);
+  Click("cmdCancel");
+  Click("cmdYes");
+  EXPECT_TRUE(session.form.chkParallel.enabled);
+}
+
+// Someone who works in another window learns when the batch is done.
+TEST_F(BatchWindow, ABatchThatEndsUnseenIsNotified) {
+  for (const bool active : {false, true}) {
+    SCOPED_TRACE(active);
+    desktop.windowActive = active;
+    desktop.notifications.clear();
+    ClearQueue();
+    Queue({Source("a.avi"), Source("b.avi"), Source("c.avi")});
+    Click("cmdConvert");
+    CompleteInfoRuns(3);
+    CompleteEncoding();
+    Complete("Conversion failed!", 1);
+    CompleteEncoding();
+    if (active) {
+      EXPECT_TRUE(desktop.notifications.empty());
+    } else {
+      ASSERT_EQ(desktop.notifications.size(), 1u);
+      EXPECT_EQ(desktop.notifications[0].first, Text("cmdConvert_ed"));
+      EXPECT_EQ(desktop.notifications[0].second, "Files converted: 2\nFiles that failed: 1");
+    }
+  }
+}
+
+TEST_F(BatchWindow, TheNotificationSpeaksTheInterfaceLanguage) {
+  session.texts.SetLanguage("Fran\xc3\xa7" "ais");
+  desktop.windowActive = false;
+  Queue({Source("a.avi")});
+  Click("cmdConvert");
+  CompleteInfoRuns(1);
+  CompleteEncoding();
+  ASSERT_EQ(desktop.notifications.size(), 1u);
+  EXPECT_EQ(desktop.notifications[0].second, "Fichiers convertis : 1\nFichiers en \xc3\xa9" "chec : 0");
+}
+
+}  // namespace
+}  // namespace vantreo::test

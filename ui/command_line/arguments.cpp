@@ -1,0 +1,125 @@
+#include "ui/command_line/arguments.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace vantreo {
+namespace {
+
+constexpr std::string_view kConvert = "--convert";
+constexpr std::string_view kTo = "--to";
+constexpr std::string_view kSubtitles = "--subtitles";
+constexpr std::string_view kOverwrite = "--overwrite";
+constexpr std::string_view kJobs = "--jobs";
+constexpr std::string_view kHelp = "--help";
+constexpr std::string_view kVersion = "--version";
+constexpr std::string_view kEndOfOptions = "--";
+// No machine runs more encoders than this side by side to any benefit.
+constexpr int kMostJobs = 256;
+
+std::optional<int> JobCount(std::string_view text) {
+  int value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+  if (value < 1 || value > kMostJobs) return std::nullopt;
+  return value;
+}
+
+Arguments BadUsage(std::string problem) {
+  Arguments arguments;
+  arguments.mode = Arguments::Mode::BadUsage;
+  arguments.problem = std::move(problem);
+  return arguments;
+}
+
+// "--name=value" gives value; "--name" takes the next argument.
+std::optional<std::string> OptionValue(const std::vector<std::string>& all, std::size_t& i, std::string_view name) {
+  const std::string& argument = all[i];
+  if (argument.size() > name.size() && argument.compare(0, name.size(), name) == 0 && argument[name.size()] == '=')
+    return argument.substr(name.size() + 1);
+  if (i + 1 >= all.size()) return std::nullopt;
+  return all[++i];
+}
+
+bool IsOption(const std::string& argument, std::string_view name) {
+  return argument == name || (argument.size() > name.size() && argument.compare(0, name.size(), name) == 0 &&
+                              argument[name.size()] == '=');
+}
+
+}  // namespace
+
+Arguments ParseArguments(const std::vector<std::string>& all) {
+  Arguments result;
+  bool convert = false, help = false, version = false, optionsEnded = false;
+  bool destinationGiven = false;
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const std::string& argument = all[i];
+    if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+      files.push_back(argument);
+    } else if (argument == kEndOfOptions) {
+      optionsEnded = true;
+    } else if (argument == kConvert) {
+      convert = true;
+    } else if (argument == kHelp) {
+      help = true;
+    } else if (argument == kVersion) {
+      version = true;
+    } else if (argument == kSubtitles) {
+      result.convert.subtitles = true;
+    } else if (argument == kOverwrite) {
+      result.convert.overwrite = true;
+    } else if (IsOption(argument, kTo)) {
+      const std::optional<std::string> folder = OptionValue(all, i, kTo);
+      if (!folder || folder->empty()) return BadUsage("--to needs a folder");
+      result.convert.destination = *folder;
+      destinationGiven = true;
+    } else if (IsOption(argument, kJobs)) {
+      const std::optional<std::string> value = OptionValue(all, i, kJobs);
+      const std::optional<int> jobs = value ? JobCount(*value) : std::nullopt;
+      if (!jobs) return BadUsage("--jobs needs a whole number from 1 to " + std::to_string(kMostJobs));
+      result.convert.jobs = jobs;
+    } else {
+      return BadUsage("unknown option " + argument);
+    }
+  }
+  if (help) {
+    result.mode = Arguments::Mode::Help;
+    return result;
+  }
+  if (version) {
+    result.mode = Arguments::Mode::Version;
+    return result;
+  }
+  if (!convert) {
+    if (destinationGiven || result.convert.subtitles || result.convert.overwrite || result.convert.jobs)
+      return BadUsage("--to, --subtitles, --overwrite and --jobs go with --convert");
+    result.windowFiles = std::move(files);
+    return result;
+  }
+  if (!destinationGiven) return BadUsage("--convert needs --to DIR");
+  if (files.empty()) return BadUsage("--convert needs at least one FILE");
+  if (result.convert.destination.back() != '/') result.convert.destination += '/';
+  result.convert.files = std::move(files);
+  result.mode = Arguments::Mode::Convert;
+  return result;
+}
+
+std::string UsageText() {
+  return "Usage:\n"
+         "  vantreo [FILE...]\n"
+         "      Open the window, with the files in the queue.\n"
+         "  vantreo --convert --to DIR [--subtitles] [--overwrite] [--jobs N] FILE...\n"
+         "      Convert the files into DIR without a window.\n"
+         "  vantreo --help | --version\n"
+         "\n"
+         "Options:\n"
+         "  --to DIR       the folder the MP4 files are written to\n"
+         "  --subtitles    burn in the subtitles of NAME.srt beside NAME.avi\n"
+         "  --overwrite    replace existing MP4 files (without it they are kept and skipped)\n"
+         "  --jobs N       encode up to N files at once (default: as the machine allows)\n"
+         "\n"
+         "Exit status: 0 when every file converted, 1 when some failed, 2 for bad usage.\n";
+}
+
+}  // namespace vantreo

@@ -1,0 +1,140 @@
+#include "ui/command_line/convert_command.h"
+
+#include <algorithm>
+
+#include "core/batch/batch_messages.h"
+#include "core/files/destination_check.h"
+#include "core/i18n/language_detection.h"
+#include "core/queue/source_queue.h"
+#include "core/settings/settings.h"
+#include "ui/command_line/console_report.h"
+
+namespace vantreo {
+namespace {
+
+// The live bar is redrawn at most this often; the encoder prints twice a second per file.
+constexpr std::chrono::milliseconds kBarInterval{200};
+// Clears the terminal's line from the cursor on.
+constexpr std::string_view kClearLine = "\r\x1b[K";
+
+}  // namespace
+
+ConvertCommand::ConvertCommand(const ConvertPorts& ports, std::function<void(int)> done,
+                               std::function<Clock::time_point()> now)
+    : ports_(ports), done_(std::move(done)), now_(std::move(now)), batch_(ports.runners, ports.alarms, *this) {}
+
+void ConvertCommand::LoadTexts() {
+  const std::string language = ReadSetting(ports_.settings, kKeyLanguage);
+  texts_.SetLanguage(language.empty() ? DetectSystemLanguage(ports_.system.SystemLanguageDisplayName()) : language);
+  if (std::optional<TextTable> table = LoadLanguageFile(ports_.system.ProgramFolder() + "/" + kLanguageFileName))
+    texts_.SetTable(std::move(*table));
+}
+
+void ConvertCommand::Start(const ConvertArguments& arguments) {
+  LoadTexts();
+  if (CheckDestination(arguments.destination) != DestinationCheck::Usable) {
+    Print(FileMessage(arguments.destination, texts_.GetText(kKeyBadDestination)));
+    return Finish(kExitSomeFailed);
+  }
+  // The same file given twice is converted once, as in the window's queue.
+  SourceQueue queue;
+  queue.Add(arguments.files);
+  BatchRequest request;
+  request.sources = queue.Entries();
+  request.destination = arguments.destination;
+  request.existingOutputs = arguments.overwrite ? ExistingOutputs::Replace : ExistingOutputs::Keep;
+  request.sourceProblems = SourceProblems::FailFile;
+  request.subtitles = arguments.subtitles;
+  request.language = texts_.Language();
+  request.encodersAtOnce =
+      arguments.jobs ? static_cast<std::size_t>(*arguments.jobs) : EncodersForThisMachine();
+  batch_.Start(std::move(request));
+}
+
+void ConvertCommand::Stop(int exitStatus) {
+  batch_.Cancel();
+  Finish(exitStatus);
+}
+
+void ConvertCommand::Print(const std::string& line) {
+  if (barShown_) ports_.console.Write(kClearLine);
+  barShown_ = false;
+  ports_.console.Write(line + "\n");
+  DrawBar(true);
+}
+
+void ConvertCommand::DrawBar(bool force) {
+  if (!progress_ || finished_ || !ports_.console.IsTerminal()) return;
+  const Clock::time_point now = now_();
+  if (!force && now - lastBar_ < kBarInterval) return;
+  lastBar_ = now;
+  const double elapsed = std::chrono::duration<double>(now - conversionStart_).count();
+  const double position = progress_->Position();
+  const std::string bar = BarLine(position, progress_->Total(), progress_->Finished(), batch_.Jobs().size(),
+                                  RemainingSeconds(position, progress_->Total(), elapsed));
+  ports_.console.Write(std::string(kClearLine) + bar);
+  barShown_ = true;
+}
+
+void ConvertCommand::Finish(int exitStatus) {
+  if (finished_) return;
+  if (barShown_) ports_.console.Write(kClearLine);
+  barShown_ = false;
+  finished_ = true;
+  done_(exitStatus);
+}
+
+// Only an output that an earlier file of the same command writes is asked
+// about: the later file is kept out rather than overwrite the earlier one.
+OutputAnswer ConvertCommand::AnswerExistingOutput(const std::string&) { return OutputAnswer::Skip; }
+
+void ConvertCommand::BatchStarted() {}
+
+void ConvertCommand::EncodingStarted(const std::vector<Job>& jobs, std::size_t) {
+  if (progress_) return DrawBar(true);
+  // The first encoding run: the information runs are over, every duration is known.
+  std::vector<double> durations;
+  for (const Job& job : jobs) durations.push_back(job.media && job.outcome == JobOutcome::Pending ? job.media->durationSeconds : 0);
+  progress_.emplace(std::move(durations));
+  conversionStart_ = now_();
+  for (std::size_t i = 0; i < jobs.size(); ++i)
+    if (jobs[i].outcome != JobOutcome::Pending) progress_->Finish(i);
+  DrawBar(true);
+}
+
+void ConvertCommand::EncodingProgress(const std::vector<Job>&, std::size_t index, const std::vector<double>& times) {
+  if (progress_) progress_->SetPosition(index, times.back());
+  DrawBar(false);
+}
+
+void ConvertCommand::EncodingEnded(const std::vector<Job>& jobs, std::size_t index) {
+  if (progress_) progress_->Finish(index);
+  Print(FileLine(texts_, jobs, index));
+}
+
+void ConvertCommand::BatchStopped(StopReason reason, const std::string& path) {
+  const std::string message = StopMessage(texts_, reason, path);
+  if (!message.empty()) Print(message);
+  Finish(kExitSomeFailed);
+}
+
+void ConvertCommand::JobRefused(const std::vector<Job>& jobs, std::size_t index) { Print(FileLine(texts_, jobs, index)); }
+
+void ConvertCommand::BatchFinished(const std::vector<Job>& jobs) {
+  for (std::size_t i = 0; i < jobs.size(); ++i)
+    if (jobs[i].outcome == JobOutcome::Skipped) Print(FileLine(texts_, jobs, i));
+  const std::vector<std::string> failed = FailedSources(jobs);
+  if (!failed.empty()) {
+    Print("");
+    Print(CountText(texts_, kKeyFailedCount, failed.size()));
+    for (const std::string& source : failed) Print("  " + source);
+  }
+  Finish(failed.empty() ? kExitConverted : kExitSomeFailed);
+}
+
+void ConvertCommand::CommandRefused(const CommandError& error) {
+  Print(error.description + " - " + error.source + " - " + std::to_string(error.number));
+  Stop(kExitSomeFailed);
+}
+
+}  // namespace vantreo

@@ -1,0 +1,79 @@
+#pragma once
+// "vantreo --convert": the batch without a window. The files go through the
+// same batch core as in the window; what becomes of each is printed, in the
+// interface language, and the exit status tells the whole.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/batch/alarm.h"
+#include "core/batch/batch.h"
+#include "core/batch/runner.h"
+#include "core/i18n/text_lookup.h"
+#include "core/progress/batch_progress.h"
+#include "core/settings/settings_store.h"
+#include "ui/command_line/arguments.h"
+#include "ui/command_line/console.h"
+#include "ui/ports.h"
+
+namespace vantreo {
+
+struct ConvertPorts {
+  Console& console;
+  System& system;
+  SettingsStore& settings;
+  RunnerFactory& runners;
+  AlarmFactory& alarms;
+};
+
+class ConvertCommand : public BatchListener {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // done receives the exit status once, when everything is over.
+  ConvertCommand(const ConvertPorts& ports, std::function<void(int)> done,
+                 std::function<Clock::time_point()> now = [] { return Clock::now(); });
+
+  // Loads the texts, checks the destination and starts the batch; a
+  // destination that cannot be used ends it at once.
+  void Start(const ConvertArguments& arguments);
+
+  // The system asks the program to end: the batch stops as after a cancel
+  // (encoders stopped, temporary files removed) and done gets exitStatus.
+  void Stop(int exitStatus);
+
+  const TextLookup& texts() const { return texts_; }
+
+  OutputAnswer AnswerExistingOutput(const std::string& output) override;
+  void BatchStarted() override;
+  void EncodingStarted(const std::vector<Job>& jobs, std::size_t index) override;
+  void EncodingProgress(const std::vector<Job>& jobs, std::size_t index, const std::vector<double>& times) override;
+  void EncodingEnded(const std::vector<Job>& jobs, std::size_t index) override;
+  void BatchStopped(StopReason reason, const std::string& path) override;
+  void JobRefused(const std::vector<Job>& jobs, std::size_t index) override;
+  void BatchFinished(const std::vector<Job>& jobs) override;
+  void CommandRefused(const CommandError& error) override;
+
+ private:
+  void LoadTexts();
+  // A line that stays, above the live bar on a terminal.
+  void Print(const std::string& line);
+  void DrawBar(bool force);
+  void Finish(int exitStatus);
+
+  ConvertPorts ports_;
+  std::function<void(int)> done_;
+  std::function<Clock::time_point()> now_;
+  TextLookup texts_;
+  Batch batch_;
+  std::optional<BatchProgress> progress_;
+  Clock::time_point conversionStart_;
+  Clock::time_point lastBar_;
+  bool barShown_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace vantreo
