@@ -75,13 +75,15 @@ void VersionCheck::Start(const std::string& url, const std::string& versionText)
   }
   target_ = *target;
   if (!socket_.IsClosed()) socket_.Close();
+  // The time-out covers the connection too: a site behind a firewall that
+  // drops connection attempts gives no reply in the same time.
+  timeoutRunning_ = true;
+  listener_.SetTimeoutRunning(true);
   socket_.Connect(target_.host, target_.port);
 }
 
 void VersionCheck::Connected() {
   if (socket_.IsClosed()) return;
-  timeoutRunning_ = true;
-  listener_.SetTimeoutRunning(true);
   socket_.Send(VersionRequest(target_, versionText_));
 }
 

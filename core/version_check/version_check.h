@@ -1,7 +1,8 @@
 #pragma once
 // The once-per-run check against the project site for a newer program version:
 // one HTTP/1.0 GET over a plain TCP connection, ended by the first data block,
-// a socket error or the time-out, whichever comes first.
+// a socket error or the time-out (2 s from the start, the connection
+// included), whichever comes first.
 
 #include <optional>
 #include <string>
@@ -52,7 +53,7 @@ VersionOutcome EvaluateVersionReply(const std::optional<std::string>& reply, dou
 class VersionCheckListener {
  public:
   virtual ~VersionCheckListener() = default;
-  // The time-out runs from the moment the connection is established.
+  // The time-out runs from the start of the check, the connection included.
   virtual void SetTimeoutRunning(bool running) = 0;
   // Once per check.
   virtual void VersionCheckEnded(VersionOutcome outcome) = 0;

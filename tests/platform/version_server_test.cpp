@@ -10,6 +10,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -226,6 +232,51 @@ TEST_F(VersionServerTest, SilentServerTimesOutAsNoReply) {
   RunCheck(server.BaseUrl());
   EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b"));
   ExpectDone("cmdCheckVersion_nointernet");
+}
+
+// A port that takes no more connections: its listen queue is full, so the
+// system drops further connection attempts as a firewall does, and a connect
+// would wait for minutes.
+class DroppingPort {
+ public:
+  DroppingPort() {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool listening = bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                           listen(listener_, 0) == 0 &&
+                           getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    EXPECT_TRUE(listening);
+    port_ = ntohs(address.sin_port);
+    // Connections nobody accepts fill the queue.
+    for (int i = 0; i < 4; ++i) {
+      const int client = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+      clients_.push_back(client);
+    }
+  }
+  ~DroppingPort() {
+    for (int client : clients_) close(client);
+    close(listener_);
+  }
+  int port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  std::vector<int> clients_;
+};
+
+TEST_F(VersionServerTest, ASiteThatDropsTheConnectionEndsAsNoReplyInTime) {
+  DroppingPort port;
+  const auto started = std::chrono::steady_clock::now();
+  RunCheck("http://127.0.0.1:" + std::to_string(port.port()) + "/");
+  ExpectDone("cmdCheckVersion_nointernet");
+  // The time-out (2 s) covers the connection; the system would keep trying to
+  // connect for about two minutes.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
 }
 
 // A site below a folder on another port: the path keeps the folder, the Host

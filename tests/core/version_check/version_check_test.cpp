@@ -57,8 +57,7 @@ TEST_F(VersionCheckTest, ConnectsToHostAndPortOfTheSiteAndSendsTheRequestOnce) {
   ASSERT_EQ(socket.connects.size(), 1u);
   EXPECT_EQ(socket.connects[0], (std::pair<std::string, int>{"127.0.0.1", 8081}));
   EXPECT_TRUE(socket.sent.empty());
-  EXPECT_FALSE(listener.timeoutRunning) << "the time-out covers only the wait for data";
-  EXPECT_TRUE(listener.timeoutChanges.empty());
+  EXPECT_TRUE(listener.timeoutRunning) << "the time-out covers the connection too";
 
   check.Connected();
   EXPECT_TRUE(listener.timeoutRunning);
@@ -196,16 +195,20 @@ TEST_F(VersionCheckTest, TheCheckEndsExactlyOnce) {
   }
 }
 
-TEST_F(VersionCheckTest, ATickBeforeTheConnectionIsIgnored) {
+// A site behind a firewall that drops connection attempts never answers the
+// connection: the time-out ends the check as no reply all the same.
+TEST_F(VersionCheckTest, AConnectionThatNeverComesTimesOutAsNoReply) {
   Start();
   check.TimedOut();
-  EXPECT_TRUE(listener.outcomes.empty());
-  EXPECT_FALSE(socket.closed);
-  EXPECT_EQ(socket.closes, 0);
-  // The check goes on as usual.
+  EXPECT_EQ(listener.outcomes, std::vector<VersionOutcome>{VersionOutcome::NoReply});
+  EXPECT_TRUE(socket.closed);
+  EXPECT_EQ(socket.closes, 1);
+  EXPECT_FALSE(listener.timeoutRunning);
+  // A connection that comes after all is not heard.
   check.Connected();
   check.DataArrived(kEqual);
-  EXPECT_EQ(listener.outcomes, std::vector<VersionOutcome>{VersionOutcome::NotNewer});
+  EXPECT_EQ(listener.outcomes, std::vector<VersionOutcome>{VersionOutcome::NoReply});
+  EXPECT_TRUE(socket.sent.empty());
 }
 
 // A URL not built from the site address cannot be reached; it reads as no reply.

@@ -92,7 +92,7 @@ TEST_F(VersionPanelTest, TheStartUpLeavesThePanelCheckingOverTheTabs) {
 
 TEST_F(VersionPanelTest, TimerCheckVersionFollowsTheTimeOut) {
   Start();
-  EXPECT_FALSE(form().timerCheckVersion.enabled) << "the time-out covers only the wait for data";
+  EXPECT_TRUE(form().timerCheckVersion.enabled) << "the time-out covers the connection too";
   EXPECT_EQ(form().timerCheckVersion.interval, 2000);
   Connected();
   EXPECT_TRUE(form().timerCheckVersion.enabled);
@@ -243,13 +243,15 @@ TEST_F(VersionPanelTest, TheCheckEndsExactlyOnce) {
   }
 }
 
-TEST_F(VersionPanelTest, ATickBeforeTheConnectionIsIgnored) {
+// A connection that never comes (a firewall) ends as no reply when the time
+// is up, like a site that does not answer.
+TEST_F(VersionPanelTest, ATickBeforeTheConnectionEndsTheCheckAsNoReply) {
   Start();
   Tick();
-  EXPECT_TRUE(fake->desktop.pauses.empty());
-  EXPECT_TRUE(atChange.empty());
-  EXPECT_EQ(View(), (PanelView{Text("cmdCheckVersion_ing"), Colour::ButtonText(), true, false}));
-  EXPECT_FALSE(socket().closed);
+  ASSERT_EQ(atPause.size(), 1u);
+  EXPECT_EQ(atPause[0], (PanelView{Text("cmdCheckVersion_nointernet"), kRed, true, false}));
+  EXPECT_FALSE(form().frameCheckVersion.visible);
+  EXPECT_TRUE(socket().closed);
 }
 
 // A URL not built from the site address cannot be reached; it reads as no reply.
