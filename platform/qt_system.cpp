@@ -21,8 +21,13 @@ std::string QtSystem::ProgramFolder() { return QCoreApplication::applicationDirP
 
 std::string QtSystem::SystemLanguageDisplayName() {
   const QLocale locale = SessionLocale();
-  return vantreo::SystemLanguageDisplayName(locale.nativeLanguageName().toStdString(),
-                                            locale.nativeTerritoryName().toStdString());
+  LanguageNames names;
+  names.code = QLocale::languageToCode(locale.language()).toStdString();
+  names.nativeLanguage = locale.nativeLanguageName().toStdString();
+  names.nativeCountry = locale.nativeTerritoryName().toStdString();
+  names.englishLanguage = QLocale::languageToString(locale.language()).toStdString();
+  names.englishCountry = QLocale::territoryToString(locale.territory()).toStdString();
+  return vantreo::SystemLanguageDisplayName(names);
 }
 
 std::string QtSystem::LocaleNumberText(double value) {

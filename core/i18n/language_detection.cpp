@@ -42,9 +42,13 @@ std::string DetectSystemLanguage(const std::string& displayName) {
   return std::string(kEnglish);
 }
 
-std::string SystemLanguageDisplayName(const std::string& languageNativeName, const std::string& countryNativeName) {
-  std::string name = WithCapitalInitial(languageNativeName);
-  if (!countryNativeName.empty()) name += " (" + countryNativeName + ")";
+std::string SystemLanguageDisplayName(const LanguageNames& names) {
+  bool inEnglish = false;
+  for (const Language& language : kLanguages)
+    if (language.code == names.code) inEnglish = language.namedInEnglish;
+  std::string name = WithCapitalInitial(inEnglish ? names.englishLanguage : names.nativeLanguage);
+  const std::string& country = inEnglish ? names.englishCountry : names.nativeCountry;
+  if (!country.empty()) name += " (" + country + ")";
   return name;
 }
 

@@ -16,13 +16,14 @@ struct Language {
   std::string_view code;
   // The usual 8-bit character set of its subtitle files.
   std::string_view subtitleCharacterSet;
-  // The column carries the language's English name rather than its own.
+  // The column carries the language's English name rather than its own, so
+  // the system's name of it is taken in English (see language_detection.h).
   bool namedInEnglish;
 };
 
 // In the order of the language file's columns; column 0 is the key itself.
 inline constexpr std::array<Language, 9> kLanguages = {{
-    {"English", "en", "CP1252", true},
+    {"English", "en", "CP1252", false},
     {"Français", "fr", "CP1252", false},
     {"Español", "es", "CP1252", false},
     {"Dutch", "nl", "CP1252", true},
@@ -38,8 +39,8 @@ inline constexpr std::string_view kFrench = "Français";
 
 // The entries of the language selector, in its order. The last entry is what
 // the selector shows for a language it does not list.
-inline constexpr std::array<std::string_view, 8> kSelectorLanguages = {
-    "English", "Dutch", "Español", "Français", "Italiano", "Polski", "Português", "Roman"};
+inline constexpr std::array<std::string_view, 9> kSelectorLanguages = {
+    "English", "Dutch", "Español", "Français", "Italiano", "Polski", "Português", "Russian", "Roman"};
 
 // Tested in this order against the system language's display name; the first
 // one it contains is the language of a first start.

@@ -26,10 +26,12 @@ const LocaleCase kLocales[] = {
     {"pl_PL", "Polski (Polska)", "Polski", "0,74"},
     {"pt_BR", "Português (Brasil)", "Português", "0,74"},
     {"pt_PT", "Português europeu (Portugal)", "Português", "0,74"},
-    // Names that the detection does not know in their own language.
-    {"nl_NL", "Nederlands (Nederland)", "English", "0,74"},
-    {"ru_RU", "Русский (Россия)", "English", "0,74"},
-    {"ro_RO", "Română (România)", "English", "0,74"},
+    // The language file names these three in English, so the session's names
+    // are taken in English too.
+    {"nl_NL", "Dutch (Netherlands)", "Dutch", "0,74"},
+    {"nl_BE", "Dutch (Belgium)", "Dutch", "0,74"},
+    {"ru_RU", "Russian (Russia)", "Russian", "0,74"},
+    {"ro_RO", "Romanian (Romania)", "Roman", "0,74"},
     {"de_DE", "Deutsch (Deutschland)", "English", "0,74"},
     {"en_US", "American English (United States)", "English", "0.74"},
 };

@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, ControlsLieOnTheirTabPages) {
                                                {"comboLanguage", 1}, {"chkOverwrite", 1},
                                                {"txtAbout", 2}, {"cmdDonate", 2}};
   for (auto [name, page] : pages) EXPECT_TRUE(tabs->Page(page)->isAncestorOf(window.Widget(name))) << name;
-  EXPECT_EQ(s.form.comboLanguage.items.size(), 8u);
+  EXPECT_EQ(s.form.comboLanguage.items.size(), 9u);
 }
 
 TEST_F(MainWindowTest, ConvertCoversCancelUntilItIsHidden) {

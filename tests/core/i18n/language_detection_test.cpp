@@ -79,7 +79,41 @@ TEST(SystemLanguageDisplayName, CapitalisesTheLanguageAndAddsTheCountry) {
       {"", "", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SystemLanguageDisplayName(c.language, c.country), c.expected) << c.language;
+    // A language without a code of the nine, or of the nine with its own name
+    // in the language file, is named in its own words.
+    EXPECT_EQ(SystemLanguageDisplayName(LanguageNames{"", c.language, c.country, "Other", "Elsewhere"}), c.expected)
+        << c.language;
+  }
+}
+
+// The language file's columns of Dutch, Russian and Romanian carry English
+// names: the session's own names ("Nederlands", "Русский", "Română") would
+// find none of them, so these three are named in English.
+TEST(SystemLanguageDisplayName, DutchRussianAndRomanianAreNamedInEnglish) {
+  const struct {
+    LanguageNames names;
+    const char* displayName;
+    const char* detected;
+  } cases[] = {
+      {{"nl", "Nederlands", "Nederland", "Dutch", "Netherlands"}, "Dutch (Netherlands)", "Dutch"},
+      {{"nl", "Nederlands", "België", "Dutch", "Belgium"}, "Dutch (Belgium)", "Dutch"},
+      {{"ru", "русский", "Россия", "Russian", "Russia"}, "Russian (Russia)", "Russian"},
+      {{"ro", "română", "România", "Romanian", "Romania"}, "Romanian (Romania)", "Roman"},
+      {{"ro", "română", "Moldova", "Romanian", "Moldova"}, "Romanian (Moldova)", "Roman"},
+      {{"fr", "français", "France", "French", "France"}, "Français (France)", "Français"},
+      {{"pt", "português", "Brasil", "Portuguese", "Brazil"}, "Português (Brasil)", "Português"},
+      {{"es", "español de España", "España", "Spanish", "Spain"}, "Español de España (España)", "Español"},
+      {{"pl", "polski", "Polska", "Polish", "Poland"}, "Polski (Polska)", "Polski"},
+      {{"it", "italiano", "Italia", "Italian", "Italy"}, "Italiano (Italia)", "Italiano"},
+      {{"en", "American English", "United States", "English", "United States"},
+       "American English (United States)",
+       "English"},
+      {{"de", "Deutsch", "Deutschland", "German", "Germany"}, "Deutsch (Deutschland)", "English"},
+  };
+  for (const auto& c : cases) {
+    const std::string name = SystemLanguageDisplayName(c.names);
+    EXPECT_EQ(name, c.displayName) << c.names.code;
+    EXPECT_EQ(DetectSystemLanguage(name), c.detected) << name;
   }
 }
 
@@ -94,15 +128,19 @@ TEST(SystemLanguageDisplayName, LeavesANameThatIsNotUtf8AsItIs) {
       {"surrogate", "\xED\xA0\x80" "x"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SystemLanguageDisplayName(c.language, ""), c.language) << c.name;
+    EXPECT_EQ(SystemLanguageDisplayName(LanguageNames{"", c.language, "", "", ""}), c.language) << c.name;
   }
 }
 
 TEST(SystemLanguageDisplayName, FeedsTheDetectionAsTheSystemWouldNameIt) {
-  EXPECT_EQ(DetectSystemLanguage(SystemLanguageDisplayName("français", "Canada")), "Français");
-  EXPECT_EQ(DetectSystemLanguage(SystemLanguageDisplayName("português", "Portugal")), "Português");
-  EXPECT_EQ(DetectSystemLanguage(SystemLanguageDisplayName("italiano", "Svizzera")), "Italiano");
-  EXPECT_EQ(DetectSystemLanguage(SystemLanguageDisplayName("русский", "Россия")), "English");
+  const auto name = [](const char* code, const char* language, const char* country) {
+    return SystemLanguageDisplayName(LanguageNames{code, language, country, "", ""});
+  };
+  EXPECT_EQ(DetectSystemLanguage(name("fr", "français", "Canada")), "Français");
+  EXPECT_EQ(DetectSystemLanguage(name("pt", "português", "Portugal")), "Português");
+  EXPECT_EQ(DetectSystemLanguage(name("it", "italiano", "Svizzera")), "Italiano");
+  // Without its code a Russian name in Russian finds no column.
+  EXPECT_EQ(DetectSystemLanguage(name("", "русский", "Россия")), "English");
 }
 
 }  // namespace

@@ -98,18 +98,20 @@ TEST_F(LanguageListTest, EveryRecordHasAColumnForEachLanguage) {
   }
 }
 
-// The selector offers every language but Russian (a Russian system still gets
-// Russian texts; the selector then shows its last entry), each once.
-TEST_F(LanguageListTest, TheSelectorOffersEveryLanguageButRussianOnce) {
+// The selector offers every language, each once, Russian among them (before
+// "Roman", which stays last: what the selector shows for a language it does
+// not list).
+TEST_F(LanguageListTest, TheSelectorOffersEveryLanguageOnce) {
   std::set<std::string_view> offered;
   for (const std::string_view entry : kSelectorLanguages) {
     EXPECT_NE(FindLanguage(entry), nullptr) << entry;
     EXPECT_TRUE(offered.insert(entry).second) << "offered twice: " << entry;
   }
   std::set<std::string_view> expected;
-  for (const Language& language : kLanguages)
-    if (language.code != "ru") expected.insert(language.name);
+  for (const Language& language : kLanguages) expected.insert(language.name);
   EXPECT_EQ(offered, expected);
+  EXPECT_EQ(kSelectorLanguages.back(), "Roman");
+  EXPECT_EQ(kSelectorLanguages[kSelectorLanguages.size() - 2], "Russian");
 }
 
 // English is what remains when nothing else matches; every other language is

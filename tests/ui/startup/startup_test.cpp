@@ -73,7 +73,7 @@ TEST_F(StartUpWindow, SizesTheWindowShowsTheVersionPanelAndStartsTheCheck) {
   EXPECT_EQ(f.lblCheckVersion.caption, session.texts.GetText("cmdCheckVersion_ing"));
   EXPECT_FALSE(f.lblCheckVersion.caption.empty());
   EXPECT_FALSE(f.cmdGetNewVersion.visible);
-  EXPECT_FALSE(f.timerCheckVersion.enabled) << "the time-out covers only the wait for data";
+  EXPECT_TRUE(f.timerCheckVersion.enabled) << "the time-out covers the connection too";
   // The built-in site address, with its trailing "/", and one connection to it.
   EXPECT_EQ(session.siteBaseUrl, BuiltInSiteAddress());
   const Address site = SplitAddress(BuiltInSiteAddress());
@@ -221,18 +221,24 @@ TEST_F(StartUpWindow, UnknownStoredLanguageKeepsItsNameAndShowsKeys) {
   Start();
   EXPECT_EQ(session.texts.Language(), "Deutsch");
   EXPECT_EQ(session.form.comboLanguage.Text(), "Roman");
-  EXPECT_EQ(session.form.comboLanguage.listIndex, 7);
+  EXPECT_EQ(session.form.comboLanguage.listIndex, 8);
   EXPECT_EQ(session.form.window.caption, "frmCaption");
   EXPECT_EQ(session.form.cmdConvert.caption, "cmdConvert");
   EXPECT_EQ(session.form.lblCheckVersion.caption, "cmdCheckVersion_ing");
   EXPECT_TRUE(settings.writes.empty());
 }
 
-TEST_F(StartUpWindow, RussianSystemGivesRussianCaptionsWhileTheSelectorShowsRoman) {
+// The selector lists Russian: a Russian user who ticks an option keeps Russian
+// (it used to show "Roman", which the next save stored).
+TEST_F(StartUpWindow, RussianSystemGivesRussianCaptionsAndTheSelectorShowsRussian) {
   system.languageDisplayName = "Russian (Russia)";
   Start();
   EXPECT_EQ(session.texts.Language(), "Russian");
-  EXPECT_EQ(session.form.comboLanguage.Text(), "Roman");
+  EXPECT_EQ(session.form.comboLanguage.Text(), "Russian");
+  events.Dispatch("chkOverwrite", Event::Click);
+  EXPECT_EQ(settings.values.at("Language"), "Russian");
+  EXPECT_EQ(session.texts.Language(), "Russian");
+  settings.writes.clear();
   EXPECT_EQ(session.form.cmdConvert.caption, session.texts.GetText("cmdConvert", "Russian"));
   EXPECT_NE(session.form.cmdConvert.caption, English("cmdConvert"));
   EXPECT_TRUE(settings.writes.empty());
