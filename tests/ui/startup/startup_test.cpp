@@ -263,7 +263,7 @@ TEST(StartUpStore, EachListedLanguageSelectsItself) {
   ProgramFolder folder;
   const std::vector<std::string> items = Form1Model().comboLanguage.items;
   ASSERT_EQ(items, (std::vector<std::string>{"English", "Dutch", "Español", "Français", "Italiano", "Polski",
-                                             "Português", "Roman"}));
+                                             "Português", "Russian", "Roman"}));
   for (int i = 0; i < static_cast<int>(items.size()); ++i) {
     SCOPED_TRACE(items[i]);
     StartedSession s(folder, {{"Language", items[i]}});
