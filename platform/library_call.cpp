@@ -2,9 +2,26 @@
 
 #include <dlfcn.h>
 
-namespace vantreo {
+#include <cstddef>
+#include <vector>
 
-std::optional<int32_t> CallRegisterServer(const std::string& libraryPath) {
+namespace vantreo {
+namespace {
+
+// The registry file's path as the library's runtime names it; empty when the
+// library (or a library it needs) does not say.
+std::string RegistryPath(void* library) {
+  using PathFunction = std::size_t (*)(char*, std::size_t);
+  auto path = reinterpret_cast<PathFunction>(dlsym(library, "TickletRegistryPath"));
+  if (!path) return {};
+  std::vector<char> buffer(path(nullptr, 0) + 1);
+  path(buffer.data(), buffer.size());
+  return std::string(buffer.data());
+}
+
+}  // namespace
+
+std::optional<Registration> CallRegisterServer(const std::string& libraryPath) {
   void* library = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) return std::nullopt;
   using EntryPoint = int32_t (*)();
@@ -13,9 +30,9 @@ std::optional<int32_t> CallRegisterServer(const std::string& libraryPath) {
     dlclose(library);
     return std::nullopt;
   }
-  const int32_t status = entry();
+  Registration registration{entry(), RegistryPath(library)};
   dlclose(library);
-  return status;
+  return registration;
 }
 
 }  // namespace vantreo

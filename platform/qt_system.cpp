@@ -34,7 +34,7 @@ std::string QtSystem::LocaleNumberText(double value) {
   return SessionLocale().toString(value, 'g', 15).toStdString();
 }
 
-std::optional<int32_t> QtSystem::CallRegisterServer(const std::string& libraryPath) {
+std::optional<Registration> QtSystem::CallRegisterServer(const std::string& libraryPath) {
   return vantreo::CallRegisterServer(libraryPath);
 }
 

@@ -11,7 +11,7 @@ class QtSystem : public System {
   std::string ProgramFolder() override;
   std::string SystemLanguageDisplayName() override;
   std::string LocaleNumberText(double value) override;
-  std::optional<int32_t> CallRegisterServer(const std::string& libraryPath) override;
+  std::optional<Registration> CallRegisterServer(const std::string& libraryPath) override;
   int ScreenWidthPixels() override;
   int ScreenHeightPixels() override;
 };

@@ -43,6 +43,13 @@ class Desktop {
   virtual void Notify(const std::string& summary, const std::string& body) = 0;
 };
 
+// What a component library's registration answered: its status (0 for
+// success) and the registry file it writes, when the library names it.
+struct Registration {
+  int32_t status = 0;
+  std::string registryPath;
+};
+
 class System {
  public:
   virtual ~System() = default;
@@ -54,7 +61,7 @@ class System {
   virtual std::string LocaleNumberText(double value) = 0;
   // Loads a shared library and calls its DllRegisterServer; nothing when the
   // library or the entry point cannot be found.
-  virtual std::optional<int32_t> CallRegisterServer(const std::string& libraryPath) = 0;
+  virtual std::optional<Registration> CallRegisterServer(const std::string& libraryPath) = 0;
   // The size of the screen area open to windows (without panels), in pixels;
   // 0 when there is no screen.
   virtual int ScreenWidthPixels() = 0;

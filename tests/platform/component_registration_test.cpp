@@ -23,7 +23,7 @@ namespace {
 class FolderSystem : public test::FakeSystem {
  public:
   explicit FolderSystem(std::string folder) { programFolder = std::move(folder); }
-  std::optional<int32_t> CallRegisterServer(const std::string& libraryPath) override {
+  std::optional<Registration> CallRegisterServer(const std::string& libraryPath) override {
     return vantreo::CallRegisterServer(libraryPath);
   }
 };
@@ -99,6 +99,23 @@ INSTANTIATE_TEST_SUITE_P(
                     RegistrationCase{"WithoutEntryPoint", TICKLET_ENTRYLESS_STANDIN_DIR, false, {kFindFrench}},
                     RegistrationCase{"Refusing", TICKLET_REFUSING_STANDIN_DIR, false, {kRegisterFrench}}),
     [](const testing::TestParamInfo<RegistrationCase>& info) { return std::string(info.param.name); });
+
+// The real library that cannot write its registry (its folder cannot be
+// made: a file stands where it would be) refuses to register, and the message
+// names the registry file, so that the user can look at it.
+TEST(RegisterTimerLibraryText, ARefusalNamesTheRegistryFile) {
+  test::TempFolder dataHome;
+  const std::string blocked = dataHome.Write("not-a-folder", "a file where the registry's folder would be");
+  ScopedEnv xdg("XDG_DATA_HOME", blocked);
+  test::FakeDesktop desktop;
+  FolderSystem system(VANTREO_BIN_DIR);
+  TextLookup texts;
+  texts.SetTable({Record("error_TLdll_register", "The timer library refuses to register.", kRegisterFrench)});
+  texts.SetLanguage("Français");
+  EXPECT_FALSE(RegisterTimerLibrary(system, desktop, texts));
+  ASSERT_EQ(desktop.messages.size(), 1u);
+  EXPECT_EQ(desktop.messages[0].text, blocked + "/ticklet/registry.ini:\n" + kRegisterFrench);
+}
 
 TEST(RegisterTimerLibraryText, FallsBackToEnglishWhenTheTranslationIsMissing) {
   test::TempFolder emptyFolder;

@@ -95,6 +95,7 @@ class FakeSystem : public System {
   std::string languageDisplayName = "English (United States)";
   char decimalSeparator = '.';
   std::optional<int32_t> registerResult = 0;
+  std::string registryPath;  // what the library names as its registry file
   std::vector<std::string> registerCalls;
   int screenWidth = 1920, screenHeight = 1080;
 
@@ -108,9 +109,10 @@ class FakeSystem : public System {
       if (c == '.') c = decimalSeparator;
     return text;
   }
-  std::optional<int32_t> CallRegisterServer(const std::string& libraryPath) override {
+  std::optional<Registration> CallRegisterServer(const std::string& libraryPath) override {
     registerCalls.push_back(libraryPath);
-    return registerResult;
+    if (!registerResult) return std::nullopt;
+    return Registration{*registerResult, registryPath};
   }
   int ScreenWidthPixels() override { return screenWidth; }
   int ScreenHeightPixels() override { return screenHeight; }
