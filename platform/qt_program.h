@@ -9,8 +9,8 @@
 #include "platform/qt_desktop.h"
 #include "platform/qt_runner.h"
 #include "platform/qt_settings.h"
-#include "platform/qt_socket.h"
 #include "platform/qt_system.h"
+#include "platform/version_socket.h"
 #include "ui/form1_events.h"
 #include "ui/session.h"
 
@@ -39,7 +39,7 @@ class QtProgram {
   QtRunnerFactory runners_;
   QtAlarmFactory alarms_;
   QtDesktop desktop_;
-  QtSocket socket_;
+  PosixVersionSocket socket_;
   Session session_;
   Form1Events events_;
   std::unique_ptr<MainWindow> window_;
