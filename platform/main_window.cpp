@@ -1,11 +1,13 @@
 #include "platform/main_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -26,10 +28,15 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+// A fixed-size window: the window manager is asked for no maximize button.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                         Qt::WindowCloseButtonHint;
+
 }  // namespace
 
 MainWindow::MainWindow(Session& session, Form1Events& events)
-    : QWidget(nullptr), session_(session), events_(events) {
+    : QWidget(nullptr, kWindowFlags), session_(session), events_(events) {
   setObjectName(Q(session_.form.window.name));
   setWindowIcon(QIcon(QStringLiteral(":/vantreo.svg")));
   appliedPosition_ = QPoint(Px(session_.form.window.left), Px(session_.form.window.top));
@@ -45,6 +52,8 @@ void MainWindow::BuildControls() {
     widgets_[control->name] = widget;
     WireEvents(*control, widget);
   }
+  // The language selector's name on the desktop is its value; the label names it.
+  static_cast<QLabel*>(Widget(session_.form.lblLanguage.name))->setBuddy(Widget(session_.form.comboLanguage.name));
 }
 
 QWidget* MainWindow::ContainerOf(const Control& control) const {
@@ -113,6 +122,9 @@ QWidget* MainWindow::CreateWidget(Control& control) {
   }
 }
 
+// Each widget reports its user's changes by the signal that assistive tools
+// raise as well as keyboard and mouse; the program's own changes raise none,
+// as they are written with the widget's signals blocked.
 void MainWindow::WireEvents(Control& control, QWidget* widget) {
   const std::string name = control.name;
   if (auto* button = qobject_cast<QPushButton*>(widget)) {
@@ -121,18 +133,18 @@ void MainWindow::WireEvents(Control& control, QWidget* widget) {
     connect(label, &ClickableLabel::clicked, this, [this, name] { Dispatch(name, Event::Click); });
   } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
     auto* model = static_cast<CheckBox*>(&control);
-    connect(box, &QCheckBox::clicked, this, [this, name, model](bool checked) {
+    connect(box, &QCheckBox::toggled, this, [this, name, model](bool checked) {
       model->value = checked ? 1 : 0;
       Dispatch(name, Event::Click);
     });
   } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
     auto* model = static_cast<ComboBox*>(&control);
-    connect(combo, &QComboBox::activated, this, [this, name, model](int index) {
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, name, model](int index) {
       model->listIndex = index;
       Dispatch(name, Event::Click);
     });
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    connect(edit, &QLineEdit::textEdited, this, [&control](const QString& text) { control.caption = text.toStdString(); });
+    connect(edit, &QLineEdit::textChanged, this, [&control](const QString& text) { control.caption = text.toStdString(); });
     edit->installEventFilter(this);
   } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
     connect(list, &QListWidget::itemSelectionChanged, this, &MainWindow::ReadListSelection);
@@ -140,7 +152,7 @@ void MainWindow::WireEvents(Control& control, QWidget* widget) {
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
   } else if (widget == tabHost_) {
-    connect(tabHost_->Bar(), &QTabBar::tabBarClicked, this, [this](int index) {
+    connect(tabHost_->Bar(), &QTabBar::currentChanged, this, [this](int index) {
       if (index >= 0) session_.form.tabMain.tab = index;
     });
   }
@@ -199,6 +211,7 @@ void MainWindow::Sync() {
     SyncCommon(*control, widget, OffsetOf(*control));
     SyncContent(*control, widget);
   }
+  for (const auto& [control, name] : AccessibleNames(session_.form)) SyncAccessibleName(Widget(control->name), name);
   SyncTabs();
   CentreCheckVersionLabel();
   if (cancelDialog_) cancelDialog_->Sync();
@@ -224,7 +237,8 @@ void MainWindow::CloseCancelDialog() {
 void MainWindow::SyncWindow() {
   WindowControl& model = session_.form.window;
   if (windowTitle() != Q(model.caption)) setWindowTitle(Q(model.caption));
-  if (isEnabled() != model.enabled) setEnabled(model.enabled);
+  const bool enabled = model.enabled && !inputHeld_;
+  if (isEnabled() != enabled) setEnabled(enabled);
   const QSize client(Px(model.width), Px(model.height - Form1Model::kFrameAllowance));
   if (size() != client) setFixedSize(client);
   const QPoint wanted(Px(model.left), Px(model.top));
@@ -232,6 +246,16 @@ void MainWindow::SyncWindow() {
     appliedPosition_ = wanted;
     move(wanted);
   }
+}
+
+void MainWindow::HoldInput(bool held) {
+  if (held == inputHeld_) return;
+  inputHeld_ = held;
+  // Disabling a window takes the focus from it; it comes back where it was.
+  if (held) focusBeforeHold_ = QApplication::focusWidget();
+  SyncWindow();
+  if (cancelDialog_) cancelDialog_->setEnabled(!held);
+  if (!held && focusBeforeHold_) focusBeforeHold_->setFocus();
 }
 
 void MainWindow::SyncTabs() {
@@ -243,6 +267,7 @@ void MainWindow::SyncTabs() {
     QSignalBlocker block(tabHost_->Bar());
     tabHost_->SelectPage(model.tab);
   }
+  tabHost_->NameParts();
 }
 
 void MainWindow::SyncTimer(const TimerControl& model, QTimer* timer) {

@@ -34,6 +34,10 @@ class MainWindow : public QWidget {
   QWidget* Widget(const std::string& name) const;
   Session& session() { return session_; }
 
+  // Holds the user's input off the windows (they are disabled), or lets it
+  // through again; input handled while it is held is dropped.
+  void HoldInput(bool held);
+
   // The cancel confirmation window: created, loaded and shown; closed for good.
   void ShowCancelDialog();
   void CloseCancelDialog();
@@ -68,6 +72,8 @@ class MainWindow : public QWidget {
   QPointer<CancelDialog> cancelDialog_;
   QPoint appliedPosition_{-1, -1};
   bool closing_ = false;
+  bool inputHeld_ = false;
+  QPointer<QWidget> focusBeforeHold_;
 };
 
 }  // namespace vantreo

@@ -18,6 +18,17 @@ TabHost::TabHost(QWidget* parent) : QWidget(parent), bar_(new QTabBar(this)), pa
 void TabHost::SelectPage(int index) {
   if (bar_->currentIndex() != index) bar_->setCurrentIndex(index);
   for (int i = 0; i < 3; ++i) pages_[i]->setVisible(i == index);
+  NameParts();
+}
+
+void TabHost::NameParts() {
+  const auto name = [](QWidget* widget, const QString& text) {
+    if (widget->accessibleName() != text) widget->setAccessibleName(text);
+  };
+  for (int i = 0; i < 3; ++i) name(pages_[i], bar_->tabText(i));
+  const QString selected = bar_->tabText(bar_->currentIndex());
+  name(this, selected);
+  name(pane_, selected);
 }
 
 void TabHost::resizeEvent(QResizeEvent* event) {

@@ -21,6 +21,9 @@ class TabHost : public QWidget {
   void SelectPage(int index);
   // Places strip, pane and pages in the current size.
   void Layout();
+  // Names the pages after their tabs for assistive tools, and the whole and
+  // its pane after the selected one.
+  void NameParts();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -1,5 +1,6 @@
 #include "platform/widget_sync.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,7 +64,60 @@ void SyncProgressBar(const ProgressBar& model, QProgressBar* bar) {
   if (bar->value() != BarUnits(model.value)) bar->setValue(BarUnits(model.value));
 }
 
+// A caption as the name of the control it leads to, without the dots or the
+// colon that lead on ("Destination folder...", "Langue :").
+QString LabelText(const std::string& caption) {
+  QString text = Q(caption).trimmed();
+  while (text.endsWith(u'.') || text.endsWith(u':') || text.endsWith(QChar(0x2026))) text.chop(1);
+  return text.trimmed();
+}
+
+// A label that shows a value, named by the label before it: "Time elapsed: 00:01:05".
+QString ValueName(const QString& label, const std::string& value) { return label + u' ' + Q(value).trimmed(); }
+
+// The last line with text: the About text ends with the line that the contact link lies on.
+QString LastLine(const std::string& text) {
+  const QStringList lines = Q(text).split(u'\n', Qt::SkipEmptyParts);
+  for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+    if (!line->trimmed().isEmpty()) return line->trimmed();
+  return {};
+}
+
+void NameWidget(QWidget* widget, const QString& name) {
+  if (widget->accessibleName() != name) widget->setAccessibleName(name);
+}
+
 }  // namespace
+
+std::vector<std::pair<const Control*, QString>> AccessibleNames(const Form1Model& f) {
+  const auto tab = [&f](int page) {
+    return page < static_cast<int>(f.tabMain.tabCaptions.size()) ? Q(f.tabMain.tabCaptions[page]) : QString();
+  };
+  const QString convertTab = tab(Form1Model::kConvertTab);
+  const QString status = f.lblStatus.caption.empty() ? convertTab : Q(f.lblStatus.caption).trimmed();
+  return {
+      {&f.lstSource, LabelText(f.cmdSourceFile.caption)},
+      {&f.txtDestination, LabelText(f.cmdDestination.caption)},
+      {&f.lblSubtitlesTip, ValueName(LabelText(f.chkSubtitles.caption), f.lblSubtitlesTip.caption)},
+      {&f.txtTime, LabelText(f.lblTimeElapsed.caption)},
+      {&f.lblStatus, status},
+      {&f.pBar, convertTab},
+      {&f.lblPercent, ValueName(convertTab, f.lblPercent.caption)},
+      {&f.lblTimeE, ValueName(Q(f.lblTimeElapsed.caption).trimmed(), f.lblTimeE.caption)},
+      {&f.lblTimeR, ValueName(Q(f.lblTimeRemaining.caption).trimmed(), f.lblTimeR.caption)},
+      {&f.comboLanguage, LabelText(f.lblLanguage.caption)},
+      {&f.txtAbout, tab(Form1Model::kAboutTab)},
+      {&f.lblContact, LastLine(f.txtAbout.caption)},
+      {&f.frameCheckVersion, Q(f.lblCheckVersion.caption).trimmed()},
+  };
+}
+
+void SyncAccessibleName(QWidget* widget, const QString& name) {
+  NameWidget(widget, name);
+  if (qobject_cast<QAbstractScrollArea*>(widget))
+    for (QWidget* part : widget->findChildren<QWidget*>()) NameWidget(part, name);
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) NameWidget(combo->view(), name);
+}
 
 QColor ToQColor(const Colour& colour, const QWidget* widget) {
   if (colour.buttonText) return QApplication::palette(widget).color(QPalette::ButtonText);

@@ -4,9 +4,13 @@
 // Widget signals are blocked while writing: changes made by the program never
 // come back as user events.
 
+#include <QString>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 #include "ui/controls.h"
+#include "ui/form1.h"
 
 namespace vantreo {
 
@@ -18,5 +22,15 @@ void SyncCommon(const Control& model, QWidget* widget, int offsetY);
 void SyncContent(const Control& model, QWidget* widget);
 
 QColor ToQColor(const Colour& colour, const QWidget* widget);
+
+// The names assistive tools read for the main window's controls that show no
+// caption of their own (or only a value): the caption of the control that
+// labels them, in the current language. Controls missing here are named by
+// their own caption.
+std::vector<std::pair<const Control*, QString>> AccessibleNames(const Form1Model& form);
+
+// Names a widget, and the parts that assistive tools list on their own (a
+// scroll area's viewport and scroll bars, a combo box's list) after it.
+void SyncAccessibleName(QWidget* widget, const QString& name);
 
 }  // namespace vantreo

@@ -2,6 +2,7 @@
 // with its name, kind, container and place; clicks reach the event table; model
 // changes reach the widgets.
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -156,6 +157,26 @@ TEST_F(MainWindowTest, UserInputReachesTheModel) {
   EXPECT_EQ(s.form.chkOverwrite.value, 1);
 }
 
+TEST_F(MainWindowTest, AssistiveToolsReachTheModelAsUsersDo) {
+  // What the desktop's accessibility bridge does for a text set, a toggle and
+  // a tab pressed.
+  window.show();
+  QAccessibleInterface* destination = QAccessible::queryAccessibleInterface(window.Widget("txtDestination"));
+  ASSERT_NE(destination->editableTextInterface(), nullptr);
+  destination->editableTextInterface()->replaceText(0, destination->textInterface()->characterCount(), "/assisted/");
+  EXPECT_EQ(s.form.txtDestination.caption, "/assisted/");
+
+  QAccessibleInterface* subtitles = QAccessible::queryAccessibleInterface(window.Widget("chkSubtitles"));
+  subtitles->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_EQ(s.form.chkSubtitles.value, 1);
+
+  QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(static_cast<TabHost*>(window.Widget("tabMain"))->Bar());
+  tabs->child(Form1Model::kOptionsTab)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(s.form.tabMain.tab, Form1Model::kOptionsTab);
+  window.Sync();
+  EXPECT_TRUE(window.Widget("comboLanguage")->isVisible());
+}
+
 // Records the addresses the desktop is asked to open.
 class UrlRecorder : public QObject {
   Q_OBJECT
@@ -180,14 +201,23 @@ TEST_F(MainWindowTest, AClickReachesItsHandler) {
 
 TEST_F(MainWindowTest, ProgramChangesRaiseNoUserEvents) {
   // The model writes back onto the widgets with their signals blocked, so the
-  // program's own changes never come back as clicks.
-  int selections = 0;
+  // program's own changes never come back as user events.
+  int userEvents = 0;
+  const auto count = [&userEvents] { ++userEvents; };
   QObject::connect(static_cast<QComboBox*>(window.Widget("comboLanguage")), &QComboBox::currentIndexChanged,
-                   &window, [&selections](int) { ++selections; });
+                   &window, count);
+  QObject::connect(static_cast<QCheckBox*>(window.Widget("chkSubtitles")), &QCheckBox::toggled, &window, count);
+  QObject::connect(static_cast<QLineEdit*>(window.Widget("txtDestination")), &QLineEdit::textChanged, &window, count);
+  QObject::connect(static_cast<TabHost*>(window.Widget("tabMain"))->Bar(), &QTabBar::currentChanged, &window, count);
   s.form.comboLanguage.listIndex = 3;
+  s.form.chkSubtitles.value = 1;
+  s.form.txtDestination.caption = "/srv/out/";
+  s.form.tabMain.tab = Form1Model::kAboutTab;
   window.Sync();
   EXPECT_EQ(static_cast<QComboBox*>(window.Widget("comboLanguage"))->currentText(), "Français");
-  EXPECT_EQ(selections, 0);
+  EXPECT_TRUE(static_cast<QCheckBox*>(window.Widget("chkSubtitles"))->isChecked());
+  EXPECT_EQ(static_cast<QLineEdit*>(window.Widget("txtDestination"))->text(), "/srv/out/");
+  EXPECT_EQ(userEvents, 0);
 }
 
 }  // namespace

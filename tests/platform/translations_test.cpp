@@ -89,7 +89,7 @@ TEST(QtTranslationsTest, MessageBoxButtonsFollowTheLanguage) {
 
   auto* combo = qobject_cast<QComboBox*>(s.qt.window().Widget("comboLanguage"));
   ASSERT_NE(combo, nullptr);
-  emit combo->activated(0);  // the user picks "English"
+  combo->setCurrentIndex(0);  // the user picks "English"
   ASSERT_EQ(s.qt.session().texts.Language(), "English");
   EXPECT_EQ(s.qt.window().translations().LoadedName(), QString());
   EXPECT_EQ(YesNoButtonTexts(s), (QStringList{"&Yes", "&No"}));
