@@ -2,12 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
-#include "platform/cancel_dialog.h"
 #include "platform/desktop_notification.h"
 #include "platform/main_window.h"
 
@@ -50,12 +50,15 @@ void QtDesktop::CloseCancelDialog() { window_->CloseCancelDialog(); }
 
 void QtDesktop::PauseShowing(int milliseconds) {
   window_->Sync();
-  // A window shown a moment ago may not be on screen yet; let the window system
-  // map and expose it (no user input is taken) so the repaint really shows.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  window_->repaint();
-  if (window_->cancelDialog()) window_->cancelDialog()->repaint();
-  QThread::msleep(static_cast<unsigned long>(milliseconds));
+  // The windows are disabled, and a nested loop lets the window system map,
+  // expose and repaint them, sockets and timers go on, while user input waits.
+  window_->HoldInput(true);
+  QEventLoop pause;
+  QTimer::singleShot(milliseconds, Qt::PreciseTimer, &pause, &QEventLoop::quit);
+  pause.exec(QEventLoop::ExcludeUserInputEvents);
+  // The input that waited goes to the still disabled windows, which drop it.
+  QCoreApplication::processEvents();
+  window_->HoldInput(false);
 }
 
 std::vector<std::string> QtDesktop::AskSourceFiles() {
