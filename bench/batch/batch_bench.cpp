@@ -6,10 +6,19 @@
 // each, as a ratio.
 // Responsiveness: while one longer clip encodes, the largest lateness of the
 // one-second elapsed-time tick and of a 50 ms probe timer.
+// Several at once: eight 20-second 1280x720 clips with sound converted by the
+// program's command line (the real program as a child process), one encoder
+// at a time and as many side by side as the command line runs by default,
+// in one run: both wall times and their ratio, the SSIM of an output against
+// its source scaled to the output's size, and the peak memory of the program
+// itself (its own VmHWM, sampled; the encoders are its children and not
+// counted). "batch_bench --jobs=2,3,8" also times those counts side by side.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -18,6 +27,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/batch/batch.h"
@@ -190,6 +200,137 @@ void MeasureResponsiveness(const std::string& folder) {
               static_cast<long long>(worstProbe));
 }
 
+// --- Several at once ---------------------------------------------------------
+
+constexpr int kSideBySideClips = 8;
+constexpr double kSideBySideSeconds = 20;
+constexpr const char* kSideBySideSize = "1280x720";
+constexpr double kRatioGoal = 2.0;
+constexpr double kPeakMemoryGoalMb = 60;
+constexpr int kSampleMs = 20;
+
+struct ProgramRun {
+  double ms = -1;
+  int exitStatus = -1;
+  double peakMb = 0;  // the program's own high-water mark of resident memory
+};
+
+// The program's resident high-water mark in kB ("VmHWM:" of its status); 0
+// once it has gone.
+long HighWaterKb(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  const QString text = QString::fromLatin1(status.readAll());
+  const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("VmHWM:\\s*(\\d+) kB")).match(text);
+  return match.hasMatch() ? match.captured(1).toLong() : 0;
+}
+
+// Runs the program with the arguments to its end, sampling its memory.
+ProgramRun RunProgram(const QStringList& arguments) {
+  ProgramRun run;
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.setStandardInputFile(QProcess::nullDevice());
+  QElapsedTimer clock;
+  clock.start();
+  process.start(QStringLiteral(VANTREO_PROGRAM), arguments);
+  if (!process.waitForStarted()) return run;
+  const qint64 pid = process.processId();
+  long peakKb = 0;
+  while (!process.waitForFinished(kSampleMs)) {
+    process.readAll();
+    peakKb = std::max(peakKb, HighWaterKb(pid));
+    if (process.state() == QProcess::NotRunning || clock.hasExpired(kBatchTimeoutMs)) break;
+  }
+  run.ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  process.readAll();
+  run.exitStatus = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.peakMb = static_cast<double>(peakKb) / 1024;
+  return run;
+}
+
+std::string Trimmed(const QByteArray& bytes) { return QString::fromUtf8(bytes).trimmed().toStdString(); }
+
+// "WxH" of an output's picture.
+std::string PictureSize(const std::string& path) {
+  QProcess probe;
+  probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                          "stream=width,height", "-of", "csv=s=x:p=0", QString::fromStdString(path)});
+  probe.waitForFinished(-1);
+  return Trimmed(probe.readAllStandardOutput());
+}
+
+// The SSIM ("All") of an output against its source scaled to the output's size.
+std::string Ssim(const std::string& output, const std::string& source) {
+  const QString size = QString::fromStdString(PictureSize(output)).replace('x', ':');
+  QProcess ffmpeg;
+  ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               {"-nostats", "-i", QString::fromStdString(output), "-i", QString::fromStdString(source), "-lavfi",
+                QStringLiteral("[1:v]scale=%1[ref];[0:v][ref]ssim").arg(size), "-f", "null", "-"});
+  ffmpeg.waitForFinished(-1);
+  const QRegularExpressionMatch match =
+      QRegularExpression(QStringLiteral("SSIM .* All:([0-9.]+)")).match(QString::fromUtf8(ffmpeg.readAll()));
+  return match.hasMatch() ? match.captured(1).toStdString() : std::string("?");
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+  QFile first(QString::fromStdString(a)), second(QString::fromStdString(b));
+  return first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly) && first.readAll() == second.readAll();
+}
+
+// Converts the clips into a fresh folder; jobs empty: as many at once as the command line chooses.
+ProgramRun ConvertClips(const std::vector<std::string>& clips, const std::string& destination, const QString& jobs) {
+  std::filesystem::create_directories(destination);
+  QStringList arguments = {"--convert", "--overwrite", "--to", QString::fromStdString(destination)};
+  if (!jobs.isEmpty()) arguments << "--jobs" << jobs;
+  for (const std::string& clip : clips) arguments << QString::fromStdString(clip);
+  return RunProgram(arguments);
+}
+
+void MeasureSideBySide(const std::string& folder, const std::vector<int>& extraJobs) {
+  std::vector<std::string> clips;
+  for (int i = 0; i < kSideBySideClips; ++i) {
+    clips.push_back(folder + "/hd" + std::to_string(i) + ".mkv");
+    if (!MakeClip(clips.back(), kSideBySideSeconds, kSideBySideSize)) {
+      std::printf("cannot make clips with ffmpeg\n");
+      return;
+    }
+  }
+  const std::size_t k = vantreo::EncodersForThisMachine();
+  const ProgramRun one = ConvertClips(clips, folder + "/one/", QStringLiteral("1"));
+  const ProgramRun several = ConvertClips(clips, folder + "/several/", QString());
+  const std::string first = "/hd0.mp4";
+  const double ratio = several.ms > 0 ? one.ms / several.ms : 0;
+  std::printf("several at once: %d clips of %.0f s %s with sound, through the command line, %u cores\n",
+              kSideBySideClips, kSideBySideSeconds, kSideBySideSize, std::thread::hardware_concurrency());
+  std::printf("  one at a time (--jobs 1):          %.0f ms, exit %d, program peak %.1f MB\n", one.ms,
+              one.exitStatus, one.peakMb);
+  std::printf("  side by side (default, K = %zu):    %.0f ms, exit %d, program peak %.1f MB\n", k, several.ms,
+              several.exitStatus, several.peakMb);
+  std::printf("  ratio %.2f (goal >= %.1f on 8 cores at the same quality)\n", ratio, kRatioGoal);
+  std::printf("  SSIM of %s against its source: %s one at a time, %s side by side; outputs %s\n",
+              first.substr(1).c_str(), Ssim(folder + "/one" + first, clips[0]).c_str(),
+              Ssim(folder + "/several" + first, clips[0]).c_str(),
+              SameBytes(folder + "/one" + first, folder + "/several" + first) ? "identical" : "differ");
+  std::printf("  program peak memory %.1f MB (goal < %.0f MB)\n", std::max(one.peakMb, several.peakMb),
+              kPeakMemoryGoalMb);
+  for (const int jobs : extraJobs) {
+    const ProgramRun run = ConvertClips(clips, folder + "/jobs" + std::to_string(jobs) + "/", QString::number(jobs));
+    std::printf("  --jobs %d: %.0f ms, exit %d, ratio %.2f, program peak %.1f MB\n", jobs, run.ms, run.exitStatus,
+                run.ms > 0 ? one.ms / run.ms : 0, run.peakMb);
+  }
+}
+
+// "--jobs=2,3,8": further counts of encoders side by side to time.
+std::vector<int> ExtraJobs(const QStringList& arguments) {
+  std::vector<int> jobs;
+  for (const QString& argument : arguments)
+    if (argument.startsWith(QStringLiteral("--jobs=")))
+      for (const QString& count : argument.mid(7).split(',', Qt::SkipEmptyParts)) jobs.push_back(count.toInt());
+  return jobs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,5 +341,6 @@ int main(int argc, char** argv) {
   QTemporaryDir folder;
   MeasureOverhead(folder.path().toStdString());
   MeasureResponsiveness(folder.path().toStdString());
+  MeasureSideBySide(folder.path().toStdString(), ExtraJobs(QCoreApplication::arguments()));
   return 0;
 }

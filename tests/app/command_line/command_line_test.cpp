@@ -1,0 +1,564 @@
+// The real program started with a command line, as a child of the test with
+// no display at all: conversions of generated clips checked with ffprobe, the
+// exit statuses, help, version and usage, destinations that cannot be used,
+// files that are no video, existing outputs, the lines on a pipe and the live
+// bar on a terminal, the interface language, burnt-in subtitles, encoders
+// side by side, and a stop by a signal.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "core/batch/batch_messages.h"
+#include "core/i18n/language_file.h"
+#include "core/i18n/text_lookup.h"
+#include "core/text/numbers.h"
+#include "core/version_check/version_check.h"
+#include "support/temp_folder.h"
+#include "ui/command_line/arguments.h"
+
+namespace vantreo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = VANTREO_PROGRAM;
+constexpr const char* kFrenchName = "Fran\xc3\xa7" "ais";
+constexpr uid_t kNobody = 65534;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TextLookup Texts(const std::string& language) {
+  TextLookup texts;
+  std::optional<TextTable> table = LoadLanguageFile(VANTREO_SOURCE_DIR "/core/i18n/Languages");
+  EXPECT_TRUE(table.has_value());
+  if (table) texts.SetTable(std::move(*table));
+  texts.SetLanguage(language);
+  return texts;
+}
+
+// A helper tool from PATH, with the test's own environment.
+ChildResult Tool(const std::string& name, const std::vector<std::string>& arguments) {
+  ChildOptions options;
+  options.arguments = arguments;
+  options.environment = EnvironmentWith({}, {});
+  return RunChild(name, options);
+}
+
+// A clip with a test picture (or black) and a tone, H.264 and AAC.
+bool MakeClip(const fs::path& path, double seconds, const std::string& size, int rate = 25, bool black = false) {
+  const std::string duration = std::to_string(seconds);
+  const std::string picture = (black ? "color=c=black:size=" : "testsrc2=size=") + size +
+                              ":rate=" + std::to_string(rate) + ":duration=" + duration;
+  const ChildResult made =
+      Tool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", picture, "-f", "lavfi", "-i",
+                      "sine=frequency=440:sample_rate=44100:duration=" + duration, "-c:v", "libx264", "-preset",
+                      "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path.string()});
+  EXPECT_EQ(made.exitStatus, 0) << made.errors;
+  return made.exitStatus == 0;
+}
+
+// ffprobe's "key=value" lines about the first stream of a kind ("v" or "a").
+std::map<std::string, std::string> StreamFacts(const fs::path& path, const std::string& kind) {
+  const ChildResult probe =
+      Tool("ffprobe", {"-v", "error", "-select_streams", kind + ":0", "-show_entries",
+                       "stream=codec_name,width,height,pix_fmt,avg_frame_rate,r_frame_rate", "-of",
+                       "default=noprint_wrappers=1", path.string()});
+  std::map<std::string, std::string> facts;
+  std::istringstream lines(probe.output);
+  for (std::string line; std::getline(lines, line);) {
+    const auto equals = line.find('=');
+    if (equals != std::string::npos) facts[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return facts;
+}
+
+double Rate(const std::string& fraction) {
+  const auto slash = fraction.find('/');
+  if (slash == std::string::npos) return std::atof(fraction.c_str());
+  const double denominator = std::atof(fraction.c_str() + slash + 1);
+  return denominator == 0 ? 0 : std::atof(fraction.substr(0, slash).c_str()) / denominator;
+}
+
+// An output a phone plays: H.264 in 8-bit 4:2:0 of at most 480 pixels on the
+// longer side and at most 30 frames per second, with AAC sound.
+void ExpectPhoneOutput(const fs::path& path, int sourceWidth, int sourceHeight) {
+  SCOPED_TRACE(path.string());
+  const std::map<std::string, std::string> video = StreamFacts(path, "v");
+  const std::map<std::string, std::string> audio = StreamFacts(path, "a");
+  ASSERT_EQ(video.count("codec_name"), 1u) << "no video stream";
+  EXPECT_EQ(video.at("codec_name"), "h264");
+  EXPECT_EQ(video.at("pix_fmt"), "yuv420p");
+  const int width = std::atoi(video.at("width").c_str()), height = std::atoi(video.at("height").c_str());
+  EXPECT_LE(std::max(width, height), 480);
+  EXPECT_GT(std::min(width, height), 0);
+  // The picture keeps its shape, within the rounding to even sizes.
+  EXPECT_NEAR(static_cast<double>(width) / height, static_cast<double>(sourceWidth) / sourceHeight, 0.03);
+  EXPECT_LE(Rate(video.at("avg_frame_rate")), 30.01);
+  EXPECT_LE(Rate(video.at("r_frame_rate")), 30.01);
+  EXPECT_EQ(audio.count("codec_name") ? audio.at("codec_name") : "", "aac");
+}
+
+// The grey picture of the frame at the given second, one byte per pixel.
+std::string GreyFrame(const fs::path& path, double second) {
+  return Tool("ffmpeg", {"-v", "error", "-ss", std::to_string(second), "-i", path.string(), "-frames:v", "1", "-f",
+                         "rawvideo", "-pix_fmt", "gray", "-"})
+      .output;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> items) {
+  std::sort(items.begin(), items.end());
+  return items;
+}
+
+std::vector<std::string> FileNamesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
+  return Sorted(names);
+}
+
+// What a terminal shows of the text written to it: "\r" goes back to the
+// start of the line, "ESC [ K" clears from there on, "\n" starts a new line.
+std::vector<std::string> TerminalScreen(const std::string& text) {
+  std::vector<std::string> lines(1);
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      column = 0;
+    } else if (text[i] == '\n') {
+      lines.emplace_back();
+      column = 0;
+    } else if (text.compare(i, 3, "\x1b[K") == 0) {
+      lines.back().erase(column);
+      i += 2;
+    } else {
+      if (column < lines.back().size())
+        lines.back()[column] = text[i];
+      else
+        lines.back().push_back(text[i]);
+      ++column;
+    }
+  }
+  if (lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// Checks the condition until it holds, for at most the ceiling; a bound for
+// conditions that come quickly on an idle machine.
+bool Eventually(const std::function<bool()>& holds, int ceilingMs = 120000) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ceilingMs);
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+class CommandLine : public ::testing::Test {
+ protected:
+  CommandLine() {
+    // Readable by another user, for the runs as nobody.
+    fs::permissions(folder_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+    for (const char* sub : {"src", "out", "home/config/Vantreo", "home/data"}) fs::create_directories(folder_.path() / sub);
+    Settings("English");
+  }
+
+  fs::path Src(const std::string& name) const { return folder_.path() / "src" / name; }
+  fs::path Out() const { return folder_.path() / "out"; }
+  std::string OutSlash() const { return Out().string() + "/"; }
+  fs::path Output(const std::string& baseName) const { return Out() / (baseName + ".mp4"); }
+
+  // The settings file the program reads, with the interface language.
+  void Settings(const std::string& language) {
+    WriteFile(folder_.path() / "home/config/Vantreo/Vantreo.ini", "[Config]\nLanguage=" + language + "\n");
+  }
+
+  void Clip(const std::string& name, double seconds, const std::string& size = "320x240", int rate = 25,
+            bool black = false) {
+    ASSERT_TRUE(MakeClip(Src(name), seconds, size, rate, black)) << name;
+  }
+
+  // The program with the arguments, in the test's folder, with no display
+  // and a home of its own.
+  ChildResult Run(const std::vector<std::string>& arguments, ChildOptions options = {}) {
+    options.arguments = arguments;
+    options.environment =
+        EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"},
+                        {"XDG_CONFIG_HOME=" + (folder_.path() / "home/config").string(),
+                         "XDG_DATA_HOME=" + (folder_.path() / "home/data").string()});
+    if (options.workingFolder.empty()) options.workingFolder = folder_.path().string();
+    ChildResult result = RunChild(kProgram, options);
+    EXPECT_TRUE(result.started);
+    EXPECT_FALSE(result.timedOut);
+    return result;
+  }
+
+  // Runs the conversion and records how many encoders ran side by side at
+  // most, and whether a window system plugin was ever loaded.
+  ChildResult Convert(const std::vector<std::string>& arguments, ChildOptions options = {}) {
+    mostEncoders_ = 0;
+    windowSystemLoaded_ = false;
+    auto outer = options.whileRunning;
+    options.whileRunning = [this, outer](pid_t pid, const std::string& errors) {
+      mostEncoders_ = std::max(mostEncoders_, ChildrenNamed(pid, "ffmpeg").size());
+      if (ReadProcessFile("/proc/" + std::to_string(pid) + "/maps").find("/platforms/") != std::string::npos)
+        windowSystemLoaded_ = true;
+      if (outer) outer(pid, errors);
+    };
+    ChildResult result = Run(arguments, options);
+    EXPECT_FALSE(windowSystemLoaded_) << "the program loaded a window system plugin";
+    EXPECT_TRUE(TemporaryOutputs().empty());
+    // An encoder that was stopped may take a moment to go.
+    EXPECT_TRUE(Eventually([this] { return ProcessesMentioning(folder_.path().string()).empty(); }))
+        << "a process still uses the test folder";
+    return result;
+  }
+
+  std::vector<std::string> TemporaryOutputs() const {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder_.path(), error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error))
+      if (it->path().extension() == ".part") found.push_back(it->path().string());
+    return found;
+  }
+
+  std::string ConvertedLine(std::size_t number, std::size_t count, const std::string& name,
+                            const std::string& baseName) const {
+    return "[" + std::to_string(number) + "/" + std::to_string(count) + "] " + Src(name).string() + " -> " +
+           Output(baseName).string();
+  }
+
+  TempFolder folder_;
+  std::size_t mostEncoders_ = 0;
+  bool windowSystemLoaded_ = false;
+};
+
+// --- Help, version and usage ------------------------------------------------
+
+TEST_F(CommandLine, HelpGoesToStandardOutput) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--help"}, {"--convert", "--help"}, {"--help", "a.avi"}}) {
+    const ChildResult result = Run(arguments);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.output, UsageText());
+    EXPECT_EQ(result.errors, "");
+  }
+}
+
+TEST_F(CommandLine, VersionGoesToStandardOutput) {
+  const ChildResult result = Run({"--version"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.output, "Vantreo " + NumberText(kProgramVersion) + "\n");
+  EXPECT_EQ(result.errors, "");
+}
+
+class BadUsage : public CommandLine, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(BadUsage, ShowsTheProblemAndTheUsageAndConvertsNothing) {
+  ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 1));
+  const ChildResult result = Run(GetParam());
+  const Arguments read = ParseArguments(GetParam());
+  ASSERT_EQ(read.mode, Arguments::Mode::BadUsage);
+  EXPECT_EQ(result.exitStatus, kExitBadUsage);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors, "vantreo: " + read.problem + "\n\n" + UsageText());
+  EXPECT_EQ(FileNamesIn(Out()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, BadUsage,
+    ::testing::Values(std::vector<std::string>{"--convert", "src/a.mkv"},
+                      std::vector<std::string>{"--convert", "--to", "out"},
+                      std::vector<std::string>{"--convert", "--to", "out", "--jobs", "0", "src/a.mkv"},
+                      std::vector<std::string>{"--convert", "--to=out", "--jobs=many", "src/a.mkv"},
+                      std::vector<std::string>{"--convert", "--to", "out", "--fast", "src/a.mkv"},
+                      std::vector<std::string>{"--to", "out", "src/a.mkv"},
+                      std::vector<std::string>{"--overwrite", "src/a.mkv"},
+                      std::vector<std::string>{"--frobnicate"}));
+
+// --- Conversions ------------------------------------------------------------
+
+TEST_F(CommandLine, ConvertsClipsForThePhoneWithoutADisplay) {
+  ASSERT_NO_FATAL_FAILURE(Clip("wide.mkv", 2, "1280x720", 60));
+  ASSERT_NO_FATAL_FAILURE(Clip("small.mp4", 2, "320x240", 25));
+  ASSERT_NO_FATAL_FAILURE(Clip("tall.mov", 2, "360x640", 30));
+  ASSERT_NO_FATAL_FAILURE(Clip("-dash name.mkv", 1, "640x480", 24));
+  // Paths relative to the folder the program starts in; a name that begins
+  // with "-" after "--".
+  ChildOptions inSources;
+  inSources.workingFolder = (folder_.path() / "src").string();
+  const ChildResult result = Convert(
+      {"--convert", "--to", OutSlash(), "wide.mkv", "small.mp4", "tall.mov", "--", "-dash name.mkv"}, inSources);
+  EXPECT_EQ(result.exitStatus, kExitConverted) << result.errors;
+  EXPECT_EQ(result.output, "");
+  // One line per file, in the order the files end.
+  EXPECT_EQ(Sorted(Lines(result.errors)),
+            Sorted({ConvertedLine(1, 4, "wide.mkv", "wide"), ConvertedLine(2, 4, "small.mp4", "small"),
+                    ConvertedLine(3, 4, "tall.mov", "tall"), ConvertedLine(4, 4, "-dash name.mkv", "-dash name")}))
+      << result.errors;
+  EXPECT_EQ(FileNamesIn(Out()), (std::vector<std::string>{"-dash name.mp4", "small.mp4", "tall.mp4", "wide.mp4"}));
+  ExpectPhoneOutput(Output("wide"), 1280, 720);
+  ExpectPhoneOutput(Output("small"), 320, 240);
+  ExpectPhoneOutput(Output("tall"), 360, 640);
+  ExpectPhoneOutput(Output("-dash name"), 640, 480);
+}
+
+TEST_F(CommandLine, NamesAFileThatIsNoVideoAndConvertsTheOthers) {
+  ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 1));
+  WriteFile(Src("notes.txt"), "a shopping list, not a video\n");
+  ASSERT_NO_FATAL_FAILURE(Clip("c.mkv", 1));
+  const std::string missing = Src("missing.mkv").string();
+  const ChildResult result = Convert(
+      {"--convert", "--to", OutSlash(), Src("a.mkv").string(), Src("notes.txt").string(), missing, Src("c.mkv").string()});
+  const TextLookup texts = Texts("English");
+  EXPECT_EQ(result.exitStatus, kExitSomeFailed);
+  const std::vector<std::string> lines = Lines(result.errors);
+  const std::vector<std::string> expected = {
+      "[2/4] " + Src("notes.txt").string() + ":",
+      texts.GetText(kKeyBadSource),
+      "[3/4] " + missing + ":",
+      texts.GetText(kKeyBadSource),
+      ConvertedLine(1, 4, "a.mkv", "a"),
+      ConvertedLine(4, 4, "c.mkv", "c"),
+      "",
+      CountText(texts, kKeyFailedCount, 2),
+      "  " + Src("notes.txt").string(),
+      "  " + missing,
+  };
+  // The refused files are named as the information runs find them; the two
+  // converted files may end in either order.
+  ASSERT_EQ(lines.size(), expected.size()) << result.errors;
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+            std::vector<std::string>(expected.begin(), expected.begin() + 4));
+  EXPECT_EQ(Sorted({lines[4], lines[5]}), Sorted({expected[4], expected[5]}));
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()),
+            std::vector<std::string>(expected.begin() + 6, expected.end()));
+  EXPECT_EQ(FileNamesIn(Out()), (std::vector<std::string>{"a.mp4", "c.mp4"}));
+  ExpectPhoneOutput(Output("a"), 320, 240);
+  ExpectPhoneOutput(Output("c"), 320, 240);
+}
+
+TEST_F(CommandLine, KeepsExistingOutputsWithoutOverwriteAndReplacesThemWithIt) {
+  ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 1));
+  ASSERT_NO_FATAL_FAILURE(Clip("b.mkv", 1));
+  WriteFile(Output("a"), "an earlier output");
+  const TextLookup texts = Texts("English");
+
+  const ChildResult kept = Convert({"--convert", "--to", "out", "src/a.mkv", "src/b.mkv"});
+  EXPECT_EQ(kept.exitStatus, kExitConverted) << kept.errors;
+  EXPECT_EQ(Lines(kept.errors), (std::vector<std::string>{ConvertedLine(2, 2, "b.mkv", "b"),
+                                                          "[1/2] " + Output("a").string() + ":",
+                                                          texts.GetText(kKeyOutputKept)}));
+  EXPECT_EQ(ReadFile(Output("a")), "an earlier output");
+  ExpectPhoneOutput(Output("b"), 320, 240);
+
+  const ChildResult replaced = Convert({"--convert", "--overwrite", "--to", "out", "src/a.mkv", "src/b.mkv"});
+  EXPECT_EQ(replaced.exitStatus, kExitConverted) << replaced.errors;
+  EXPECT_EQ(Sorted(Lines(replaced.errors)),
+            Sorted({ConvertedLine(1, 2, "a.mkv", "a"), ConvertedLine(2, 2, "b.mkv", "b")}));
+  ExpectPhoneOutput(Output("a"), 320, 240);
+  EXPECT_EQ(FileNamesIn(Out()), (std::vector<std::string>{"a.mp4", "b.mp4"}));
+}
+
+// --- Destinations that cannot be used ---------------------------------------
+
+TEST_F(CommandLine, AMissingDestinationIsNamedBeforeAnythingRuns) {
+  ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 1));
+  const std::string missing = (folder_.path() / "nowhere").string();
+  const ChildResult result = Convert({"--convert", "--to", missing, "src/a.mkv"});
+  EXPECT_EQ(result.exitStatus, kExitSomeFailed);
+  EXPECT_EQ(result.errors, missing + "/:\n" + Texts("English").GetText(kKeyBadDestination) + "\n");
+  EXPECT_EQ(mostEncoders_, 0u) << "the encoder ran";
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(CommandLine, AnUnwritableDestinationIsNamedBeforeAnythingRuns) {
+  ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 1));
+  fs::permissions(Src("a.mkv"), fs::perms::others_read, fs::perm_options::add);
+  const fs::path locked = folder_.path() / "locked";
+  fs::create_directories(locked);
+  ChildOptions options;
+  if (geteuid() == 0) {
+    // Root writes anywhere: the program runs as nobody, the folder stays root's.
+    fs::permissions(locked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    options.user = kNobody;
+  } else {
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  const ChildResult result = Convert({"--convert", "--to", locked.string(), "src/a.mkv"}, options);
+  fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(result.exitStatus, kExitSomeFailed);
+  EXPECT_EQ(result.errors, locked.string() + "/:\n" + Texts("English").GetText(kKeyBadDestination) + "\n");
+  EXPECT_EQ(mostEncoders_, 0u) << "the encoder ran";
+  EXPECT_EQ(FileNamesIn(locked), std::vector<std::string>{});
+}
+
+// --- What the program prints ------------------------------------------------
+
+TEST_F(CommandLine, PrintsPlainLinesWhenStandardErrorIsNoTerminal) {
+  ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 8, "640x480"));
+  ASSERT_NO_FATAL_FAILURE(Clip("b.mkv", 4, "640x480"));
+  const ChildResult result = Convert({"--convert", "--jobs", "1", "--to", "out", "src/a.mkv", "src/b.mkv"});
+  EXPECT_EQ(result.exitStatus, kExitConverted);
+  EXPECT_EQ(result.errors, ConvertedLine(1, 2, "a.mkv", "a") + "\n" + ConvertedLine(2, 2, "b.mkv", "b") + "\n");
+  EXPECT_EQ(result.errors.find_first_of("\r\x1b"), std::string::npos);
+}
+
+TEST_F(CommandLine, ShowsALiveBarOnATerminal) {
+  ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 40, "640x480"));
+  ASSERT_NO_FATAL_FAILURE(Clip("b.mkv", 2, "640x480"));
+  // What the terminal received before the program ended.
+  std::string whileRunning;
+  ChildOptions options;
+  options.errorOnTerminal = true;
+  options.whileRunning = [&](pid_t, const std::string& errors) { whileRunning = errors; };
+  const ChildResult result = Convert({"--convert", "--jobs", "1", "--to", "out", "src/a.mkv", "src/b.mkv"}, options);
+  EXPECT_EQ(result.exitStatus, kExitConverted);
+
+  const std::regex bar(R"(\r\x1b\[K\[#+-*\] +[0-9]+%  [0-9]+/2  [0-9][0-9]:[0-9][0-9]:[0-9][0-9] left)");
+  EXPECT_TRUE(std::regex_search(whileRunning, bar)) << "no bar with progress while converting: " << whileRunning;
+  for (const char* part : {"\r", "[", "#", "%"}) EXPECT_NE(whileRunning.find(part), std::string::npos) << part;
+  // The bar goes at the end; the lines stay.
+  EXPECT_EQ(TerminalScreen(result.errors),
+            (std::vector<std::string>{ConvertedLine(1, 2, "a.mkv", "a"), ConvertedLine(2, 2, "b.mkv", "b")}));
+}
+
+TEST_F(CommandLine, SpeaksTheLanguageOfTheSettings) {
+  Settings(kFrenchName);
+  ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 1));
+  WriteFile(Src("notes.txt"), "no video");
+  WriteFile(Output("a"), "an earlier output");
+  const ChildResult result = Convert({"--convert", "--to", "out", "src/a.mkv", "src/notes.txt"});
+  EXPECT_EQ(result.exitStatus, kExitSomeFailed);
+  EXPECT_EQ(Lines(result.errors),
+            (std::vector<std::string>{"[2/2] " + Src("notes.txt").string() + ":",
+                                      "Ce fichier n'est pas une vid\xc3\xa9o lisible, ou aucune vid\xc3\xa9o n'a "
+                                      "\xc3\xa9t\xc3\xa9 ajout\xc3\xa9" "e.",
+                                      "[1/2] " + Output("a").string() + ":",
+                                      "Ce fichier existe d\xc3\xa9j\xc3\xa0 et a \xc3\xa9t\xc3\xa9 conserv\xc3\xa9.", "",
+                                      "Fichiers en \xc3\xa9" "chec : 1", "  " + Src("notes.txt").string()}))
+      << result.errors;
+
+  const ChildResult nowhere = Convert({"--convert", "--to", "nowhere", "src/a.mkv"});
+  EXPECT_EQ(nowhere.errors, (folder_.path() / "nowhere/").string() + ":\n" +
+                                Texts(kFrenchName).GetText(kKeyBadDestination) + "\n");
+}
+
+// --- Subtitles, encoders side by side, signals ------------------------------
+
+int RegionDifference(const std::string& a, const std::string& b, int width, int height, bool lower) {
+  int count = 0;
+  const int from = lower ? height * 2 / 3 : 0, to = lower ? height : height * 2 / 3;
+  for (int y = from; y < to; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * width + x);
+      if (std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i])) > 64) ++count;
+    }
+  return count;
+}
+
+TEST_F(CommandLine, SubtitlesBurnsInTheSubtitleFileBesideTheSource) {
+  ASSERT_NO_FATAL_FAILURE(Clip("talk.mkv", 2, "320x240", 25, true));
+  WriteFile(Src("talk.srt"), "1\n00:00:00,000 --> 00:00:02,000\nHELLO SUBTITLE\n");
+  fs::create_directories(folder_.path() / "with");
+  fs::create_directories(folder_.path() / "without");
+  const ChildResult with = Convert({"--convert", "--subtitles", "--to", "with", "src/talk.mkv"});
+  const ChildResult without = Convert({"--convert", "--to", "without", "src/talk.mkv"});
+  ASSERT_EQ(with.exitStatus, kExitConverted) << with.errors;
+  ASSERT_EQ(without.exitStatus, kExitConverted) << without.errors;
+  const std::string ticked = GreyFrame(folder_.path() / "with/talk.mp4", 1.0);
+  const std::string cleared = GreyFrame(folder_.path() / "without/talk.mp4", 1.0);
+  ASSERT_EQ(ticked.size(), 320u * 240u);
+  ASSERT_EQ(cleared.size(), 320u * 240u);
+  EXPECT_GT(RegionDifference(ticked, cleared, 320, 240, true), 200) << "no subtitle in the lower third";
+  EXPECT_LT(RegionDifference(ticked, cleared, 320, 240, false), 20) << "the picture changed above the subtitle";
+}
+
+class EncodersSideBySide : public CommandLine, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EncodersSideBySide, AreAsManyAsJobsSays) {
+  const int jobs = GetParam();
+  std::vector<std::string> arguments = {"--convert", "--jobs", std::to_string(jobs), "--to", "out"};
+  for (const char* name : {"a.mkv", "b.mkv", "c.mkv"}) {
+    ASSERT_NO_FATAL_FAILURE(Clip(name, 30, "640x480"));
+    arguments.push_back(Src(name).string());
+  }
+  const ChildResult result = Convert(arguments);
+  EXPECT_EQ(result.exitStatus, kExitConverted) << result.errors;
+  EXPECT_EQ(mostEncoders_, static_cast<std::size_t>(jobs)) << "encoders of the program at once";
+  EXPECT_EQ(FileNamesIn(Out()), (std::vector<std::string>{"a.mp4", "b.mp4", "c.mp4"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, EncodersSideBySide, ::testing::Values(1, 3));
+
+struct SignalCase {
+  int signal;
+  int status;
+};
+
+class StoppedBySignal : public CommandLine, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(StoppedBySignal, StopsEveryEncoderAndLeavesNoTemporaryFile) {
+  ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 60, "640x480"));
+  ASSERT_NO_FATAL_FAILURE(Clip("b.mkv", 60, "640x480"));
+  WriteFile(Output("b"), "an earlier output");
+  bool sent = false;
+  ChildOptions options;
+  options.whileRunning = [&](pid_t pid, const std::string&) {
+    // Once both encoders write their files.
+    if (!sent && ChildrenNamed(pid, "ffmpeg").size() == 2 && TemporaryOutputs().size() == 2) {
+      kill(pid, GetParam().signal);
+      sent = true;
+    }
+  };
+  const ChildResult result =
+      Convert({"--convert", "--overwrite", "--jobs", "2", "--to", "out", "src/a.mkv", "src/b.mkv"}, options);
+  ASSERT_TRUE(sent) << "the encoders were never seen at work";
+  EXPECT_EQ(result.exitStatus, GetParam().status);
+  EXPECT_EQ(FileNamesIn(Out()), std::vector<std::string>{"b.mp4"});
+  EXPECT_EQ(ReadFile(Output("b")), "an earlier output");
+  EXPECT_EQ(result.errors, "") << "nothing is printed for a stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedBySignal,
+                         ::testing::Values(SignalCase{SIGINT, 128 + SIGINT}, SignalCase{SIGTERM, 128 + SIGTERM},
+                                           SignalCase{SIGHUP, 128 + SIGHUP}),
+                         [](const auto& info) { return std::to_string(info.param.signal); });
+
+}  // namespace
+}  // namespace vantreo::test

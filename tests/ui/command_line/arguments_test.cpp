@@ -1,0 +1,201 @@
+// The command line as the program reads it: every form that opens the window,
+// converts without one, asks for help or the version, and every form that
+// makes no sense, with what the usage message then says.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ui/command_line/arguments.h"
+
+namespace vantreo {
+namespace {
+
+using Mode = Arguments::Mode;
+using List = std::vector<std::string>;
+
+const char* ModeName(Mode mode) {
+  switch (mode) {
+    case Mode::Window:
+      return "Window";
+    case Mode::Convert:
+      return "Convert";
+    case Mode::Help:
+      return "Help";
+    case Mode::Version:
+      return "Version";
+    case Mode::BadUsage:
+      return "BadUsage";
+  }
+  return "?";
+}
+
+std::string Joined(const List& arguments) {
+  std::string text;
+  for (const std::string& argument : arguments) text += (text.empty() ? "" : " ") + ("'" + argument + "'");
+  return text;
+}
+
+// A command line and what the program must read in it.
+struct Form {
+  const char* name;
+  List arguments;
+  Mode mode;
+  List files = {};                          // the window's files or the files to convert
+  std::string destination = {};             // Convert
+  bool subtitles = false;                   // Convert
+  bool overwrite = false;                   // Convert
+  std::optional<int> jobs = std::nullopt;   // Convert
+  std::string problemMentions = {};         // BadUsage: a part of the problem text
+};
+
+void PrintTo(const Form& form, std::ostream* out) { *out << form.name << ": " << Joined(form.arguments); }
+
+class ArgumentForms : public ::testing::TestWithParam<Form> {};
+
+TEST_P(ArgumentForms, AreReadAsTheProgramMeansThem) {
+  const Form& form = GetParam();
+  const Arguments read = ParseArguments(form.arguments);
+  ASSERT_EQ(ModeName(read.mode), std::string(ModeName(form.mode))) << read.problem;
+  switch (form.mode) {
+    case Mode::Window:
+      EXPECT_EQ(read.windowFiles, form.files);
+      break;
+    case Mode::Convert:
+      EXPECT_EQ(read.convert.files, form.files);
+      EXPECT_EQ(read.convert.destination, form.destination);
+      EXPECT_EQ(read.convert.subtitles, form.subtitles);
+      EXPECT_EQ(read.convert.overwrite, form.overwrite);
+      EXPECT_EQ(read.convert.jobs, form.jobs);
+      EXPECT_TRUE(read.windowFiles.empty());
+      break;
+    case Mode::BadUsage:
+      EXPECT_NE(read.problem.find(form.problemMentions), std::string::npos)
+          << "the problem \"" << read.problem << "\" should mention \"" << form.problemMentions << "\"";
+      break;
+    case Mode::Help:
+    case Mode::Version:
+      break;
+  }
+  if (form.mode != Mode::BadUsage) {
+    EXPECT_EQ(read.problem, "");
+  }
+}
+
+const Form kWindowForms[] = {
+    {"nothing", {}, Mode::Window},
+    {"one file", {"a.avi"}, Mode::Window, {"a.avi"}},
+    {"files in their order", {"b.mkv", "/videos/a.avi", "c d.mp4"}, Mode::Window, {"b.mkv", "/videos/a.avi", "c d.mp4"}},
+    {"a lone dash is a file", {"-"}, Mode::Window, {"-"}},
+    {"after -- a dash starts a file", {"--", "-a.avi", "--help"}, Mode::Window, {"-a.avi", "--help"}},
+    {"a second -- is a file", {"a.avi", "--", "--"}, Mode::Window, {"a.avi", "--"}},
+};
+INSTANTIATE_TEST_SUITE_P(Window, ArgumentForms, ::testing::ValuesIn(kWindowForms));
+
+const Form kConvertForms[] = {
+    {"folder as next argument", {"--convert", "--to", "/out", "a.avi"}, Mode::Convert, {"a.avi"}, "/out/"},
+    {"folder after =", {"--convert", "--to=/out", "a.avi"}, Mode::Convert, {"a.avi"}, "/out/"},
+    {"trailing slash kept single", {"--convert", "--to", "/out/", "a.avi"}, Mode::Convert, {"a.avi"}, "/out/"},
+    {"trailing slash kept single after =", {"--convert", "--to=/out/", "a.avi"}, Mode::Convert, {"a.avi"}, "/out/"},
+    {"relative folder", {"--convert", "--to", "out", "a.avi"}, Mode::Convert, {"a.avi"}, "out/"},
+    {"root folder", {"--convert", "--to", "/", "a.avi"}, Mode::Convert, {"a.avi"}, "/"},
+    {"every option",
+     {"--convert", "--to", "/out", "--subtitles", "--overwrite", "--jobs", "3", "a.avi", "b.avi"},
+     Mode::Convert, {"a.avi", "b.avi"}, "/out/", true, true, 3},
+    {"options among the files in any order",
+     {"a.avi", "--overwrite", "--to=/out", "b.avi", "--convert", "--jobs=2", "c.avi", "--subtitles"},
+     Mode::Convert, {"a.avi", "b.avi", "c.avi"}, "/out/", true, true, 2},
+    {"--jobs 1", {"--convert", "--to", "/out", "--jobs", "1", "a.avi"}, Mode::Convert, {"a.avi"}, "/out/", false, false, 1},
+    {"--jobs=256", {"--convert", "--to", "/out", "--jobs=256", "a.avi"}, Mode::Convert, {"a.avi"}, "/out/", false, false, 256},
+    {"the last --jobs counts", {"--convert", "--to", "/out", "--jobs", "2", "--jobs=5", "a.avi"}, Mode::Convert,
+     {"a.avi"}, "/out/", false, false, 5},
+    {"-- ends the options",
+     {"--convert", "--to", "/out", "--", "-a.avi", "--overwrite", "--jobs"}, Mode::Convert,
+     {"-a.avi", "--overwrite", "--jobs"}, "/out/"},
+    {"a lone dash is a file", {"--convert", "--to", "/out", "-"}, Mode::Convert, {"-"}, "/out/"},
+    {"--to takes the next argument whatever it is", {"--convert", "--to", "-folder", "a.avi"}, Mode::Convert,
+     {"a.avi"}, "-folder/"},
+};
+INSTANTIATE_TEST_SUITE_P(Convert, ArgumentForms, ::testing::ValuesIn(kConvertForms));
+
+const Form kHelpAndVersionForms[] = {
+    {"--help", {"--help"}, Mode::Help},
+    {"--version", {"--version"}, Mode::Version},
+    {"help with a conversion", {"--convert", "--to", "/out", "a.avi", "--help"}, Mode::Help},
+    {"help with an incomplete conversion", {"--convert", "--help"}, Mode::Help},
+    {"help before version", {"--version", "--help"}, Mode::Help},
+    {"version with files", {"a.avi", "--version"}, Mode::Version},
+};
+INSTANTIATE_TEST_SUITE_P(HelpAndVersion, ArgumentForms, ::testing::ValuesIn(kHelpAndVersionForms));
+
+Form BadJobs(const char* name, List jobs) {
+  List arguments = {"--convert", "--to", "/out"};
+  arguments.insert(arguments.end(), jobs.begin(), jobs.end());
+  arguments.push_back("a.avi");
+  return {name, arguments, Mode::BadUsage, {}, {}, false, false, std::nullopt, "--jobs"};
+}
+
+const Form kBadForms[] = {
+    {"--convert without --to", {"--convert", "a.avi"}, Mode::BadUsage, {}, {}, false, false, std::nullopt, "--to"},
+    {"--convert without files", {"--convert", "--to", "/out"}, Mode::BadUsage, {}, {}, false, false, std::nullopt,
+     "FILE"},
+    {"--to without a folder", {"--convert", "a.avi", "--to"}, Mode::BadUsage, {}, {}, false, false, std::nullopt,
+     "--to"},
+    {"--to= with an empty folder", {"--convert", "--to=", "a.avi"}, Mode::BadUsage, {}, {}, false, false,
+     std::nullopt, "--to"},
+    {"--to with an empty folder", {"--convert", "--to", "", "a.avi"}, Mode::BadUsage, {}, {}, false, false,
+     std::nullopt, "--to"},
+    BadJobs("--jobs 0", {"--jobs", "0"}),
+    BadJobs("--jobs=-1", {"--jobs=-1"}),
+    BadJobs("--jobs 257", {"--jobs", "257"}),
+    BadJobs("--jobs beyond int", {"--jobs", "99999999999"}),
+    BadJobs("--jobs text", {"--jobs", "many"}),
+    BadJobs("--jobs number and text", {"--jobs", "2x"}),
+    BadJobs("--jobs with a sign", {"--jobs=+2"}),
+    BadJobs("--jobs with a blank", {"--jobs", " 2"}),
+    BadJobs("--jobs with a fraction", {"--jobs", "2.5"}),
+    BadJobs("--jobs empty", {"--jobs="}),
+    BadJobs("--jobs followed by --", {"--jobs", "--"}),
+    {"--jobs as the last argument", {"--convert", "--to", "/out", "a.avi", "--jobs"}, Mode::BadUsage, {}, {}, false,
+     false, std::nullopt, "--jobs"},
+    {"unknown long option", {"--frobnicate", "a.avi"}, Mode::BadUsage, {}, {}, false, false, std::nullopt,
+     "--frobnicate"},
+    {"unknown option with a conversion", {"--convert", "--to", "/out", "--fast", "a.avi"}, Mode::BadUsage, {}, {},
+     false, false, std::nullopt, "--fast"},
+    {"an option's name is exact", {"--convert", "--tofolder", "a.avi"}, Mode::BadUsage, {}, {}, false, false,
+     std::nullopt, "--tofolder"},
+    {"letter case counts", {"--Convert", "--to", "/out", "a.avi"}, Mode::BadUsage, {}, {}, false, false,
+     std::nullopt, "--Convert"},
+    {"a value on a switch", {"--convert=yes", "--to", "/out", "a.avi"}, Mode::BadUsage, {}, {}, false, false,
+     std::nullopt, "--convert=yes"},
+    {"a short option", {"-x", "a.avi"}, Mode::BadUsage, {}, {}, false, false, std::nullopt, "-x"},
+    {"--to without --convert", {"--to", "/out", "a.avi"}, Mode::BadUsage, {}, {}, false, false, std::nullopt,
+     "--convert"},
+    {"--subtitles without --convert", {"--subtitles", "a.avi"}, Mode::BadUsage, {}, {}, false, false, std::nullopt,
+     "--convert"},
+    {"--overwrite without --convert", {"--overwrite", "a.avi"}, Mode::BadUsage, {}, {}, false, false, std::nullopt,
+     "--convert"},
+    {"--jobs without --convert", {"--jobs", "2", "a.avi"}, Mode::BadUsage, {}, {}, false, false, std::nullopt,
+     "--convert"},
+};
+INSTANTIATE_TEST_SUITE_P(BadUsage, ArgumentForms, ::testing::ValuesIn(kBadForms));
+
+TEST(UsageText, NamesEveryFormOptionAndExitStatus) {
+  const std::string usage = UsageText();
+  for (const char* part : {"--convert", "--to DIR", "--subtitles", "--overwrite", "--jobs N", "--help", "--version",
+                           "FILE...", "vantreo [FILE...]", "0", "1", "2"})
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
+  EXPECT_EQ(usage.back(), '\n');
+}
+
+TEST(UsageText, ExplainsEveryOptionOnALineOfItsOwn) {
+  const std::string usage = UsageText();
+  for (const char* option : {"--to", "--subtitles", "--overwrite", "--jobs"})
+    EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace vantreo
