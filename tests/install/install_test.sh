@@ -33,7 +33,7 @@ target=$(readlink "$prefix/bin/vantreo")
 
 # The menu entry starts the program by name.
 entry=$(grep -E '^(Type|Exec|Icon|Categories)=' "$prefix/share/applications/vantreo.desktop")
-expected=$'Type=Application\nExec=vantreo\nIcon=vantreo\nCategories=AudioVideo;Video;'
+expected=$'Type=Application\nExec=vantreo %F\nIcon=vantreo\nCategories=AudioVideo;Video;'
 [[ $entry == "$expected" ]] || fail "unexpected desktop entry lines:"$'\n'"$entry"
 
 # Start the installed program through the launcher. The version check goes to

@@ -1,0 +1,474 @@
+"""What the desktop tests share: a fresh home for every start of the real
+program, its window on the X server, its accessibility tree, synthetic input,
+and waiting for conditions under a ceiling.
+
+The tests run under with_desktop.sh with Debian's /usr/bin/python3, which has
+python3-xlib and python3-pyatspi. Every wait is for a condition; the ceiling
+only bounds a program that hangs, and is generous so that a loaded machine
+still passes.
+"""
+
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+import pyatspi
+from Xlib import X, XK, display
+from Xlib.ext import xtest
+
+CEILING_S = float(os.environ.get("VANTREO_DESKTOP_CEILING", "240"))
+POLL_S = 0.02
+# Set to a folder to keep the screenshots the tests take.
+SHOTS = os.environ.get("VANTREO_DESKTOP_SHOTS")
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_until(what, condition, ceiling_s=CEILING_S):
+    """Polls condition until it gives a true value, which is returned."""
+    end = time.monotonic() + ceiling_s
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise Failure(f"no {what} within {ceiling_s:.0f} s")
+        time.sleep(POLL_S)
+
+
+def main(run):
+    """Runs a test; a failure is reported in a line, without a trace."""
+    try:
+        return run()
+    except Failure as failure:
+        print(f"FAILED: {failure}", flush=True)
+        return 1
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+# ---- The language file ----------------------------------------------------
+
+def read_texts(language_file):
+    """The language file as {key: [text in each column's language]}."""
+    with open(language_file, encoding="utf-8", newline="") as f:
+        content = f.read()
+    texts = {}
+    for record in content.split("\u00a7"):
+        fields = [field.strip("\r\n") for field in record.strip("\r\n").split("|")]
+        if len(fields) > 1 and fields[0]:
+            texts[fields[0]] = fields[1:]
+    return texts
+
+
+def label_text(caption):
+    """A caption as the name of the control it leads to: "Doelmap...",
+    "Langue :" name "Doelmap" and "Langue"."""
+    return caption.strip().rstrip(".:\u2026 ").strip()
+
+
+def run(command, binary=False):
+    """Runs a tool to its end; its output. A failure of the tool fails the test."""
+    done = subprocess.run(command, capture_output=True, timeout=CEILING_S)
+    check(done.returncode == 0, f"{command[0]} failed ({done.returncode}): {done.stderr.decode(errors='replace')}")
+    return done.stdout if binary else done.stdout.decode()
+
+
+def make_clip(path, seconds=1):
+    """A short clip with a moving test picture and a tone."""
+    run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", f"testsrc=size=320x240:rate=25:duration={seconds}",
+         "-f", "lavfi", "-i", f"sine=frequency=440:duration={seconds}", "-c:v", "libx264", "-preset", "ultrafast",
+         "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path])
+
+
+# ---- A home and a start of the program -------------------------------------
+
+class Home:
+    """Per-user folders of one start: settings, data, a scratch folder."""
+
+    def __init__(self, parent):
+        self.path = tempfile.mkdtemp(prefix="home.", dir=parent)
+        self.config = os.path.join(self.path, "config")
+        self.data = os.path.join(self.path, "data")
+        os.makedirs(os.path.join(self.config, "Vantreo"))
+        os.makedirs(self.data)
+        self.settings_file = os.path.join(self.config, "Vantreo", "Vantreo.ini")
+
+    def write_settings(self, *lines):
+        with open(self.settings_file, "w", encoding="utf-8") as f:
+            f.write("[Config]\n" + "".join(line + "\n" for line in lines))
+
+    def settings(self):
+        try:
+            with open(self.settings_file, encoding="utf-8") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+
+# The version check goes to a port on 127.0.0.1 that nothing listens on, so it
+# ends at once ("no connection").
+REFUSING_SITE = "SiteBaseUrl=http://127.0.0.1:9/"
+
+
+class Program:
+    """The real program, started with a home of its own."""
+
+    def __init__(self, program, home, arguments=(), cwd=None, environment=None):
+        self.home = home
+        env = dict(os.environ)
+        for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE", "LOCPATH"):
+            env.pop(name, None)
+        env.update({"LANG": "C.UTF-8", "XDG_CONFIG_HOME": home.config, "XDG_DATA_HOME": home.data})
+        env.update(environment or {})
+        self.log_path = os.path.join(home.path, "program.log")
+        with open(self.log_path, "wb") as log:
+            self.process = subprocess.Popen([program, *arguments], cwd=cwd or home.path, env=env,
+                                            stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        self.pid = self.process.pid
+
+    def log(self):
+        with open(self.log_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def running(self):
+        return self.process.poll() is None
+
+    def mapped_files(self, pattern):
+        """The files the running program has mapped whose paths match pattern."""
+        with open(f"/proc/{self.pid}/maps", encoding="utf-8", errors="replace") as f:
+            paths = {line.split()[-1] for line in f if len(line.split()) >= 6}
+        return sorted(path for path in paths if re.search(pattern, path))
+
+    def end(self):
+        """Ends the program as a logout does (SIGTERM); its exit status."""
+        if self.running():
+            self.process.send_signal(signal.SIGTERM)
+        try:
+            return self.process.wait(timeout=CEILING_S)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise Failure("the program did not end on SIGTERM")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, trace):
+        if self.running():
+            self.process.kill()
+        self.process.wait()
+        if kind is not None:
+            print(f"--- program output ---\n{self.log()}--- end of program output ---")
+
+
+def copy_program_folder(program, parent):
+    """A copy of the program folder (the program, the timer library, which
+    finds its runtime through its RUNPATH, and the language file), so that
+    nothing a test does lands in the build, such as outputs in the default
+    destination beside the program. The copied program."""
+    folder = os.path.join(parent, "program")
+    os.makedirs(folder)
+    source = os.path.dirname(program)
+    for name in ("vantreo", "libTicklet.so", "Languages"):
+        shutil.copy2(os.path.join(source, name), folder)
+    return os.path.join(folder, "vantreo")
+
+
+def program_folder_without_qt_translations(program, qtpaths, parent):
+    """A copy of the program folder whose qt.conf points Qt's translations at
+    an empty folder; every other Qt path is as Qt reports it, so that the
+    platform plugins are still found. The copied program, and the folder of
+    Qt's translations it no longer sees."""
+    folder = os.path.dirname(copy_program_folder(program, parent))
+    empty = os.path.join(parent, "no-translations")
+    os.makedirs(empty)
+    query = run([qtpaths, "--query"])
+    paths = dict(line.split(":", 1) for line in query.splitlines() if ":" in line)
+    keys = {"Prefix": "QT_INSTALL_PREFIX", "ArchData": "QT_INSTALL_ARCHDATA", "Data": "QT_INSTALL_DATA",
+            "Documentation": "QT_INSTALL_DOCS", "Headers": "QT_INSTALL_HEADERS",
+            "Libraries": "QT_INSTALL_LIBS", "LibraryExecutables": "QT_INSTALL_LIBEXECS",
+            "Binaries": "QT_INSTALL_BINS", "Plugins": "QT_INSTALL_PLUGINS", "QmlImports": "QT_INSTALL_QML",
+            "Examples": "QT_INSTALL_EXAMPLES", "Tests": "QT_INSTALL_TESTS"}
+    with open(os.path.join(folder, "qt.conf"), "w", encoding="utf-8") as f:
+        f.write("[Paths]\n")
+        for key, query_key in keys.items():
+            check(paths.get(query_key), f"qtpaths reports no {query_key}")
+            f.write(f"{key}={paths[query_key]}\n")
+        f.write(f"Translations={empty}\n")
+    return os.path.join(folder, "vantreo"), paths["QT_INSTALL_TRANSLATIONS"]
+
+
+# ---- The X server ---------------------------------------------------------
+
+class Screen:
+    """The program's windows as the X server and openbox see them, and
+    input as a user gives it (XTEST)."""
+
+    def __init__(self):
+        self.d = display.Display()
+        self.d.set_error_handler(lambda *args, **kwargs: None)
+        self.root = self.d.screen().root
+        check(self.d.query_extension("XTEST").present, "the X server has no XTEST")
+
+    def atom(self, name):
+        return self.d.intern_atom(name)
+
+    def property(self, window, name):
+        try:
+            value = window.get_full_property(self.atom(name), X.AnyPropertyType)
+        except Exception:
+            return None
+        return value.value if value else None
+
+    def atom_names(self, window, name):
+        return [self.d.get_atom_name(a) for a in (self.property(window, name) or [])]
+
+    def title(self, window):
+        value = self.property(window, "_NET_WM_NAME")
+        return value.decode("utf-8", "replace") if isinstance(value, bytes) else ""
+
+    def _clients(self, window, depth=0):
+        try:
+            children = window.query_tree().children
+        except Exception:
+            return
+        for child in children:
+            yield child
+            if depth < 2:
+                yield from self._clients(child, depth + 1)
+
+    def _is_main_window(self, window, pid):
+        try:
+            if window.get_attributes().map_state != X.IsViewable:
+                return False
+        except Exception:
+            return False
+        owner = self.property(window, "_NET_WM_PID")
+        if not owner or int(owner[0]) != pid or self.property(window, "WM_TRANSIENT_FOR"):
+            return False
+        if "_NET_WM_WINDOW_TYPE_NORMAL" not in self.atom_names(window, "_NET_WM_WINDOW_TYPE"):
+            return False
+        # openbox manages it: it has said what the window allows.
+        return bool(self.property(window, "_NET_WM_ALLOWED_ACTIONS"))
+
+    def main_window(self, pid):
+        """The program's main window, once it is mapped and managed."""
+        def find():
+            for window in self._clients(self.root):
+                if self._is_main_window(window, pid):
+                    return window
+            return None
+        return wait_until("managed main window of the program", find)
+
+    def windows_of(self, pid):
+        """Every viewable top-level window of the process."""
+        found = []
+        for window in self._clients(self.root):
+            owner = self.property(window, "_NET_WM_PID")
+            try:
+                viewable = window.get_attributes().map_state == X.IsViewable
+            except Exception:
+                viewable = False
+            if owner and int(owner[0]) == pid and viewable:
+                found.append(window)
+        return found
+
+    def popup_shown(self, pid):
+        """A window of the process that the window manager leaves alone (a
+        popup list or menu) is on screen."""
+        for window in self.windows_of(pid):
+            try:
+                if window.get_attributes().override_redirect:
+                    return True
+            except Exception:
+                continue
+        return False
+
+    def size(self, window):
+        geometry = window.get_geometry()
+        return geometry.width, geometry.height
+
+    def origin(self, window):
+        """The top-left corner of the window's inside on the screen."""
+        at = window.translate_coords(self.root, 0, 0)
+        return -at.x, -at.y
+
+    def _image(self, window, x, y, width, height):
+        image = window.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        return image.data if isinstance(image.data, bytes) else bytes(image.data)
+
+    def pixels(self, window, x, y, width, height):
+        """The window's pixels in a rectangle as rows of (r, g, b)."""
+        data = self._image(window, x, y, width, height)
+        return [[(data[i + 2], data[i + 1], data[i]) for i in range(row * width * 4, (row + 1) * width * 4, 4)]
+                for row in range(height)]
+
+    def colours(self, window):
+        """How many of the window's pixels are green (text drawn in
+        rgb(0, 192, 0), anti-aliased), how many black (never painted), and
+        how many there are."""
+        width, height = self.size(window)
+        data = self._image(window, 0, 0, width, height)
+        green = black = 0
+        for i in range(0, width * height * 4, 4):
+            b, g, r = data[i], data[i + 1], data[i + 2]
+            if g >= 120 and r <= 80 and b <= 80:
+                green += 1
+            elif r <= 8 and g <= 8 and b <= 8:
+                black += 1
+        return green, black, width * height
+
+    def save_png(self, window, name):
+        """Keeps a screenshot of the window when SHOTS names a folder."""
+        if not SHOTS:
+            return
+        width, height = self.size(window)
+        rows = self.pixels(window, 0, 0, width, height)
+        write_png(os.path.join(SHOTS, name + ".png"), rows)
+
+    def click(self, x, y):
+        xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
+        xtest.fake_input(self.d, X.ButtonPress, 1)
+        xtest.fake_input(self.d, X.ButtonRelease, 1)
+        # A round trip: the server has taken the click when this returns.
+        self.d.sync()
+
+    def keys(self, *names):
+        for name in names:
+            code = self.d.keysym_to_keycode(XK.string_to_keysym(name))
+            check(code, f"no key {name}")
+            xtest.fake_input(self.d, X.KeyPress, code)
+            xtest.fake_input(self.d, X.KeyRelease, code)
+        self.d.sync()
+
+
+def write_png(path, rows):
+    height, width = len(rows), len(rows[0])
+    raw = b"".join(b"\0" + bytes(channel for pixel in row for channel in pixel) for row in rows)
+
+    def chunk(kind, payload):
+        return (struct.pack(">I", len(payload)) + kind + payload +
+                struct.pack(">I", zlib.crc32(kind + payload) & 0xFFFFFFFF))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+# ---- The accessibility tree ------------------------------------------------
+
+def application_now(pid):
+    """The program on the accessibility bus if it shows a window there yet."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is not None and app.get_process_id() == pid and app.childCount > 0:
+                return app
+        except Exception:
+            continue
+    return None
+
+
+def application(pid):
+    """The program on the accessibility bus, once it shows a window there."""
+    return wait_until("accessible application of the program", lambda: application_now(pid))
+
+
+def walk(accessible):
+    yield accessible
+    for i in range(accessible.childCount):
+        child = accessible.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child)
+
+
+def find(root, role, name=None, where=None):
+    """The first object of a role (and name) below root."""
+    def match(o):
+        return o.getRoleName() == role and (name is None or o.name == name) and (where is None or where(o))
+    found = pyatspi.findDescendant(root, match)
+    check(found is not None, f"no accessible {role} named {name!r}")
+    return found
+
+
+def main_frame(app):
+    """The main window among the program's windows: the one with the tabs."""
+    def find_it():
+        for i in range(app.childCount):
+            window = app.getChildAtIndex(i)
+            if window is not None and pyatspi.findDescendant(window, lambda o: o.getRoleName() == "page tab list"):
+                return window
+        return None
+    return wait_until("accessible main window", find_it)
+
+
+def find_window(app, role):
+    """A window of the program with that role ("dialog"), or None."""
+    for i in range(app.childCount):
+        window = app.getChildAtIndex(i)
+        if window is not None and window.getRoleName() == role:
+            return window
+    return None
+
+
+def version_panel(frame):
+    """The panel the version check shows over the tabs."""
+    for i in range(frame.childCount):
+        child = frame.getChildAtIndex(i)
+        if child is not None and child.getRoleName() == "frame":
+            return child
+    raise Failure("no version panel in the window")
+
+
+def wait_for_input(frame):
+    """Waits until the window takes input: the version check has ended and
+    its panel, shown for a while with the windows closed to input, is gone."""
+    panel = version_panel(frame)
+    wait_until("end of the version check", lambda: not has_state(panel, pyatspi.STATE_SHOWING) and
+               has_state(frame, pyatspi.STATE_ENABLED))
+
+
+def has_state(accessible, state):
+    return accessible.getState().contains(state)
+
+
+def actions(accessible):
+    try:
+        action = accessible.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def act(accessible, name):
+    """Invokes an action, waiting until the control offers it (a disabled
+    control offers none)."""
+    wait_until(f"action {name} of {accessible.getRoleName()} {accessible.name!r}",
+               lambda: name in actions(accessible))
+    action = accessible.queryAction()
+    action.doAction(actions(accessible).index(name))
+
+
+def centre(accessible):
+    """The centre of an object on the screen."""
+    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return extents.x + extents.width // 2, extents.y + extents.height // 2
+
+
+def report(rows, header):
+    """Prints a table of results, one row a line."""
+    widths = [max(len(str(row[i])) for row in [header, *rows]) for i in range(len(header))]
+    for row in [header, *rows]:
+        print("  ".join(str(cell).ljust(width) for cell, width in zip(row, widths)).rstrip())
