@@ -86,7 +86,8 @@ class Run:
                 self.check_system_locale(p, locale)
             self.check_names(frame, column)
             self.check_answers(p, frame, column)
-            self.screen.save_png(window, f"language-{self.args.way}-{code or 'en'}-{locale}")
+            variant = "with-qt" if qt_folder else "without-qt"
+            self.screen.save_png(window, f"language-{self.args.way}-{locale}-{variant}")
             status = p.end()
             check(status == 0, f"the program ended with status {status}")
             if self.args.way == "selector":
