@@ -6,7 +6,7 @@ and Convert pressed by its action. The batch must use what was set: the
 output lands in the new folder, and with the clip's subtitle file beside it
 the lower third of a frame differs from a conversion without subtitles,
 while the rest of the picture does not. Every object of the window has a
-name.
+name, and the language selector, whose name is its value, is labelled.
 
 accessibility_test.py --program BIN/vantreo
 """
@@ -39,6 +39,9 @@ def convert(args, texts, work, clip, destination, subtitles):
         wait_until("clip in the queue", lambda: queue.childCount == 1 and queue.getChildAtIndex(0).name == clip)
         unnamed = [f"{o.getRoleName()} in {o.parent.name!r}" for o in desktop.walk(frame) if not o.name]
         check(not unnamed, f"objects without an accessible name: {unnamed}")
+        # The language selector's name is its value; its label is named by relation.
+        labels = desktop.labelled_by(desktop.find(frame, "combo box"))
+        check(labels == [texts["lblLanguage"][0]], f"the language selector is labelled by {labels}")
 
         box = desktop.find(frame, "text", desktop.label_text(texts["cmdDestination"][0]))
         box.queryEditableText().setTextContents(destination + "/")

@@ -440,6 +440,15 @@ def wait_for_input(frame):
                has_state(frame, pyatspi.STATE_ENABLED))
 
 
+def labelled_by(accessible):
+    """The names of the objects that label this one."""
+    names = []
+    for relation in accessible.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return names
+
+
 def has_state(accessible, state):
     return accessible.getState().contains(state)
 
