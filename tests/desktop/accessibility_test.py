@@ -19,7 +19,7 @@ import tempfile
 import pyatspi
 
 import desktop
-from desktop import Home, Program, Screen, check, wait_until
+from desktop import Home, Program, check, wait_until
 
 SUBTITLES = "1\n00:00:00,000 --> 00:00:05,000\nSUBTITLES SUBTITLES\n"
 # Frames are compared scaled down to this size, in grey.

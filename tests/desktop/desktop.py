@@ -22,10 +22,10 @@ import pyatspi
 from Xlib import X, XK, display
 from Xlib.ext import xtest
 
-CEILING_S = float(os.environ.get("VANTREO_DESKTOP_CEILING", "240"))
+CEILING_S = float(os.environ.get("DESKTOP_CEILING", "240"))
 POLL_S = 0.02
 # Set to a folder to keep the screenshots the tests take.
-SHOTS = os.environ.get("VANTREO_DESKTOP_SHOTS")
+SHOTS = os.environ.get("DESKTOP_SHOTS")
 
 
 class Failure(Exception):

@@ -13,11 +13,12 @@
 # XDG_RUNTIME_DIR, DESKTOP_TMP (a private folder removed afterwards),
 # QT_QPA_PLATFORM=xcb and QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1.
 #
-# DESKTOP_CEILING bounds each readiness wait in seconds (default 120);
+# DESKTOP_CEILING bounds each wait in seconds, here and in the tests
+# (default 240); DESKTOP_SHOTS names a folder for the tests' screenshots;
 # DESKTOP_KEEP=1 keeps the folder with the daemons' logs.
 set -u
 
-ceiling_s=${DESKTOP_CEILING:-120}
+ceiling_s=${DESKTOP_CEILING:-240}
 
 die() { echo "with_desktop: $*" >&2; exit 125; }
 
@@ -100,7 +101,8 @@ x_ready() {
   grep -qE '^[0-9]+$' "$tmp/display" 2>/dev/null
 }
 wait_until "X server" x_ready || exit 125
-export DISPLAY=":$(head -n 1 "$tmp/display")"
+DISPLAY=":$(head -n 1 "$tmp/display")"
+export DISPLAY
 
 mkdir -m 700 "$tmp/runtime"
 export XDG_RUNTIME_DIR=$tmp/runtime DESKTOP_TMP=$tmp
