@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
+#include <xcb/xcb.h>
 
 #include "platform/cancel_dialog.h"
 #include "platform/clickable_label.h"
@@ -38,13 +39,21 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | 
 MainWindow::MainWindow(Session& session, Form1Events& events)
     : QWidget(nullptr, kWindowFlags), session_(session), events_(events) {
   setObjectName(Q(session_.form.window.name));
-  setWindowIcon(QIcon(QStringLiteral(":/vantreo.svg")));
   appliedPosition_ = QPoint(Px(session_.form.window.left), Px(session_.form.window.top));
-  BuildControls();
+  SyncWindow();
+}
+
+void MainWindow::ShowBare() {
   Sync();
+  show();
+  // The map request leaves at once, not when the event loop next waits.
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    if (xcb_connection_t* connection = x11->connection()) xcb_flush(connection);
 }
 
 void MainWindow::BuildControls() {
+  // The icon loads Qt's image plugins, which the window manager can wait for.
+  setWindowIcon(QIcon(QStringLiteral(":/vantreo.svg")));
   for (Control* control : session_.form.Controls()) {
     QWidget* widget = CreateWidget(*control);
     if (!widget) continue;
@@ -54,6 +63,7 @@ void MainWindow::BuildControls() {
   }
   // The language selector's name on the desktop is its value; the label names it.
   static_cast<QLabel*>(Widget(session_.form.lblLanguage.name))->setBuddy(Widget(session_.form.comboLanguage.name));
+  Sync();
 }
 
 QWidget* MainWindow::ContainerOf(const Control& control) const {
@@ -201,6 +211,7 @@ void MainWindow::Dispatch(const std::string& control, Event event) {
 void MainWindow::Sync() {
   translations_.Follow(session_.texts.Language());
   SyncWindow();
+  if (!tabHost_) return;  // no controls yet
   for (Control* control : session_.form.Controls()) {
     if (control->kind == ControlKind::Timer) {
       SyncTimer(*static_cast<TimerControl*>(control), timers_[control->name]);

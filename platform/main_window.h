@@ -1,7 +1,8 @@
 #pragma once
 // The main window's widgets, built from the Form1 model. Every widget event is
 // handed to the event table; after each event the model is written back onto
-// the widgets.
+// the widgets. The window starts bare; its controls come with BuildControls,
+// so that it can be on screen before the work of building them (fonts, style).
 
 #include <QPointer>
 #include <QTimer>
@@ -23,6 +24,12 @@ class MainWindow : public QWidget {
   Q_OBJECT
  public:
   MainWindow(Session& session, Form1Events& events);
+
+  // Shows the window as its model stands, before it has any controls, and
+  // asks the window system to map it at once.
+  void ShowBare();
+  // Builds every control from the model, once, and writes the model on them.
+  void BuildControls();
 
   // Runs a handler, then writes the model onto the widgets.
   void Dispatch(const std::string& control, Event event, EventArgs& args);
@@ -51,7 +58,6 @@ class MainWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void BuildControls();
   QWidget* CreateWidget(Control& control);
   QWidget* ContainerOf(const Control& control) const;
   int OffsetOf(const Control& control) const;

@@ -27,13 +27,17 @@ void QtProgram::Terminate() {
 
 void QtProgram::Start(const std::vector<std::string>& files) {
   window_->Dispatch(session_.form.window.name, Event::Load);
+  if (session_.form.window.closed) return;
+  // The window manager frames and maps the bare window while its controls
+  // are built; its first paint shows them.
+  window_->ShowBare();
+  window_->BuildControls();
   if (!files.empty()) {
     const DragData drop{true, files};
     EventArgs args;
     args.data = &drop;
     window_->Dispatch(session_.form.lstSource.name, Event::FileDrop, args);
   }
-  if (!session_.form.window.closed) window_->show();
 }
 
 }  // namespace vantreo

@@ -105,7 +105,7 @@ QtProgram* NewProgram(const std::string& destination) {
   s.form.txtDestination.caption = destination;
   s.form.chkOverwrite.value = 0;
   s.form.chkShowVuzuDevod.value = 0;
-  program->window().Sync();
+  program->window().BuildControls();
   program->window().show();
   return program;
 }

@@ -26,7 +26,7 @@ class DesktopDialogsTest : public ::testing::Test {
       QFile file(folder.filePath(name));
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    qp.window().Sync();
+    qp.window().BuildControls();
     qp.window().show();
   }
   Desktop& desktop() { return qp.session().ports.desktop; }

@@ -25,7 +25,7 @@ class DestinationEditTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
     form().txtDestination.caption = "/home/ann/Videos/";
-    qp.window().Sync();
+    qp.window().BuildControls();
     qp.window().show();
     edit = qobject_cast<QLineEdit*>(qp.window().Widget("txtDestination"));
     ASSERT_NE(edit, nullptr);

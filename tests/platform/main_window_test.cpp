@@ -69,6 +69,8 @@ void SetEntries(ListBox& list, const std::vector<std::string>& entries) {
 
 class MainWindowTest : public ::testing::Test {
  protected:
+  void SetUp() override { window.BuildControls(); }
+
   QtProgram qt;
   MainWindow& window = qt.window();
   Session& s = qt.session();

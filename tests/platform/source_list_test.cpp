@@ -54,7 +54,7 @@ class SourceListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
-    qp.window().Sync();
+    qp.window().BuildControls();
     qp.window().show();
     list = qobject_cast<QListWidget*>(qp.window().Widget("lstSource"));
     ASSERT_NE(list, nullptr);

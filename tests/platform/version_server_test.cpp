@@ -111,7 +111,7 @@ void PrepareLikeStartup(QtProgram& program) {
   ApplyCaptions(s.form, s.texts);
   s.versionPanel.ShowChecking();
   s.form.window.caption.clear();
-  program.window().Sync();
+  program.window().BuildControls();
 }
 
 // Starts the check as the start-up does, with the version as the session's
