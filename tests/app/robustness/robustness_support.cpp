@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -30,9 +29,22 @@ constexpr unsigned long kExitingFlag = 0x4;
 // SIGKILL's bit in the pending masks of /proc/PID/status.
 constexpr unsigned long long kKillBit = 1ull << (SIGKILL - 1);
 
+// The text of a file of /proc, empty when it cannot be read: a process may
+// end between the opening and the reading, which then fails.
 std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) text.clear();
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return text;
 }
 
 bool IsNumber(const std::string& text) {
@@ -81,6 +93,17 @@ std::optional<ProcessState> ReadProcess(int pid) {
   const std::string status = ReadAll(folder / "status");
   process.killPending = MaskHoldsKill(status, "SigPnd") || MaskHoldsKill(status, "ShdPnd");
   return process;
+}
+
+std::vector<int> ProcessesMentioningText(const std::string& text) {
+  std::vector<int> pids;
+  for (int pid : AllPids()) {
+    std::string commandLine = ReadAll("/proc/" + std::to_string(pid) + "/cmdline");
+    for (char& c : commandLine)
+      if (c == '\0') c = ' ';
+    if (pid != getpid() && commandLine.find(text) != std::string::npos) pids.push_back(pid);
+  }
+  return pids;
 }
 
 std::vector<ProcessState> ChildrenNamed(int parent, const std::string& name) {

@@ -31,6 +31,9 @@ struct ProcessState {
 
 std::optional<ProcessState> ReadProcess(int pid);
 
+// Processes other than this one whose command line holds text.
+std::vector<int> ProcessesMentioningText(const std::string& text);
+
 // Processes whose parent is parent and whose name is name.
 std::vector<ProcessState> ChildrenNamed(int parent, const std::string& name);
 

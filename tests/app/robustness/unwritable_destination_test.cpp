@@ -18,7 +18,7 @@
 
 #include "core/batch/batch_messages.h"
 #include "core/files/file_text.h"
-#include "program_fixture.h"
+#include "robustness_fixture.h"
 #include "robustness_support.h"
 #include "support/qt_event_loop.h"
 #include "support/temp_folder.h"
@@ -33,7 +33,7 @@ using Perms = std::filesystem::perms;
 constexpr Perms kReadAndEnter = Perms::owner_read | Perms::owner_exec | Perms::group_read | Perms::group_exec |
                                 Perms::others_read | Perms::others_exec;
 
-class UnwritableDestination : public ProgramTest {};
+class UnwritableDestination : public RobustnessTest {};
 
 TEST_F(UnwritableDestination, ReadOnlyMountInTheWindow) {
   const std::filesystem::path readOnly = folder_.path() / "readonly";
@@ -57,7 +57,7 @@ TEST_F(UnwritableDestination, ReadOnlyMountInTheWindow) {
   // Refused within the click, with nothing started.
   EXPECT_EQ(answerer_.texts, std::vector<std::string>{Text("error_badDestination")});
   EXPECT_EQ(session().batch.Phase(), BatchPhase::Idle);
-  EXPECT_TRUE(EncoderChildPids().empty());
+  EXPECT_TRUE(EncoderChildren().empty());
   ExpectUsableAndClean({}, false);
   statuses.insert(form().lblStatus.caption);
   EXPECT_EQ(statuses.count(Text("cmdConvert_ed")), 0u);
@@ -93,11 +93,11 @@ TEST_P(UnwritableDestinationOnTheCommandLine, RefusedBeforeAnyRun) {
     mount.emplace(destination);
     if (!mount->mounted()) GTEST_SKIP() << "a read-only tmpfs cannot be mounted here (" << mount->error() << ")";
   } else {
-    // The folder can be listed and entered, not written, by anyone but its
-    // owner root, who passes any permission check; so the program runs as nobody.
+    // The folder can be listed and entered, not written. Root passes any
+    // permission check, so a test run by root runs the program as nobody.
     std::filesystem::create_directories(destination);
     std::filesystem::permissions(destination, kReadAndEnter);
-    user = kNobody;
+    if (geteuid() == 0) user = kNobody;
   }
   const std::filesystem::path home = folder.path() / "home";
   std::vector<std::pair<std::string, std::string>> environment = ProgramEnvironment(home);
@@ -126,7 +126,7 @@ TEST_P(UnwritableDestinationOnTheCommandLine, RefusedBeforeAnyRun) {
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, UnwritableDestinationOnTheCommandLine,
                          ::testing::Values(ObstacleCase{"ReadOnlyMount", Obstacle::ReadOnlyMount},
-                                           ObstacleCase{"NoWritePermissionForNobody", Obstacle::NoWritePermission}),
+                                           ObstacleCase{"FolderWithoutWritePermission", Obstacle::NoWritePermission}),
                          [](const ::testing::TestParamInfo<ObstacleCase>& info) { return info.param.name; });
 
 }  // namespace
