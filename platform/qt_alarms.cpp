@@ -9,7 +9,8 @@ class QtAlarm : public Alarm {
  public:
   explicit QtAlarm(std::function<void()> ring) : ring_(std::move(ring)) {
     timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::CoarseTimer);
+    // A limit never rings before its time (a coarse timer may, by 5 %).
+    timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { ring_(); });
   }
   void Set(std::chrono::milliseconds after) override { timer_.start(after); }

@@ -11,7 +11,7 @@ namespace vantreo {
 
 std::string FileLine(const TextLookup& texts, const std::vector<Job>& jobs, std::size_t index) {
   const Job& job = jobs[index];
-  const std::string head = "[" + std::to_string(index + 1) + "/" + std::to_string(jobs.size()) + "] ";
+  const std::string head = std::string("[") + std::to_string(index + 1) + "/" + std::to_string(jobs.size()) + "] ";
   switch (job.outcome) {
     case JobOutcome::Converted:
       return head + job.source + " -> " + job.output;
@@ -31,7 +31,7 @@ std::string BarLine(double position, double total, std::size_t finished, std::si
   const double share = total > 0 ? std::clamp(position / total, 0.0, 1.0) : 0.0;
   const auto filled = static_cast<std::size_t>(std::floor(share * static_cast<double>(width)));
   const int percent = static_cast<int>(std::floor(share * 100));
-  std::string line = "[" + std::string(filled, '#') + std::string(width - filled, '-') + "] ";
+  std::string line = std::string("[") + std::string(filled, '#') + std::string(width - filled, '-') + "] ";
   const std::string percentText = std::to_string(percent) + "%";
   line += std::string(4 - std::min<std::size_t>(4, percentText.size()), ' ') + percentText;
   line += "  " + std::to_string(finished) + "/" + std::to_string(count);
