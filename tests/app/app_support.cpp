@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 
@@ -31,18 +31,13 @@ struct ProcessInfo {
   std::string commandLine;  // arguments joined by blanks
 };
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 std::vector<ProcessInfo> Processes() {
   std::vector<ProcessInfo> processes;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
     const std::string pid = entry.path().filename().string();
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = ReadAll(entry.path() / "stat");
+    const std::string stat = ReadProcFile(entry.path() / "stat");
     // "pid (name) state ppid ...": the name may hold blanks and parentheses.
     const auto open = stat.find('('), close = stat.rfind(')');
     if (open == std::string::npos || close == std::string::npos) continue;
@@ -52,7 +47,7 @@ std::vector<ProcessInfo> Processes() {
     std::istringstream rest(stat.substr(close + 1));
     std::string state;
     rest >> state >> info.parent;
-    info.commandLine = ReadAll(entry.path() / "cmdline");
+    info.commandLine = ReadProcFile(entry.path() / "cmdline");
     for (char& c : info.commandLine)
       if (c == '\0') c = ' ';
     processes.push_back(info);
@@ -61,6 +56,23 @@ std::vector<ProcessInfo> Processes() {
 }
 
 }  // namespace
+
+std::string ReadProcFile(const std::filesystem::path& path) {
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) text.clear();
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return text;
+}
+
 
 bool MakeClip(const std::string& path, double seconds, const char* size, bool black) {
   const QString duration = QString::number(seconds);

@@ -26,6 +26,10 @@ std::vector<std::string> StreamSummary(const std::string& path);
 // The grey picture of the frame at the given second, one byte per pixel.
 std::string GreyFrame(const std::string& path, double second);
 
+// The text of a file of /proc, empty when it cannot be read: a process may
+// end between the opening and the reading, which then fails.
+std::string ReadProcFile(const std::filesystem::path& path);
+
 // Encoder processes whose parent is this test program.
 std::vector<int> EncoderChildPids();
 

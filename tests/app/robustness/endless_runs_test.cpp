@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "robustness_fixture.h"
+#include "program_fixture.h"
 #include "robustness_support.h"
 #include "support/qt_event_loop.h"
 #include "support/run_tool.h"
@@ -32,7 +32,7 @@ using std::chrono::milliseconds;
 
 const std::vector<std::string> kValidOutput = {"h264,320,240", "aac"};
 
-class EndlessRuns : public RobustnessTest {
+class EndlessRuns : public ProgramTest {
  protected:
   // Whether a process has the pipe open for reading: opening its writing end
   // without waiting fails with ENXIO when none has.
@@ -56,7 +56,7 @@ TEST_F(EndlessRuns, PipeAsSourceIsRefusedWithoutARun) {
   // started that could wait on the pipe.
   EXPECT_EQ(answerer_.texts, std::vector<std::string>{pipe + ":\n" + Text("error_badsource")});
   EXPECT_EQ(session().batch.Phase(), BatchPhase::Idle);
-  EXPECT_TRUE(EncoderChildren().empty());
+  EXPECT_TRUE(EncoderChildPids().empty());
   EXPECT_FALSE(PipeHasReader(pipe));
   EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
   ExpectUsableAndClean({});
@@ -137,8 +137,8 @@ TEST_F(EndlessRuns, InformationRunThatNeverEndsCountsAsUnreadable) {
   clock.start();
   Click("cmdConvert");
   ASSERT_TRUE(WaitForMessages(1));
-  // The alarm is a coarse timer, which may ring up to a twentieth early.
-  EXPECT_GE(clock.elapsed(), kInformationLimit.count() * 9 / 10);
+  // The limit never rings before its time.
+  EXPECT_GE(clock.elapsed(), kInformationLimit.count());
   EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("a.mkv") + ":\n" + Text("error_badsource")});
   EXPECT_EQ(ReadLines(log), std::vector<std::string>{"info -i " + Source("a.mkv")});
   EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));

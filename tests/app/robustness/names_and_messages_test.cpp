@@ -17,7 +17,7 @@
 
 #include "core/batch/batch_messages.h"
 #include "core/files/file_text.h"
-#include "robustness_fixture.h"
+#include "program_fixture.h"
 #include "robustness_support.h"
 #include "support/qt_event_loop.h"
 
@@ -26,7 +26,7 @@ namespace {
 
 const std::vector<std::string> kValidOutput = {"h264,320,240", "aac"};
 
-class NamesThroughTheWindow : public RobustnessTest {};
+class NamesThroughTheWindow : public ProgramTest {};
 
 TEST_F(NamesThroughTheWindow, FolderWithTheOutputNameStopsTheBatchBeforeEncoding) {
   ASSERT_NO_FATAL_FAILURE(MakeSource("first.mkv", 1.0));

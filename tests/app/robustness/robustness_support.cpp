@@ -29,24 +29,6 @@ constexpr unsigned long kExitingFlag = 0x4;
 // SIGKILL's bit in the pending masks of /proc/PID/status.
 constexpr unsigned long long kKillBit = 1ull << (SIGKILL - 1);
 
-// The text of a file of /proc, empty when it cannot be read: a process may
-// end between the opening and the reading, which then fails.
-std::string ReadAll(const std::filesystem::path& path) {
-  std::string text;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) text.clear();
-    if (got <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(fd);
-  return text;
-}
-
 bool IsNumber(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -73,7 +55,7 @@ std::vector<int> AllPids() {
 
 std::optional<ProcessState> ReadProcess(int pid) {
   const std::filesystem::path folder = "/proc/" + std::to_string(pid);
-  const std::string stat = ReadAll(folder / "stat");
+  const std::string stat = ReadProcFile(folder / "stat");
   // "pid (name) state ppid pgrp session tty tpgid flags ... starttime(22) ...":
   // the name may hold blanks and parentheses.
   const auto open = stat.find('('), close = stat.rfind(')');
@@ -90,7 +72,7 @@ std::optional<ProcessState> ReadProcess(int pid) {
   process.parent = std::atoi(fields[1].c_str());
   process.flags = std::strtoul(fields[6].c_str(), nullptr, 10);
   process.startTime = std::strtoull(fields[19].c_str(), nullptr, 10);
-  const std::string status = ReadAll(folder / "status");
+  const std::string status = ReadProcFile(folder / "status");
   process.killPending = MaskHoldsKill(status, "SigPnd") || MaskHoldsKill(status, "ShdPnd");
   return process;
 }
@@ -98,7 +80,7 @@ std::optional<ProcessState> ReadProcess(int pid) {
 std::vector<int> ProcessesMentioningText(const std::string& text) {
   std::vector<int> pids;
   for (int pid : AllPids()) {
-    std::string commandLine = ReadAll("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string commandLine = ReadProcFile("/proc/" + std::to_string(pid) + "/cmdline");
     for (char& c : commandLine)
       if (c == '\0') c = ' ';
     if (pid != getpid() && commandLine.find(text) != std::string::npos) pids.push_back(pid);

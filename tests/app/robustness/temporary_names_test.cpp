@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/files/file_text.h"
-#include "robustness_fixture.h"
+#include "program_fixture.h"
 #include "robustness_support.h"
 #include "support/qt_event_loop.h"
 #include "support/temp_folder.h"
@@ -36,7 +36,7 @@ struct ClashCase {
 
 void PrintTo(const ClashCase& clashCase, std::ostream* out) { *out << clashCase.name; }
 
-class PartNameClash : public RobustnessTest, public ::testing::WithParamInterface<ClashCase> {};
+class PartNameClash : public ProgramTest, public ::testing::WithParamInterface<ClashCase> {};
 
 TEST_P(PartNameClash, UserEntryStaysByteForByte) {
   const bool cancel = GetParam().end == BatchEnd::Cancelled;
@@ -72,7 +72,7 @@ TEST_P(PartNameClash, UserEntryStaysByteForByte) {
     ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
     EXPECT_EQ(StreamSummary(Output(base)), kValidOutput);
   }
-  EXPECT_TRUE(WaitFor([] { return EncoderChildren().empty(); })) << "an encoder still runs";
+  EXPECT_TRUE(WaitFor([] { return EncoderChildPids().empty(); })) << "an encoder still runs";
 
   const std::filesystem::file_status status = std::filesystem::symlink_status(clash);
   if (GetParam().entry == UserEntry::File) {

@@ -22,7 +22,7 @@
 
 #include "core/files/file_text.h"
 #include "platform/termination_signals.h"
-#include "robustness_fixture.h"
+#include "program_fixture.h"
 #include "robustness_support.h"
 #include "support/qt_event_loop.h"
 #include "support/temp_folder.h"
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Encoders, KilledCommandLine, ::testing::Values(1, 2),
 // The window with the handler the program installs at start, ended by SIGTERM
 // while the real encoder runs. The check runs inside the application's own
 // event loop, which only Terminate's request to quit ends.
-class WindowTermination : public RobustnessTest {};
+class WindowTermination : public ProgramTest {};
 
 TEST_F(WindowTermination, SigtermCancelsTheBatchSavesTheWindowAndQuits) {
   ASSERT_FALSE(LongClip().empty()) << "cannot make clips with ffmpeg";
@@ -177,7 +177,7 @@ TEST_F(WindowTermination, SigtermCancelsTheBatchSavesTheWindowAndQuits) {
   WriteSettingsFile({});
   Click("cmdConvert");
   ASSERT_TRUE(WaitForEncodingOf(0, "long"));
-  ASSERT_EQ(EncoderChildren().size(), 1u);
+  ASSERT_EQ(EncoderChildPids().size(), 1u);
 
   // Only an explicit request ends the loop, not the closing of the window.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -198,7 +198,7 @@ TEST_F(WindowTermination, SigtermCancelsTheBatchSavesTheWindowAndQuits) {
   EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
   EXPECT_EQ(TemporaryOutputsBelow(folder_.path()), std::vector<std::string>{});
   EXPECT_EQ(FileNamesIn(Destination()), std::vector<std::string>{kEarlierOutputName});
-  EXPECT_TRUE(WaitFor([] { return EncoderChildren().empty(); })) << "an encoder still runs";
+  EXPECT_TRUE(WaitFor([] { return EncoderChildPids().empty(); })) << "an encoder still runs";
   // The window closed through its normal path, which saves its state.
   EXPECT_TRUE(form().window.closed);
   EXPECT_FALSE(window().isVisible());

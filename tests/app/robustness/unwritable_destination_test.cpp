@@ -18,7 +18,7 @@
 
 #include "core/batch/batch_messages.h"
 #include "core/files/file_text.h"
-#include "robustness_fixture.h"
+#include "program_fixture.h"
 #include "robustness_support.h"
 #include "support/qt_event_loop.h"
 #include "support/temp_folder.h"
@@ -33,7 +33,7 @@ using Perms = std::filesystem::perms;
 constexpr Perms kReadAndEnter = Perms::owner_read | Perms::owner_exec | Perms::group_read | Perms::group_exec |
                                 Perms::others_read | Perms::others_exec;
 
-class UnwritableDestination : public RobustnessTest {};
+class UnwritableDestination : public ProgramTest {};
 
 TEST_F(UnwritableDestination, ReadOnlyMountInTheWindow) {
   const std::filesystem::path readOnly = folder_.path() / "readonly";
@@ -57,7 +57,7 @@ TEST_F(UnwritableDestination, ReadOnlyMountInTheWindow) {
   // Refused within the click, with nothing started.
   EXPECT_EQ(answerer_.texts, std::vector<std::string>{Text("error_badDestination")});
   EXPECT_EQ(session().batch.Phase(), BatchPhase::Idle);
-  EXPECT_TRUE(EncoderChildren().empty());
+  EXPECT_TRUE(EncoderChildPids().empty());
   ExpectUsableAndClean({}, false);
   statuses.insert(form().lblStatus.caption);
   EXPECT_EQ(statuses.count(Text("cmdConvert_ed")), 0u);
