@@ -9,10 +9,11 @@
 // Several at once: eight 20-second 1280x720 clips with sound converted by the
 // program's command line (the real program as a child process), one encoder
 // at a time and as many side by side as the command line runs by default,
-// in one run: both wall times and their ratio, the SSIM of an output against
-// its source scaled to the output's size, and the peak memory of the program
-// itself (its own VmHWM, sampled; the encoders are its children and not
-// counted). "batch_bench --jobs=2,3,8" also times those counts side by side.
+// taking turns for three rounds: the median wall times and their ratio, the
+// SSIM of an output against its source scaled to the output's size, and the
+// peak memory of the program itself (its own VmHWM, sampled; the encoders are
+// its children and not counted). "batch_bench --jobs=2,3,8" also times those
+// counts side by side.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -298,27 +299,36 @@ void MeasureSideBySide(const std::string& folder, const std::vector<int>& extraJ
     }
   }
   const std::size_t k = vantreo::EncodersForThisMachine();
-  const ProgramRun one = ConvertClips(clips, folder + "/one/", QStringLiteral("1"));
-  const ProgramRun several = ConvertClips(clips, folder + "/several/", QString());
+  std::printf("several at once: %d clips of %.0f s %s with sound, through the command line, %u cores, K = %zu\n",
+              kSideBySideClips, kSideBySideSeconds, kSideBySideSize, std::thread::hardware_concurrency(), k);
+  // The two ways take turns, so that a change in what else the machine does
+  // weighs on both alike.
+  std::vector<double> oneMs, severalMs;
+  double peakMb = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const ProgramRun one = ConvertClips(clips, folder + "/one/", QStringLiteral("1"));
+    const ProgramRun several = ConvertClips(clips, folder + "/several/", QString());
+    std::printf("  round %d: one at a time (--jobs 1) %.0f ms (exit %d), side by side (default K) %.0f ms (exit %d)\n",
+                round + 1, one.ms, one.exitStatus, several.ms, several.exitStatus);
+    oneMs.push_back(one.ms);
+    severalMs.push_back(several.ms);
+    peakMb = std::max({peakMb, one.peakMb, several.peakMb});
+  }
+  const double ratio = Median(oneMs) / Median(severalMs);
+  std::printf("  median one at a time %.0f ms / median side by side %.0f ms = ratio %.2f (goal >= %.1f on 8 cores "
+              "at the same quality)\n",
+              Median(oneMs), Median(severalMs), ratio, kRatioGoal);
   const std::string first = "/hd0.mp4";
-  const double ratio = several.ms > 0 ? one.ms / several.ms : 0;
-  std::printf("several at once: %d clips of %.0f s %s with sound, through the command line, %u cores\n",
-              kSideBySideClips, kSideBySideSeconds, kSideBySideSize, std::thread::hardware_concurrency());
-  std::printf("  one at a time (--jobs 1):          %.0f ms, exit %d, program peak %.1f MB\n", one.ms,
-              one.exitStatus, one.peakMb);
-  std::printf("  side by side (default, K = %zu):    %.0f ms, exit %d, program peak %.1f MB\n", k, several.ms,
-              several.exitStatus, several.peakMb);
-  std::printf("  ratio %.2f (goal >= %.1f on 8 cores at the same quality)\n", ratio, kRatioGoal);
   std::printf("  SSIM of %s against its source: %s one at a time, %s side by side; outputs %s\n",
               first.substr(1).c_str(), Ssim(folder + "/one" + first, clips[0]).c_str(),
               Ssim(folder + "/several" + first, clips[0]).c_str(),
               SameBytes(folder + "/one" + first, folder + "/several" + first) ? "identical" : "differ");
-  std::printf("  program peak memory %.1f MB (goal < %.0f MB)\n", std::max(one.peakMb, several.peakMb),
-              kPeakMemoryGoalMb);
+  std::printf("  program peak memory %.1f MB (goal < %.0f MB)\n", peakMb, kPeakMemoryGoalMb);
   for (const int jobs : extraJobs) {
-    const ProgramRun run = ConvertClips(clips, folder + "/jobs" + std::to_string(jobs) + "/", QString::number(jobs));
-    std::printf("  --jobs %d: %.0f ms, exit %d, ratio %.2f, program peak %.1f MB\n", jobs, run.ms, run.exitStatus,
-                run.ms > 0 ? one.ms / run.ms : 0, run.peakMb);
+    std::vector<double> ms;
+    for (int round = 0; round < kRounds; ++round)
+      ms.push_back(ConvertClips(clips, folder + "/jobs" + std::to_string(jobs) + "/", QString::number(jobs)).ms);
+    std::printf("  --jobs %d: median %.0f ms, ratio %.2f\n", jobs, Median(ms), Median(oneMs) / Median(ms));
   }
 }
 
