@@ -206,6 +206,10 @@ bool Batch::InfoAccepted(Job& job, const std::string& report) {
   // A source converted into its own folder is named before any question.
   if (SameFile(job.output, job.source)) return Refuse(infoJob_, StopReason::SameFile);
   if (IsFolder(job.output)) return Refuse(infoJob_, StopReason::OutputIsFolder);
+  // With nobody to ask, a second source for one output is not converted: it
+  // would replace the first one's work.
+  if (request_.sourceProblems == SourceProblems::FailFile && plannedOutputs_.count(job.output) > 0)
+    return Refuse(infoJob_, StopReason::OutputTaken);
   const std::uint64_t generation = generation_;
   const bool mayWrite = MayWrite(job);
   // The question may have been open while the batch was cancelled.

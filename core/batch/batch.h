@@ -69,6 +69,7 @@ enum class StopReason {
   SameFile,           // a source's output is the source itself
   UnreadableSource,   // the encoder cannot read a source
   OutputIsFolder,     // a folder has the output's name
+  OutputTaken,        // an earlier source of the batch writes the same output
 };
 
 struct Job {

@@ -18,6 +18,8 @@ std::string StopMessage(const TextLookup& texts, StopReason reason, const std::s
       return FileMessage(path, texts.GetText(kKeyBadSource));
     case StopReason::OutputIsFolder:
       return FileMessage(path, texts.GetText(kKeyOutputIsFolder));
+    case StopReason::OutputTaken:
+      return FileMessage(path, texts.GetText(kKeyOutputTaken));
   }
   return {};
 }

@@ -17,6 +17,7 @@ inline constexpr const char* kKeySameFile = "error_SourceDestintaionSame";
 inline constexpr const char* kKeyOverwriteQuestion = "cmdConvert_overwrite";
 inline constexpr const char* kKeyConvertFailed = "error_convertFailed";
 inline constexpr const char* kKeyOutputIsFolder = "error_outputIsFolder";
+inline constexpr const char* kKeyOutputTaken = "error_outputTaken";
 inline constexpr const char* kKeyOutputKept = "outputKept";
 inline constexpr const char* kKeyConvertedCount = "notifyConverted";
 inline constexpr const char* kKeyFailedCount = "notifyFailed";

@@ -22,42 +22,11 @@
 #include "core/i18n/language_file.h"
 #include "core/i18n/text_lookup.h"
 #include "core/media/encoder_command.h"
+#include "support/batch_names.h"
 #include "support/core_fakes.h"
 #include "support/temp_folder.h"
 
 namespace vantreo::test {
-
-inline std::string OutcomeName(JobOutcome outcome) {
-  switch (outcome) {
-    case JobOutcome::Pending:
-      return "Pending";
-    case JobOutcome::Converted:
-      return "Converted";
-    case JobOutcome::Failed:
-      return "Failed";
-    case JobOutcome::Skipped:
-      return "Skipped";
-  }
-  return "?";
-}
-
-inline std::string ReasonName(StopReason reason) {
-  switch (reason) {
-    case StopReason::NoSources:
-      return "NoSources";
-    case StopReason::BadDestination:
-      return "BadDestination";
-    case StopReason::OverwriteDeclined:
-      return "OverwriteDeclined";
-    case StopReason::SameFile:
-      return "SameFile";
-    case StopReason::UnreadableSource:
-      return "UnreadableSource";
-    case StopReason::OutputIsFolder:
-      return "OutputIsFolder";
-  }
-  return "?";
-}
 
 inline std::string OutcomeList(const std::vector<Job>& jobs) {
   std::string list;

@@ -95,7 +95,7 @@ TEST(FailedFilesMessage, FollowsTheLanguage) {
 TEST(BatchMessageKeys, EveryKeyHasATextInEveryLanguage) {
   const TextLookup texts = DeliveredTexts();
   for (const char* key : {kKeyBadSource, kKeyBadDestination, kKeySameFile, kKeyOverwriteQuestion, kKeyConvertFailed,
-                          kKeyConverting, kKeyFinished, kKeyCancelled, kKeyOutputIsFolder, kKeyOutputKept,
+                          kKeyConverting, kKeyFinished, kKeyCancelled, kKeyOutputIsFolder, kKeyOutputTaken, kKeyOutputKept,
                           kKeyConvertedCount, kKeyFailedCount}) {
     for (const char* language : {"English", "Fran\xc3\xa7" "ais", "Espa\xc3\xb1" "ol", "Dutch", "Russian", "Polski",
                                  "Portugu\xc3\xaa" "s", "Roman", "Italiano"}) {

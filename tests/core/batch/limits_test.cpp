@@ -151,16 +151,20 @@ TEST_F(FailingFiles, EveryKindOfProblemFailsItsFileAndTheOthersConvert) {
   const std::string itself = Output("itself");
   WriteFile(itself, "source");
   const std::string good = MakeSource("good.avi");
-  StartFailingFiles({missing, garbage, folderOutput, itself, good});
-  // The missing file is refused at once; then four information runs.
+  // Beside src/, and so converted to the same output as good.avi: nobody is
+  // there to say whether it may replace good.avi's.
+  const std::string sameName = folder.Write("good.mkv", "");
+  StartFailingFiles({missing, garbage, folderOutput, itself, good, sameName});
+  // The missing file is refused at once; then five information runs.
   CompleteInfo(InfoReport("text_renamed"));
-  CompleteInfoRuns(3);
-  CompleteEncoding();
+  CompleteInfoRuns(4);
+  CompleteEncoding("from good.avi");
   EXPECT_EQ(listener.log,
             (std::vector<std::string>{"started", "refused 0 UnreadableSource", "refused 1 UnreadableSource",
-                                      "refused 2 OutputIsFolder", "refused 3 SameFile", "encoding 4", "ended 4 Converted",
-                                      "finished Failed,Failed,Failed,Failed,Converted"}));
+                                      "refused 2 OutputIsFolder", "refused 3 SameFile", "refused 5 OutputTaken",
+                                      "encoding 4", "ended 4 Converted", "finished Failed,Failed,Failed,Failed,Converted,Failed"}));
   EXPECT_EQ(FileBytes(itself), "source");
+  EXPECT_EQ(FileBytes(Output("good")), "from good.avi");
 }
 
 TEST_F(FailingFiles, AnInformationRunThatNeverEndsFailsOnlyItsFile) {

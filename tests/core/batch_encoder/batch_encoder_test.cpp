@@ -24,44 +24,13 @@
 #include "core/files/file_text.h"
 #include "platform/qt_alarms.h"
 #include "platform/qt_runner.h"
+#include "support/batch_names.h"
 #include "support/qt_event_loop.h"
 #include "support/run_tool.h"
 #include "support/temp_folder.h"
 
 namespace vantreo::test {
 namespace {
-
-std::string OutcomeName(JobOutcome outcome) {
-  switch (outcome) {
-    case JobOutcome::Pending:
-      return "Pending";
-    case JobOutcome::Converted:
-      return "Converted";
-    case JobOutcome::Failed:
-      return "Failed";
-    case JobOutcome::Skipped:
-      return "Skipped";
-  }
-  return "?";
-}
-
-std::string ReasonName(StopReason reason) {
-  switch (reason) {
-    case StopReason::NoSources:
-      return "NoSources";
-    case StopReason::BadDestination:
-      return "BadDestination";
-    case StopReason::OverwriteDeclined:
-      return "OverwriteDeclined";
-    case StopReason::SameFile:
-      return "SameFile";
-    case StopReason::UnreadableSource:
-      return "UnreadableSource";
-    case StopReason::OutputIsFolder:
-      return "OutputIsFolder";
-  }
-  return "?";
-}
 
 // Writes the batch's events down as short lines ("started", "encoding I",
 // "progress I", "ended I OUTCOME", "finished OUTCOME,...", "stopped REASON PATH",

@@ -32,7 +32,7 @@ const std::vector<std::string> kKeys = {
     "cmdCheckVersion_nointernet", "cmdConvert_ing", "cmdConvert_ed",      "cmdCancel_ed",
     "cmdConvert_overwrite", "error_SourceDestintaionSame", "error_badsource", "error_badDestination",
     "error_TLdll_find",    "error_TLdll_register", "cmdYes",              "cmdNo",
-    "cmdCancel_confirm",   "error_convertFailed",  "error_outputIsFolder", "chkParallel",
+    "cmdCancel_confirm",   "error_convertFailed",  "error_outputIsFolder", "error_outputTaken", "chkParallel",
     "notifyConverted",     "notifyFailed",         "outputKept"};
 
 std::vector<std::string> Split(const std::string& text, const std::string& separator) {
