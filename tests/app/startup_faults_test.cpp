@@ -69,8 +69,10 @@ TEST_F(StartupFaults, SettingsFileFullOfGarbage) {
 TEST_F(StartupFaults, LanguageFileCutInTheMiddleOfARecord) {
   const std::string full = ReadFileText(VANTREO_BIN_DIR "/Languages");
   ASSERT_FALSE(full.empty());
-  // Half the file: the cut falls inside a record, and may split a character.
-  languageFile_ = full.substr(0, full.size() / 2);
+  // The cut falls inside the key of the converting text's record.
+  const std::size_t record = full.find("cmdConvert_ing|");
+  ASSERT_NE(record, std::string::npos);
+  languageFile_ = full.substr(0, record + 5);
   ASSERT_NO_FATAL_FAILURE(StartProgram());
 
   const TextTable cut = SplitLanguageText(*languageFile_);
