@@ -12,7 +12,10 @@ cmake --build "$build_dir"
 
 # Leak checking stays on for our code; the suppressions name only libraries of
 # the system (Qt, fontconfig, ...) whose caches live until exit by design.
-export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1
+# strndup is left unchecked: with strict string checks its wrapper measures the
+# whole source string, and libxkbcommon-x11 rightly copies names out of X
+# replies that carry no terminating NUL, which stopped every start on a display.
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:intercept_strndup=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 900
