@@ -34,7 +34,7 @@ void LoadCancelDialog(Session& s) {
 
 void ConfirmCancel(Session& s) {
   s.batch.Cancel();
-  ShowIdle(s.form, s.texts);
+  ShowCancelled(s.form, s.texts);
   s.form.window.enabled = true;
   // The question is answered: it goes before the window it belongs to.
   s.ports.desktop.CloseCancelDialog();
@@ -69,7 +69,7 @@ void EndForTermination(Session& s) {
   s.closeRequested = false;
   if (s.batch.Phase() != BatchPhase::Idle || ShowsConverting(s.form, s.texts)) {
     s.batch.Cancel();
-    ShowIdle(s.form, s.texts);
+    ShowCancelled(s.form, s.texts);
   }
   s.form.window.enabled = true;
   if (s.cancelForm.shown) s.ports.desktop.CloseCancelDialog();

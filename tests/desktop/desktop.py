@@ -32,6 +32,11 @@ class Failure(Exception):
     pass
 
 
+# The programs a test has started and not yet ended: a wait gives up at once
+# when one of them ends by itself (a crash), instead of at the ceiling.
+_watched = []
+
+
 def wait_until(what, condition, ceiling_s=CEILING_S):
     """Polls condition until it gives a true value, which is returned."""
     end = time.monotonic() + ceiling_s
@@ -39,6 +44,10 @@ def wait_until(what, condition, ceiling_s=CEILING_S):
         value = condition()
         if value:
             return value
+        for program in _watched:
+            status = program.process.poll()
+            if status is not None:
+                raise Failure(f"the program ended (status {status}) while waiting for {what}")
         if time.monotonic() > end:
             raise Failure(f"no {what} within {ceiling_s:.0f} s")
         time.sleep(POLL_S)
@@ -137,6 +146,7 @@ class Program:
             self.process = subprocess.Popen([program, *arguments], cwd=cwd or home.path, env=env,
                                             stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         self.pid = self.process.pid
+        _watched.append(self)
 
     def log(self):
         with open(self.log_path, encoding="utf-8", errors="replace") as f:
@@ -153,6 +163,7 @@ class Program:
 
     def end(self):
         """Ends the program as a logout does (SIGTERM); its exit status."""
+        self._unwatch()
         if self.running():
             self.process.send_signal(signal.SIGTERM)
         try:
@@ -162,10 +173,15 @@ class Program:
             self.process.wait()
             raise Failure("the program did not end on SIGTERM")
 
+    def _unwatch(self):
+        if self in _watched:
+            _watched.remove(self)
+
     def __enter__(self):
         return self
 
     def __exit__(self, kind, value, trace):
+        self._unwatch()
         if self.running():
             self.process.kill()
         self.process.wait()

@@ -83,7 +83,7 @@ void BatchPresenter::BatchStopped(StopReason reason, const std::string& path) {
   if (!message.empty()) Message(message);
   // A refused request leaves the window as it was; a batch that had started
   // ends with the cancelled look.
-  if (reason != StopReason::NoSources && reason != StopReason::BadDestination) ShowIdle(form_, texts_);
+  if (reason != StopReason::NoSources && reason != StopReason::BadDestination) ShowCancelled(form_, texts_);
   changed_();
 }
 

@@ -38,7 +38,7 @@ void ShowFinished(Form1Model& f, const TextLookup& texts, std::string elapsedTex
   f.chkSubtitles.enabled = true;
 }
 
-void ShowIdle(Form1Model& f, const TextLookup& texts) {
+void ShowCancelled(Form1Model& f, const TextLookup& texts) {
   ApplyCaptions(f, texts);
   f.lblStatus.caption = texts.GetText(kKeyCancelled);
   f.lblStatus.foreColour = kRed;

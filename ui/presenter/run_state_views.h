@@ -21,7 +21,7 @@ void ShowConverting(Form1Model& form, const TextLookup& texts);
 void ShowFinished(Form1Model& form, const TextLookup& texts, std::string elapsedText);
 
 // The idle look plus the cancelled status in red.
-void ShowIdle(Form1Model& form, const TextLookup& texts);
+void ShowCancelled(Form1Model& form, const TextLookup& texts);
 
 // True while the status shows a batch under way: it holds the converting
 // text. Without that text (no language file) nothing shows a batch.

@@ -26,7 +26,7 @@ void Show(Look look, Form1Model& form, const TextLookup& texts) {
     case kIdle: return ApplyCaptions(form, texts);
     case kConverting: return ShowConverting(form, texts);
     case kFinished: return ShowFinished(form, texts, kElapsedPassed);
-    case kCancelled: return ShowIdle(form, texts);
+    case kCancelled: return ShowCancelled(form, texts);
   }
 }
 
@@ -162,7 +162,7 @@ TEST(RunStateViews, TheIdleLookEmptiesTheStatusButKeepsItsColour) {
   TextLookup texts;
   LoadDeliveredTexts(texts);
   Form1Model f;
-  ShowIdle(f, texts);
+  ShowCancelled(f, texts);
   ApplyCaptions(f, texts);
   EXPECT_EQ(f.lblStatus.caption, "");
   EXPECT_EQ(f.lblStatus.foreColour, kRed);
@@ -186,7 +186,7 @@ TEST(RunStateViews, OnlyTheConvertingTextShowsABatch) {
     EXPECT_TRUE(ShowsConverting(f, texts)) << "the file counter keeps the converting text";
     ShowFinished(f, texts, "00:00:03");
     EXPECT_FALSE(ShowsConverting(f, texts)) << f.lblStatus.caption;
-    ShowIdle(f, texts);
+    ShowCancelled(f, texts);
     EXPECT_FALSE(ShowsConverting(f, texts)) << f.lblStatus.caption;
   }
   // Without texts nothing shows a batch, whatever the status says.
