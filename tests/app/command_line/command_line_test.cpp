@@ -31,6 +31,7 @@
 #include "core/i18n/text_lookup.h"
 #include "core/text/numbers.h"
 #include "core/version_check/version_check.h"
+#include "support/program_copy.h"
 #include "support/temp_folder.h"
 #include "ui/command_line/arguments.h"
 
@@ -220,7 +221,9 @@ class CommandLine : public ::testing::Test {
                         {"XDG_CONFIG_HOME=" + (folder_.path() / "home/config").string(),
                          "XDG_DATA_HOME=" + (folder_.path() / "home/data").string()});
     if (options.workingFolder.empty()) options.workingFolder = folder_.path().string();
-    ChildResult result = RunChild(kProgram, options);
+    const std::string program =
+        options.user ? ProgramCopyForEveryone(kProgram, folder_.path()).string() : kProgram;
+    ChildResult result = RunChild(program, options);
     EXPECT_TRUE(result.started);
     EXPECT_FALSE(result.timedOut);
     return result;

@@ -151,7 +151,7 @@ std::vector<std::string> ReadLines(const std::filesystem::path& path) {
 ChildProgram::ChildProgram(const Options& options) {
   // Everything the child needs is prepared before the fork: between fork and
   // exec only async-signal-safe calls are made.
-  std::vector<std::string> arguments = {VANTREO_PROGRAM};
+  std::vector<std::string> arguments = {options.program.string()};
   arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
   std::set<std::string> replaced;
   std::vector<std::string> environment;

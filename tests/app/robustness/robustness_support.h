@@ -65,6 +65,7 @@ class ChildProgram {
     std::vector<std::pair<std::string, std::string>> environment;
     std::filesystem::path consoleFile;
     std::optional<unsigned> user;
+    std::filesystem::path program = VANTREO_PROGRAM;
   };
 
   explicit ChildProgram(const Options& options);

@@ -21,6 +21,7 @@
 #include "program_fixture.h"
 #include "robustness_support.h"
 #include "support/qt_event_loop.h"
+#include "support/program_copy.h"
 #include "support/temp_folder.h"
 
 namespace vantreo::test {
@@ -110,7 +111,9 @@ TEST_P(UnwritableDestinationOnTheCommandLine, RefusedBeforeAnyRun) {
   environment.push_back({"VANTREO_STANDIN_LOG", log.string()});
   const std::filesystem::path console = folder.path() / "console.txt";
 
-  ChildProgram program({{"--convert", "--to", destination.string(), source}, environment, console, user});
+  const std::filesystem::path programFile =
+      user ? ProgramCopyForEveryone(VANTREO_PROGRAM, folder.path()) : std::filesystem::path(VANTREO_PROGRAM);
+  ChildProgram program({{"--convert", "--to", destination.string(), source}, environment, console, user, programFile});
   ASSERT_GT(program.pid(), 0);
   ASSERT_TRUE(WaitFor([&program] { return program.Ended(); })) << "the program did not end";
   const std::string printed = ReadFileText(console.string());
