@@ -9,6 +9,9 @@
 
 namespace vantreo::test {
 
+// The user an unprivileged program runs as.
+inline constexpr unsigned kNobody = 65534;
+
 // Copies the program, its timer libraries and its language file from the
 // program's folder into folder/"program", readable and runnable by every
 // user; the copied program's path. The folders above folder must already let

@@ -42,7 +42,6 @@ namespace fs = std::filesystem;
 
 const std::string kProgram = VANTREO_PROGRAM;
 constexpr const char* kFrenchName = "Fran\xc3\xa7" "ais";
-constexpr uid_t kNobody = 65534;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);

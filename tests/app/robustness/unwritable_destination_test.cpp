@@ -27,9 +27,6 @@
 namespace vantreo::test {
 namespace {
 
-// The user an unprivileged program runs as: nobody.
-constexpr unsigned kNobody = 65534;
-
 using Perms = std::filesystem::perms;
 constexpr Perms kReadAndEnter = Perms::owner_read | Perms::owner_exec | Perms::group_read | Perms::group_exec |
                                 Perms::others_read | Perms::others_exec;
