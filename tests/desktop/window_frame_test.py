@@ -3,7 +3,8 @@
 maximize for it: openbox allows no _NET_WM_ACTION_MAXIMIZE_*, and the window
 asks for no maximize function or button (_MOTIF_WM_HINTS, which other window
 managers follow). This holds when the window starts, and after it has grown
-with the queue (two files added through the open dialog).
+with the queue: two files of two folders picked at once in the open dialog,
+each queued with its own path.
 
 window_frame_test.py --program BIN/vantreo
 """
@@ -65,8 +66,9 @@ def run():
     args = parser.parse_args()
     texts = desktop.read_texts(os.path.join(os.path.dirname(args.program), "Languages"))
     work = tempfile.mkdtemp(prefix="vantreo-frame.", dir=os.environ.get("DESKTOP_TMP"))
-    files = [os.path.join(work, name) for name in ("a.mkv", "b.mkv")]
+    files = [os.path.join(work, "one", "a.mkv"), os.path.join(work, "two", "b.mkv")]
     for file in files:
+        os.makedirs(os.path.dirname(file))
         desktop.make_clip(file)
     screen = Screen()
     home = Home(work)
@@ -82,6 +84,8 @@ def run():
         wait_until("window grown with the queue", lambda: screen.size(window) == (width, height + GROWTH_PX))
         queue = desktop.find(frame, "list")
         wait_until("both files queued", lambda: queue.childCount == 2)
+        queued = [queue.getChildAtIndex(i).name for i in range(queue.childCount)]
+        check(queued == files, f"queued {queued} for the picked {files}")
         check_no_maximize(screen, window, "grown with the queue")
         screen.save_png(window, "window-grown")
         status = p.end()
