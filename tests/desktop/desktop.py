@@ -21,6 +21,7 @@ import zlib
 import pyatspi
 from Xlib import X, XK, display
 from Xlib.ext import xtest
+from Xlib.protocol import event
 
 CEILING_S = float(os.environ.get("DESKTOP_CEILING", "240"))
 POLL_S = 0.02
@@ -266,10 +267,7 @@ class Screen:
                 yield from self._clients(child, depth + 1)
 
     def _is_main_window(self, window, pid):
-        try:
-            if window.get_attributes().map_state != X.IsViewable:
-                return False
-        except Exception:
+        if not self.viewable(window):
             return False
         owner = self.property(window, "_NET_WM_PID")
         if not owner or int(owner[0]) != pid or self.property(window, "WM_TRANSIENT_FOR"):
@@ -293,11 +291,7 @@ class Screen:
         found = []
         for window in self._clients(self.root):
             owner = self.property(window, "_NET_WM_PID")
-            try:
-                viewable = window.get_attributes().map_state == X.IsViewable
-            except Exception:
-                viewable = False
-            if owner and int(owner[0]) == pid and viewable:
+            if owner and int(owner[0]) == pid and self.viewable(window):
                 found.append(window)
         return found
 
@@ -311,6 +305,22 @@ class Screen:
             except Exception:
                 continue
         return False
+
+    def viewable(self, window):
+        try:
+            return window.get_attributes().map_state == X.IsViewable
+        except Exception:
+            return False
+
+    def ask_to_close(self, window):
+        """Asks the window to close as the window manager's close button does
+        (WM_DELETE_WINDOW). Input faked after this reaches the program after
+        the request."""
+        protocols, delete = self.atom("WM_PROTOCOLS"), self.atom("WM_DELETE_WINDOW")
+        message = event.ClientMessage(window=window, client_type=protocols,
+                                      data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(message, event_mask=X.NoEventMask)
+        self.d.sync()
 
     def size(self, window):
         geometry = window.get_geometry()

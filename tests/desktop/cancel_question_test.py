@@ -1,0 +1,140 @@
+#!/usr/bin/python3
+"""The cancel question holds the main window. During a batch the user presses
+Cancel and, with the question open, closes the main window as the window
+manager's close button does: the window stays, the batch goes on and the
+settings are not saved behind the question's back. No answers the question
+and the batch goes on; Cancel and Yes then stop it, with "Conversion
+cancelled." on the window that is still there. A close after that ends the
+program, which saves its settings and leaves no encoder and no temporary file.
+
+The encoder reads its input at the clip's own speed (a wrapper named ffmpeg
+adds -re), so the batch lasts as long as the clip plays.
+
+cancel_question_test.py --program BIN/vantreo
+"""
+
+import argparse
+import os
+import shutil
+import stat
+import sys
+import tempfile
+
+import desktop
+from desktop import Home, Program, Screen, check, wait_until
+
+CLIP_SECONDS = 120
+
+
+def slow_encoder(folder):
+    """A folder holding "ffmpeg" that runs the real one at the input's pace."""
+    real = shutil.which("ffmpeg")
+    check(real, "no ffmpeg on PATH")
+    os.makedirs(folder)
+    wrapper = os.path.join(folder, "ffmpeg")
+    with open(wrapper, "w", encoding="utf-8") as f:
+        f.write(f'#!/bin/sh\nexec "{real}" -re "$@"\n')
+    os.chmod(wrapper, stat.S_IRWXU | stat.S_IRGRP | stat.S_IXGRP | stat.S_IROTH | stat.S_IXOTH)
+    return folder
+
+
+def question(app, yes):
+    """The open cancel question (the program's window with a Yes button)."""
+    for i in range(app.childCount):
+        window = app.getChildAtIndex(i)
+        if window is not None and desktop.pyatspi.findDescendant(
+                window, lambda o: o.getRoleName() == "push button" and o.name == yes):
+            return window
+    return None
+
+
+def encoders_of(pid):
+    """Process ids of the program's encoding runs (its children that encode)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+            with open(f"/proc/{entry}/cmdline", encoding="utf-8", errors="replace") as f:
+                arguments = f.read().split("\0")
+        except (OSError, IndexError, ValueError):
+            continue
+        if parent == pid and "libx264" in arguments:
+            found.append(int(entry))
+    return found
+
+
+def run():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    args = parser.parse_args()
+    texts = desktop.read_texts(os.path.join(os.path.dirname(args.program), "Languages"))
+    text = {key: texts[key][0].strip() for key in ("cmdConvert", "cmdCancel", "cmdYes", "cmdNo", "cmdConvert_ing",
+                                           "cmdCancel_ed")}
+    work = tempfile.mkdtemp(prefix="vantreo-question.", dir=os.environ.get("DESKTOP_TMP"))
+    args.program = desktop.copy_program_folder(args.program, work)
+    clip = os.path.join(work, "sources", "clip.mkv")
+    os.makedirs(os.path.dirname(clip))
+    desktop.make_clip(clip, seconds=CLIP_SECONDS)
+    out = os.path.join(work, "out")
+    os.makedirs(out)
+    path = slow_encoder(os.path.join(work, "encoder")) + os.pathsep + os.environ["PATH"]
+
+    screen = Screen()
+    home = Home(work)
+    # A stored destination is used with a stored window position.
+    home.write_settings("Language=English", desktop.REFUSING_SITE, "optShowVuzuDevod=0", "Top=0", "Left=0",
+                        f"Destination={out}/")
+    with Program(args.program, home, [clip], cwd=work, environment={"PATH": path}) as p:
+        window = screen.main_window(p.pid)
+        app = desktop.application(p.pid)
+        frame = desktop.main_frame(app)
+        desktop.wait_for_input(frame)
+        queue = desktop.find(frame, "list")
+        wait_until("clip in the queue", lambda: queue.childCount == 1)
+        desktop.act(desktop.find(frame, "push button", text["cmdConvert"]), "Press")
+        status = desktop.find(frame, "panel")
+        wait_until("the clip being encoded", lambda: text["cmdConvert_ing"] in status.name and encoders_of(p.pid))
+        saved = home.settings()
+
+        # Cancel, then close the main window with the question open. The
+        # click on No reaches the program after the close request.
+        desktop.act(desktop.find(frame, "push button", text["cmdCancel"]), "Press")
+        asked = wait_until("cancel question", lambda: question(app, text["cmdYes"]))
+        no = desktop.find(asked, "push button", text["cmdNo"])
+        screen.ask_to_close(window)
+        screen.click(*desktop.centre(no))
+        wait_until("question answered", lambda: question(app, text["cmdYes"]) is None)
+        check(p.running(), "the program ended with the question open")
+        check(screen.viewable(window), "the main window closed with the question open")
+        check(text["cmdConvert_ing"] in status.name, f"the batch stopped: status {status.name!r}")
+        check(encoders_of(p.pid), "the encoder was stopped")
+        check(home.settings() == saved, "the settings were saved with the question open:\n" + home.settings())
+        print("closed with the question open: the window stayed, the batch went on, nothing was saved")
+
+        # Cancel for real, on the window that is still there.
+        desktop.act(desktop.find(frame, "push button", text["cmdCancel"]), "Press")
+        asked = wait_until("cancel question", lambda: question(app, text["cmdYes"]))
+        screen.click(*desktop.centre(desktop.find(asked, "push button", text["cmdYes"])))
+        wait_until(f"status {text['cmdCancel_ed']!r}", lambda: status.name == text["cmdCancel_ed"])
+        check(screen.viewable(window), "the main window closed on Yes")
+        wait_until("the encoder stopped", lambda: not encoders_of(p.pid))
+        screen.save_png(window, "cancel-question-cancelled")
+        print(f"Yes: {status.name!r} on the open window, the encoder stopped")
+
+        # Now the window may close: the program ends and saves its settings.
+        screen.ask_to_close(window)
+        ended = p.process.wait(timeout=desktop.CEILING_S)
+        check(ended == 0, f"the program ended with status {ended}")
+        check("Destination=" in home.settings() and home.settings() != saved,
+              "the settings were not saved at the end:\n" + home.settings())
+        left = sorted(os.listdir(out))
+        check(left == [], f"left in the destination: {left}")
+        print("closed after the batch: the program ended, saved its settings, left nothing behind")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(desktop.main(run))
