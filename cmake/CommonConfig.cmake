@@ -38,3 +38,14 @@ function(vantreo_layer target layer)
   endforeach()
   target_include_directories(${target} PUBLIC ${root})
 endfunction()
+
+# Adds every folder below the current source folder that has a CMakeLists.txt,
+# so that a new area folder needs no line elsewhere.
+function(vantreo_add_area_folders)
+  file(GLOB areas LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(area ${areas})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${area} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt)
+      add_subdirectory(${area})
+    endif()
+  endforeach()
+endfunction()

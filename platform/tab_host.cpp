@@ -1,5 +1,7 @@
 #include "platform/tab_host.h"
 
+#include "platform/widget_sync.h"
+
 namespace vantreo {
 
 TabHost::TabHost(QWidget* parent) : QWidget(parent), bar_(new QTabBar(this)), pane_(new QFrame(this)) {
@@ -22,13 +24,10 @@ void TabHost::SelectPage(int index) {
 }
 
 void TabHost::NameParts() {
-  const auto name = [](QWidget* widget, const QString& text) {
-    if (widget->accessibleName() != text) widget->setAccessibleName(text);
-  };
-  for (int i = 0; i < 3; ++i) name(pages_[i], bar_->tabText(i));
+  for (int i = 0; i < 3; ++i) SyncAccessibleName(pages_[i], bar_->tabText(i));
   const QString selected = bar_->tabText(bar_->currentIndex());
-  name(this, selected);
-  name(pane_, selected);
+  SyncAccessibleName(this, selected);
+  SyncAccessibleName(pane_, selected);
 }
 
 void TabHost::resizeEvent(QResizeEvent* event) {

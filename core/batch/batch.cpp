@@ -37,6 +37,16 @@ std::size_t EncodersForMachine(unsigned cores) { return std::max(1u, cores / 2);
 
 std::size_t EncodersForThisMachine() { return EncodersForMachine(std::thread::hardware_concurrency()); }
 
+BatchProgress WholeBatchProgress(const std::vector<Job>& jobs) {
+  std::vector<double> durations;
+  for (const Job& job : jobs)
+    durations.push_back(job.media && job.outcome == JobOutcome::Pending ? job.media->durationSeconds : 0);
+  BatchProgress progress(std::move(durations));
+  for (std::size_t i = 0; i < jobs.size(); ++i)
+    if (jobs[i].outcome != JobOutcome::Pending) progress.Finish(i);
+  return progress;
+}
+
 // A runner and what it runs. Its progress reader lives as long as the slot,
 // so text that an earlier run left unfinished is still collected.
 class Batch::Slot : public RunnerListener {

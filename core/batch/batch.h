@@ -18,6 +18,7 @@
 #include "core/batch/temporary_output.h"
 #include "core/media/frame_size.h"
 #include "core/media/media_info.h"
+#include "core/progress/batch_progress.h"
 #include "core/progress/progress_reader.h"
 
 namespace vantreo {
@@ -80,6 +81,11 @@ struct Job {
   JobOutcome outcome = JobOutcome::Pending;
   std::optional<StopReason> problem;  // why a failed source could not be converted at all
 };
+
+// The whole batch's progress as its encoding runs begin: the files still to
+// encode with their durations; the others (failed, kept) count as finished
+// and add no time.
+BatchProgress WholeBatchProgress(const std::vector<Job>& jobs);
 
 // The answer to the question before an output is replaced.
 enum class OutputAnswer { Replace, Skip, StopBatch };

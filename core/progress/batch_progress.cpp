@@ -23,7 +23,10 @@ void BatchProgress::Finish(std::size_t index) {
   if (index >= positions_.size() || done_[index]) return;
   done_[index] = true;
   positions_[index] = durations_[index];
-  ++finished_;
+}
+
+std::size_t BatchProgress::Finished() const {
+  return static_cast<std::size_t>(std::count(done_.begin(), done_.end(), true));
 }
 
 double BatchProgress::Position() const { return std::accumulate(positions_.begin(), positions_.end(), 0.0); }

@@ -19,14 +19,13 @@ class BatchProgress {
 
   double Position() const;
   double Total() const { return total_; }
-  std::size_t Finished() const { return finished_; }
+  std::size_t Finished() const;
 
  private:
   std::vector<double> durations_;
   std::vector<double> positions_;
   std::vector<bool> done_;
   double total_ = 0;
-  std::size_t finished_ = 0;
 };
 
 }  // namespace vantreo

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QTest>
 
-#include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -24,55 +23,7 @@ namespace {
 
 constexpr int kPollMs = 20;
 
-struct ProcessInfo {
-  int pid = 0;
-  int parent = 0;
-  std::string name;
-  std::string commandLine;  // arguments joined by blanks
-};
-
-std::vector<ProcessInfo> Processes() {
-  std::vector<ProcessInfo> processes;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    const std::string pid = entry.path().filename().string();
-    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = ReadProcFile(entry.path() / "stat");
-    // "pid (name) state ppid ...": the name may hold blanks and parentheses.
-    const auto open = stat.find('('), close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    ProcessInfo info;
-    info.pid = std::atoi(pid.c_str());
-    info.name = stat.substr(open + 1, close - open - 1);
-    std::istringstream rest(stat.substr(close + 1));
-    std::string state;
-    rest >> state >> info.parent;
-    info.commandLine = ReadProcFile(entry.path() / "cmdline");
-    for (char& c : info.commandLine)
-      if (c == '\0') c = ' ';
-    processes.push_back(info);
-  }
-  return processes;
-}
-
 }  // namespace
-
-std::string ReadProcFile(const std::filesystem::path& path) {
-  std::string text;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) text.clear();
-    if (got <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(fd);
-  return text;
-}
-
 
 bool MakeClip(const std::string& path, double seconds, const char* size, bool black) {
   const QString duration = QString::number(seconds);
@@ -106,15 +57,7 @@ std::string GreyFrame(const std::string& path, double second) {
 
 std::vector<int> EncoderChildPids() {
   std::vector<int> pids;
-  for (const ProcessInfo& process : Processes())
-    if (process.parent == getpid() && process.name == "ffmpeg") pids.push_back(process.pid);
-  return pids;
-}
-
-std::vector<int> ProcessesMentioning(const std::string& text) {
-  std::vector<int> pids;
-  for (const ProcessInfo& process : Processes())
-    if (process.pid != getpid() && process.commandLine.find(text) != std::string::npos) pids.push_back(process.pid);
+  for (const ProcessState& process : ChildrenNamed(getpid(), "ffmpeg")) pids.push_back(process.pid);
   return pids;
 }
 
@@ -155,11 +98,12 @@ std::string RandomBytes(std::size_t count, unsigned seed) {
   return bytes;
 }
 
-SmallFilesystem::SmallFilesystem(const std::filesystem::path& mountPoint, const std::string& size)
+SmallFilesystem::SmallFilesystem(const std::filesystem::path& mountPoint, const std::string& size, Access access)
     : mountPoint_(mountPoint) {
   std::filesystem::create_directories(mountPoint_);
   const std::string options = "size=" + size + ",mode=0755";
-  if (mount("vantreo-test", mountPoint_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0) {
+  const unsigned long flags = MS_NOSUID | MS_NODEV | (access == Access::ReadOnly ? MS_RDONLY : 0);
+  if (mount("vantreo-test", mountPoint_.c_str(), "tmpfs", flags, options.c_str()) == 0) {
     mounted_ = true;
   } else {
     error_ = std::strerror(errno);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/process_table.h"
+
 namespace vantreo::test {
 
 // Makes a clip with a test picture (or black when black is true) and a tone.
@@ -26,15 +28,8 @@ std::vector<std::string> StreamSummary(const std::string& path);
 // The grey picture of the frame at the given second, one byte per pixel.
 std::string GreyFrame(const std::string& path, double second);
 
-// The text of a file of /proc, empty when it cannot be read: a process may
-// end between the opening and the reading, which then fails.
-std::string ReadProcFile(const std::filesystem::path& path);
-
 // Encoder processes whose parent is this test program.
 std::vector<int> EncoderChildPids();
-
-// Processes other than this one whose command line holds text.
-std::vector<int> ProcessesMentioning(const std::string& text);
 
 // The names of the files in folder, hidden ones included, sorted.
 std::vector<std::string> FileNamesIn(const std::filesystem::path& folder);
@@ -52,12 +47,14 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 // Random bytes, the same for the same seed.
 std::string RandomBytes(std::size_t count, unsigned seed);
 
-// A tmpfs of the given size mounted on a fresh folder, unmounted when it goes.
-// Mounting needs CAP_SYS_ADMIN; without it the mount is not made and error()
-// says why.
+// A tmpfs of the given size mounted on a fresh folder, unmounted when it goes;
+// read-only when asked. Mounting needs CAP_SYS_ADMIN; without it the mount is
+// not made and error() says why.
 class SmallFilesystem {
  public:
-  SmallFilesystem(const std::filesystem::path& mountPoint, const std::string& size);
+  enum class Access { ReadWrite, ReadOnly };
+  SmallFilesystem(const std::filesystem::path& mountPoint, const std::string& size,
+                  Access access = Access::ReadWrite);
   ~SmallFilesystem();
   SmallFilesystem(const SmallFilesystem&) = delete;
   SmallFilesystem& operator=(const SmallFilesystem&) = delete;

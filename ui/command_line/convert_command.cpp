@@ -93,12 +93,8 @@ void ConvertCommand::BatchStarted() {}
 void ConvertCommand::EncodingStarted(const std::vector<Job>& jobs, std::size_t) {
   if (progress_) return DrawBar(true);
   // The first encoding run: the information runs are over, every duration is known.
-  std::vector<double> durations;
-  for (const Job& job : jobs) durations.push_back(job.media && job.outcome == JobOutcome::Pending ? job.media->durationSeconds : 0);
-  progress_.emplace(std::move(durations));
+  progress_.emplace(WholeBatchProgress(jobs));
   conversionStart_ = now_();
-  for (std::size_t i = 0; i < jobs.size(); ++i)
-    if (jobs[i].outcome != JobOutcome::Pending) progress_->Finish(i);
   DrawBar(true);
 }
 

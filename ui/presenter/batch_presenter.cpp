@@ -50,11 +50,7 @@ void BatchPresenter::EncodingStarted(const std::vector<Job>& jobs, std::size_t i
 }
 
 void BatchPresenter::StartWholeBatch(const std::vector<Job>& jobs) {
-  std::vector<double> durations;
-  for (const Job& job : jobs) durations.push_back(job.media ? job.media->durationSeconds : 0);
-  batchProgress_.emplace(std::move(durations));
-  for (std::size_t i = 0; i < jobs.size(); ++i)
-    if (jobs[i].outcome != JobOutcome::Pending) batchProgress_->Finish(i);
+  batchProgress_.emplace(WholeBatchProgress(jobs));
   ShowConverting(form_, texts_);
   ShowCounter(batchProgress_->Finished(), jobs.size());
   form_.pBar.max = static_cast<float>(batchProgress_->Total());

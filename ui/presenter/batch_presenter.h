@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/batch/batch.h"
-#include "core/progress/batch_progress.h"
 #include "core/i18n/text_lookup.h"
 #include "ui/form1.h"
 #include "ui/ports.h"

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 
 extern char** environ;
 
@@ -25,49 +24,6 @@ namespace {
 constexpr int kPollMs = 20;
 // Once the child has ended, what it left in the pipes is read for at most this long.
 constexpr int kDrainMs = 5000;
-
-}  // namespace
-
-std::string ReadProcessFile(const std::string& path) {
-  // With plain reads: a process may end between the open and the read, and
-  // a stream would throw then.
-  std::string text;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  char buffer[8192];
-  for (ssize_t count; (count = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(count));
-  close(fd);
-  return text;
-}
-
-namespace {
-
-struct ProcessEntry {
-  pid_t pid = 0;
-  pid_t parent = 0;
-  std::string name;
-};
-
-std::vector<ProcessEntry> Processes() {
-  std::vector<ProcessEntry> processes;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    const std::string pid = entry.path().filename().string();
-    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = ReadProcessFile((entry.path() / "stat").string());
-    // "pid (name) state ppid ...": the name may hold blanks and parentheses.
-    const auto open = stat.find('('), close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    ProcessEntry process;
-    process.pid = std::atoi(pid.c_str());
-    process.name = stat.substr(open + 1, close - open - 1);
-    std::istringstream rest(stat.substr(close + 1));
-    std::string state;
-    rest >> state >> process.parent;
-    processes.push_back(process);
-  }
-  return processes;
-}
 
 // Reads what is there; false at the end of the stream (a terminal whose other
 // side has closed reports EIO).
@@ -191,25 +147,6 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& without
   }
   environment.insert(environment.end(), added.begin(), added.end());
   return environment;
-}
-
-std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& name) {
-  std::vector<pid_t> children;
-  for (const ProcessEntry& process : Processes())
-    if (process.parent == parent && process.name == name) children.push_back(process.pid);
-  return children;
-}
-
-std::vector<pid_t> ProcessesMentioning(const std::string& text) {
-  std::vector<pid_t> pids;
-  for (const ProcessEntry& process : Processes()) {
-    if (process.pid == getpid()) continue;
-    std::string commandLine = ReadProcessFile("/proc/" + std::to_string(process.pid) + "/cmdline");
-    for (char& c : commandLine)
-      if (c == '\0') c = ' ';
-    if (commandLine.find(text) != std::string::npos) pids.push_back(process.pid);
-  }
-  return pids;
 }
 
 }  // namespace vantreo::test

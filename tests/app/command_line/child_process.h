@@ -47,13 +47,4 @@ ChildResult RunChild(const std::string& program, const ChildOptions& options);
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& without,
                                          const std::vector<std::string>& added);
 
-// The processes whose parent is pid and whose name is name.
-std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& name);
-
-// The whole text of a file of /proc; empty when the process has gone.
-std::string ReadProcessFile(const std::string& path);
-
-// Processes other than this one whose command line holds text.
-std::vector<pid_t> ProcessesMentioning(const std::string& text);
-
 }  // namespace vantreo::test

@@ -31,6 +31,7 @@
 #include "core/i18n/text_lookup.h"
 #include "core/text/numbers.h"
 #include "core/version_check/version_check.h"
+#include "support/process_table.h"
 #include "support/program_copy.h"
 #include "support/temp_folder.h"
 #include "ui/command_line/arguments.h"
@@ -236,7 +237,7 @@ class CommandLine : public ::testing::Test {
     auto outer = options.whileRunning;
     options.whileRunning = [this, outer](pid_t pid, const std::string& errors) {
       mostEncoders_ = std::max(mostEncoders_, ChildrenNamed(pid, "ffmpeg").size());
-      if (ReadProcessFile("/proc/" + std::to_string(pid) + "/maps").find("/platforms/") != std::string::npos)
+      if (ReadProcFile("/proc/" + std::to_string(pid) + "/maps").find("/platforms/") != std::string::npos)
         windowSystemLoaded_ = true;
       if (outer) outer(pid, errors);
     };

@@ -3,16 +3,13 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "app_support.h"
 #include "core/i18n/language_file.h"
@@ -26,76 +23,8 @@ namespace {
 
 // Flag of a task that has begun to exit (include/linux/sched.h).
 constexpr unsigned long kExitingFlag = 0x4;
-// SIGKILL's bit in the pending masks of /proc/PID/status.
-constexpr unsigned long long kKillBit = 1ull << (SIGKILL - 1);
-
-bool IsNumber(const std::string& text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
-
-// Whether a pending mask line ("SigPnd:\t0000000000000100") holds SIGKILL.
-bool MaskHoldsKill(const std::string& status, const std::string& field) {
-  const std::size_t at = status.find(field + ":");
-  if (at == std::string::npos) return false;
-  const unsigned long long mask = std::strtoull(status.c_str() + at + field.size() + 1, nullptr, 16);
-  return (mask & kKillBit) != 0;
-}
-
-std::vector<int> AllPids() {
-  std::vector<int> pids;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    const std::string name = entry.path().filename().string();
-    if (IsNumber(name)) pids.push_back(std::atoi(name.c_str()));
-  }
-  return pids;
-}
 
 }  // namespace
-
-std::optional<ProcessState> ReadProcess(int pid) {
-  const std::filesystem::path folder = "/proc/" + std::to_string(pid);
-  const std::string stat = ReadProcFile(folder / "stat");
-  // "pid (name) state ppid pgrp session tty tpgid flags ... starttime(22) ...":
-  // the name may hold blanks and parentheses.
-  const auto open = stat.find('('), close = stat.rfind(')');
-  if (open == std::string::npos || close == std::string::npos) return std::nullopt;
-  ProcessState process;
-  process.pid = pid;
-  process.name = stat.substr(open + 1, close - open - 1);
-  std::istringstream rest(stat.substr(close + 1));
-  std::vector<std::string> fields;
-  for (std::string field; rest >> field;) fields.push_back(field);
-  // fields[0] is the third field of the line.
-  if (fields.size() < 20) return std::nullopt;
-  process.state = fields[0].front();
-  process.parent = std::atoi(fields[1].c_str());
-  process.flags = std::strtoul(fields[6].c_str(), nullptr, 10);
-  process.startTime = std::strtoull(fields[19].c_str(), nullptr, 10);
-  const std::string status = ReadProcFile(folder / "status");
-  process.killPending = MaskHoldsKill(status, "SigPnd") || MaskHoldsKill(status, "ShdPnd");
-  return process;
-}
-
-std::vector<int> ProcessesMentioningText(const std::string& text) {
-  std::vector<int> pids;
-  for (int pid : AllPids()) {
-    std::string commandLine = ReadProcFile("/proc/" + std::to_string(pid) + "/cmdline");
-    for (char& c : commandLine)
-      if (c == '\0') c = ' ';
-    if (pid != getpid() && commandLine.find(text) != std::string::npos) pids.push_back(pid);
-  }
-  return pids;
-}
-
-std::vector<ProcessState> ChildrenNamed(int parent, const std::string& name) {
-  std::vector<ProcessState> children;
-  for (int pid : AllPids()) {
-    const std::optional<ProcessState> process = ReadProcess(pid);
-    if (process && process->parent == parent && process->name == name) children.push_back(*process);
-  }
-  return children;
-}
 
 Life LifeOf(const ProcessState& process) {
   const std::optional<ProcessState> now = ReadProcess(process.pid);
@@ -114,22 +43,6 @@ const char* LifeName(Life life) {
       return "gone";
   }
   return "?";
-}
-
-bool AnyProcessHasOpen(const std::filesystem::path& path) {
-  std::error_code error;
-  const std::filesystem::path wanted = std::filesystem::canonical(path, error);
-  if (error) return false;
-  for (int pid : AllPids()) {
-    const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
-    std::error_code listError;
-    for (const auto& entry : std::filesystem::directory_iterator(fds, listError)) {
-      std::error_code linkError;
-      const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), linkError);
-      if (!linkError && target == wanted) return true;
-    }
-  }
-  return false;
 }
 
 std::vector<std::string> TemporaryOutputsOf(const std::filesystem::path& folder, const std::string& outputName) {
@@ -242,19 +155,6 @@ std::filesystem::path InstallStandin(const std::filesystem::path& folder) {
   std::filesystem::permissions(folder / "ffmpeg", Perms::owner_all | Perms::group_read | Perms::group_exec |
                                                       Perms::others_read | Perms::others_exec);
   return folder;
-}
-
-ReadOnlyMount::ReadOnlyMount(const std::filesystem::path& mountPoint) : mountPoint_(mountPoint) {
-  std::filesystem::create_directories(mountPoint_);
-  if (mount("vantreo-test", mountPoint_.c_str(), "tmpfs", MS_RDONLY | MS_NOSUID | MS_NODEV, "size=1m") == 0) {
-    mounted_ = true;
-  } else {
-    error_ = std::strerror(errno);
-  }
-}
-
-ReadOnlyMount::~ReadOnlyMount() {
-  if (mounted_) umount2(mountPoint_.c_str(), MNT_DETACH);
 }
 
 double DurationOf(const std::string& path) {

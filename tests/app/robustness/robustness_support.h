@@ -1,8 +1,7 @@
 #pragma once
 // Helpers of the robustness tests: the real program started as a child
-// process (never through a shell), the process table as the kernel shows it,
-// the encoder stand-in on PATH, a read-only mount, and what ffmpeg says about
-// an output.
+// process (never through a shell), where a process stands in its life, the
+// encoder stand-in on PATH, and what ffmpeg says about an output.
 
 #include <sys/types.h>
 
@@ -15,36 +14,15 @@
 #include <vector>
 
 #include "core/i18n/text_lookup.h"
+#include "support/process_table.h"
 
 namespace vantreo::test {
-
-// One process as /proc shows it.
-struct ProcessState {
-  int pid = 0;
-  int parent = 0;
-  std::string name;  // the kernel's short name ("comm")
-  char state = '?';
-  unsigned long flags = 0;
-  unsigned long long startTime = 0;  // clock ticks after boot: with the pid, names the process
-  bool killPending = false;          // SIGKILL is on its way
-};
-
-std::optional<ProcessState> ReadProcess(int pid);
-
-// Processes other than this one whose command line holds text.
-std::vector<int> ProcessesMentioningText(const std::string& text);
-
-// Processes whose parent is parent and whose name is name.
-std::vector<ProcessState> ChildrenNamed(int parent, const std::string& name);
 
 // Where a process stands: still running, ending (killed and on its way out,
 // or a zombie nobody has reaped yet), or gone from the process table.
 enum class Life { Running, Ending, Gone };
 Life LifeOf(const ProcessState& process);
 const char* LifeName(Life life);
-
-// Whether any process holds path open.
-bool AnyProcessHasOpen(const std::filesystem::path& path);
 
 // The names of the temporary outputs of an output named outputName
 // (".NAME.XXXXXXXX.part") in folder.
@@ -115,23 +93,6 @@ class StandinModes {
 
 // Copies the encoder stand-in into folder as "ffmpeg" and returns the folder.
 std::filesystem::path InstallStandin(const std::filesystem::path& folder);
-
-// A read-only tmpfs mounted on a fresh folder, unmounted when it goes.
-class ReadOnlyMount {
- public:
-  explicit ReadOnlyMount(const std::filesystem::path& mountPoint);
-  ~ReadOnlyMount();
-  ReadOnlyMount(const ReadOnlyMount&) = delete;
-  ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
-
-  bool mounted() const { return mounted_; }
-  const std::string& error() const { return error_; }
-
- private:
-  std::filesystem::path mountPoint_;
-  bool mounted_ = false;
-  std::string error_;
-};
 
 // The container duration ffprobe reads, in seconds; negative when it cannot.
 double DurationOf(const std::string& path);

@@ -35,7 +35,7 @@ class UnwritableDestination : public ProgramTest {};
 
 TEST_F(UnwritableDestination, ReadOnlyMountInTheWindow) {
   const std::filesystem::path readOnly = folder_.path() / "readonly";
-  ReadOnlyMount mount(readOnly);
+  SmallFilesystem mount(readOnly, "1m", SmallFilesystem::Access::ReadOnly);
   if (!mount.mounted()) GTEST_SKIP() << "a read-only tmpfs cannot be mounted here (" << mount.error() << ")";
   ASSERT_NO_FATAL_FAILURE(MakeSource("a.mkv", 1.0));
   settings_["Destination"] = readOnly.string() + "/";
@@ -85,10 +85,10 @@ TEST_P(UnwritableDestinationOnTheCommandLine, RefusedBeforeAnyRun) {
   ASSERT_TRUE(MakeClip(source, 1.0, "320x240"));
 
   const std::filesystem::path destination = folder.path() / "dest";
-  std::optional<ReadOnlyMount> mount;
+  std::optional<SmallFilesystem> mount;
   std::optional<unsigned> user;
   if (GetParam().obstacle == Obstacle::ReadOnlyMount) {
-    mount.emplace(destination);
+    mount.emplace(destination, "1m", SmallFilesystem::Access::ReadOnly);
     if (!mount->mounted()) GTEST_SKIP() << "a read-only tmpfs cannot be mounted here (" << mount->error() << ")";
   } else {
     // The folder can be listed and entered, not written. Root passes any
