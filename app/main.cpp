@@ -11,20 +11,12 @@
 #include "core/text/numbers.h"
 #include "core/version_check/version_check.h"
 #include "platform/command_line_program.h"
+#include "platform/display_check.h"
 #include "platform/qt_program.h"
 #include "platform/termination_signals.h"
 #include "ui/command_line/arguments.h"
 
 namespace {
-
-// Long options ask for the command line; Qt's own options have one dash.
-bool WantsCommandLine(const std::vector<std::string>& arguments) {
-  for (const std::string& argument : arguments) {
-    if (argument == "--") return false;
-    if (argument.rfind("--", 0) == 0) return true;
-  }
-  return false;
-}
 
 // Paths as given on the command line are relative to the folder the program
 // was started in; the window changes its folder at start.
@@ -39,9 +31,42 @@ int BadUsage(const std::string& problem) {
   return vantreo::kExitBadUsage;
 }
 
-int CommandLine(int argc, char** argv, const std::vector<std::string>& raw) {
+int Convert(int argc, char** argv, vantreo::ConvertArguments arguments) {
+  // No window, so no display is needed.
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Vantreo"));
+  arguments.files = Absolute(arguments.files);
+  if (!arguments.destination.empty()) arguments.destination = Absolute({arguments.destination}).front();
+  return vantreo::RunConvertCommand(arguments);
+}
+
+int Window(char** argv, const std::vector<std::string>& files) {
+  // Without one Qt would end the program with a crash.
+  if (!vantreo::DisplayAvailable()) {
+    std::fputs("vantreo: no display to show the window on; convert without one with "
+               "\"vantreo --convert FILE...\" (see --help)\n",
+               stderr);
+    return vantreo::kExitBadUsage;
+  }
+  // Every argument is the program's own: Qt is given none to read.
+  int qtArgumentCount = 1;
+  QApplication app(qtArgumentCount, argv);
+  QApplication::setApplicationName(QStringLiteral("Vantreo"));
+  // Ties the window to its menu entry (and icon) on the desktop.
+  QApplication::setDesktopFileName(QStringLiteral("vantreo"));
+
+  vantreo::QtProgram program;
+  // A logout or Ctrl+C ends a batch cleanly and saves the window's state.
+  vantreo::TerminationSignals termination([&program](int) { program.Terminate(); });
+  program.Start(Absolute(files));
+  return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   using Mode = vantreo::Arguments::Mode;
-  vantreo::Arguments arguments = vantreo::ParseArguments(raw);
+  const vantreo::Arguments arguments = vantreo::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
   switch (arguments.mode) {
     case Mode::Help:
       std::fputs(vantreo::UsageText().c_str(), stdout);
@@ -51,38 +76,10 @@ int CommandLine(int argc, char** argv, const std::vector<std::string>& raw) {
       return vantreo::kExitConverted;
     case Mode::BadUsage:
       return BadUsage(arguments.problem);
-    case Mode::Window:
-      return BadUsage("files to open in the window take no options");
     case Mode::Convert:
+      return Convert(argc, argv, arguments.convert);
+    case Mode::Window:
       break;
   }
-  // No window, so no display is needed.
-  QCoreApplication app(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("Vantreo"));
-  arguments.convert.files = Absolute(arguments.convert.files);
-  arguments.convert.destination = Absolute({arguments.convert.destination}).front();
-  return vantreo::RunConvertCommand(arguments.convert);
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string> raw(argv + 1, argv + argc);
-  if (WantsCommandLine(raw)) return CommandLine(argc, argv, raw);
-
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Vantreo"));
-  // Ties the window to its menu entry (and icon) on the desktop.
-  QApplication::setDesktopFileName(QStringLiteral("vantreo"));
-  // What is left once Qt has taken its own options: files to open.
-  std::vector<std::string> rest;
-  for (const QString& argument : QApplication::arguments().mid(1)) rest.push_back(argument.toStdString());
-  const vantreo::Arguments arguments = vantreo::ParseArguments(rest);
-  if (arguments.mode == vantreo::Arguments::Mode::BadUsage) return BadUsage(arguments.problem);
-
-  vantreo::QtProgram program;
-  // A logout or Ctrl+C ends a batch cleanly and saves the window's state.
-  vantreo::TerminationSignals termination([&program](int) { program.Terminate(); });
-  program.Start(Absolute(arguments.windowFiles));
-  return QApplication::exec();
+  return Window(argv, arguments.windowFiles);
 }

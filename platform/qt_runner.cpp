@@ -43,8 +43,11 @@ QtRunner::~QtRunner() { EndCommand(); }
 
 std::optional<CommandError> QtRunner::Run(const CommandLine& command) {
   EndCommand();
-  const std::optional<std::string> program = FindExecutable(command.program, programFolder_, SearchPath());
-  if (!program) return CommandError{"File not found: " + command.program, kErrorSource, kFileNotFoundNumber};
+  const std::string searchPath = SearchPath();
+  const std::optional<std::string> program = FindExecutable(command.program, programFolder_, searchPath);
+  if (!program)
+    return CommandError{"File not found: " + command.program, kErrorSource, kFileNotFoundNumber,
+                        CommandError::NotFound{command.program, programFolder_, searchPath}};
 
   QStringList arguments;
   for (const std::string& argument : command.arguments) arguments << QString::fromStdString(argument);

@@ -1,5 +1,6 @@
 #include "ui/batch_control.h"
 
+#include "core/files/default_destination.h"
 #include "ui/presenter/run_state_views.h"
 
 namespace vantreo {
@@ -8,6 +9,8 @@ BatchRequest RequestFromWindow(const Session& s) {
   BatchRequest request;
   request.sources = s.queue.Entries();
   request.destination = s.form.txtDestination.caption;
+  // The default folder is created when the first batch needs it.
+  request.createDestination = request.destination == DefaultDestination();
   request.existingOutputs = s.form.chkOverwrite.value == 1 ? ExistingOutputs::Ask : ExistingOutputs::Replace;
   request.subtitles = s.form.chkSubtitles.value == 1;
   request.language = s.texts.Language();

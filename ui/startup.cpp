@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/files/default_destination.h"
 #include "core/i18n/language_detection.h"
 #include "core/i18n/language_file.h"
 #include "core/settings/settings.h"
@@ -30,12 +31,12 @@ void RestorePosition(Session& s, const StoredSettings& stored) {
   s.form.window.left = left;
 }
 
-void RestoreDestination(Session& s, const StoredSettings& stored, const std::string& programFolder) {
+void RestoreDestination(Session& s, const StoredSettings& stored) {
   if (stored.HasWindowState()) {
     s.form.txtDestination.caption = stored.destination;
     RestorePosition(s, stored);
   } else {
-    s.form.txtDestination.caption = programFolder + "/" + kDefaultDestinationFolder;
+    s.form.txtDestination.caption = DefaultDestination();
   }
 }
 
@@ -69,7 +70,7 @@ void StartUp(Session& s) {
   s.form.chkOverwrite.value = stored.overwrite;
   s.form.chkShowVuzuDevod.value = stored.showHowTo;
   s.form.chkParallel.value = stored.parallel;
-  RestoreDestination(s, stored, programFolder);
+  RestoreDestination(s, stored);
 
   s.texts.SetLanguage(stored.language.empty() ? DetectSystemLanguage(s.ports.system.SystemLanguageDisplayName())
                                               : stored.language);

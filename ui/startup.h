@@ -10,9 +10,6 @@ namespace vantreo {
 // the screen for the window to be moved back there.
 inline constexpr double kRestoreMargin = 1000;
 
-// The folder the destination defaults to, inside the program folder.
-inline constexpr const char* kDefaultDestinationFolder = "Clipvault/";
-
 // Restores the stored state (options, destination, language, position), loads
 // the language file, registers the timer library, sizes the window, writes all
 // captions, shows the version-check panel and starts the version check. Writes

@@ -10,6 +10,7 @@
 #include "core/files/paths.h"
 #include "core/media/encoder_command.h"
 #include "core/media/subtitles.h"
+#include "core/queue/destination.h"
 
 namespace vantreo {
 namespace {
@@ -51,7 +52,7 @@ BatchProgress WholeBatchProgress(const std::vector<Job>& jobs) {
 // so text that an earlier run left unfinished is still collected.
 class Batch::Slot : public RunnerListener {
  public:
-  enum class Work { None, Info, Encoding, Refused };
+  enum class Work { None, Info, Encoding };
 
   Slot(Batch& batch, AlarmFactory& alarms)
       : alarm(alarms.CreateAlarm([this] { batch_.AlarmRang(*this); })), batch_(batch) {}
@@ -106,6 +107,9 @@ void Batch::Start(BatchRequest request) {
   Cancel();
   const std::uint64_t generation = generation_;
   request_ = std::move(request);
+  // A folder typed without its final "/" is that folder; output names are
+  // formed by appending to it.
+  if (!request_.destination.empty()) request_.destination = DestinationFromFolder(request_.destination);
   jobs_.clear();
   plannedOutputs_.clear();
   for (const std::string& source : request_.sources) {
@@ -115,7 +119,9 @@ void Batch::Start(BatchRequest request) {
     jobs_.push_back(std::move(job));
   }
   if (jobs_.empty()) return listener_.BatchStopped(StopReason::NoSources, {});
-  if (CheckDestination(request_.destination) != DestinationCheck::Usable)
+  const DestinationCheck destination = request_.createDestination ? PrepareDestination(request_.destination)
+                                                                   : CheckDestination(request_.destination);
+  if (destination != DestinationCheck::Usable)
     return listener_.BatchStopped(StopReason::BadDestination, {});
   phase_ = BatchPhase::Info;
   infoJob_ = 0;
@@ -135,9 +141,8 @@ void Batch::Run(Slot& slot, const CommandLine& command) {
   slot.runner.reset();
   slot.runner = runners_.CreateRunner(slot);
   if (const std::optional<CommandError> error = slot.runner->Run(command)) {
-    // No completion follows: the slot stays taken until the batch is cancelled.
-    slot.work = Slot::Work::Refused;
-    slot.alarm->Clear();
+    // No completion follows, and the next command would be refused alike.
+    Cancel();
     listener_.CommandRefused(*error);
   }
 }

@@ -34,7 +34,10 @@ enum class SourceProblems { StopBatch, FailFile };
 
 struct BatchRequest {
   std::vector<std::string> sources;
-  std::string destination;  // a folder path ending with "/"
+  std::string destination;  // a folder path; a missing final "/" is added
+  // A missing destination folder is created (the default one, or one the
+  // user agreed to create) rather than refused.
+  bool createDestination = false;
   ExistingOutputs existingOutputs = ExistingOutputs::Ask;
   SourceProblems sourceProblems = SourceProblems::StopBatch;
   bool subtitles = false;   // burn in a subtitle file that lies beside a source
@@ -113,8 +116,8 @@ class BatchListener {
   virtual void JobRefused(const std::vector<Job>& jobs, std::size_t index) = 0;
   // Every job has its outcome.
   virtual void BatchFinished(const std::vector<Job>& jobs) = 0;
-  // A command could not be started; no completion follows, so the batch
-  // stays in its phase until it is cancelled.
+  // A command could not be started. The batch has ended as after a cancel:
+  // no later command could start either (the encoder is missing).
   virtual void CommandRefused(const CommandError& error) = 0;
 };
 

@@ -39,10 +39,45 @@ std::string FailedFilesMessage(const TextLookup& texts, const std::vector<std::s
 }
 
 std::string CountText(const TextLookup& texts, const char* key, std::size_t count) {
-  std::string text = texts.GetText(key);
-  const std::size_t mark = text.find("%1");
-  if (mark != std::string::npos) text.replace(mark, 2, std::to_string(count));
-  return text;
+  return FilledText(texts, key, {std::to_string(count)});
+}
+
+std::string FilledText(const TextLookup& texts, const char* key, const std::vector<std::string>& values) {
+  const std::string text = texts.GetText(key);
+  std::string filled;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool mark = text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9';
+    const std::size_t index = mark ? static_cast<std::size_t>(text[i + 1] - '1') : 0;
+    if (mark && index < values.size()) {
+      filled += values[index];
+      ++i;
+    } else {
+      filled += text[i];
+    }
+  }
+  return filled;
+}
+
+std::string DestinationMessage(const TextLookup& texts, const std::string& destination, DestinationCheck check) {
+  switch (check) {
+    case DestinationCheck::Usable:
+      return {};
+    case DestinationCheck::Missing:
+      return FileMessage(destination, texts.GetText(kKeyDestinationMissing));
+    case DestinationCheck::NotAFolder:
+      return FileMessage(destination, texts.GetText(kKeyDestinationNotFolder));
+    case DestinationCheck::NotWritable:
+      return FileMessage(destination, texts.GetText(kKeyDestinationNotWritable));
+    case DestinationCheck::CannotCreate:
+      return FileMessage(destination, texts.GetText(kKeyDestinationNotCreated));
+  }
+  return {};
+}
+
+std::string CommandRefusedMessage(const TextLookup& texts, const CommandError& error) {
+  if (const std::optional<CommandError::NotFound>& where = error.notFound)
+    return FilledText(texts, kKeyEncoderMissing, {where->program, where->programFolder, where->searchPath});
+  return error.description + " - " + error.source + " - " + std::to_string(error.number);
 }
 
 }  // namespace vantreo

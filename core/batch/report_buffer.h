@@ -1,7 +1,8 @@
 #pragma once
-// The console text of a run, kept as far as anything reads it: its start and
-// its end. An encoder that prints warnings without end costs no more memory
-// than that.
+// The console text of a run, kept as far as anything reads it: its start, its
+// end, and between them the lines the media information is read from. An
+// encoder that prints warnings without end, or a file with megabytes of
+// metadata, costs no more memory than that.
 
 #include <cstddef>
 #include <string>
@@ -11,20 +12,37 @@ namespace vantreo {
 
 class ReportBuffer {
  public:
-  // What an information report needs lies within its first lines (the
-  // banner, the input's description) and its last ones (the stream lines and
-  // the error that ends a failed run, after any warnings).
+  // The banner and the start of the input's description lie within the
+  // first lines; the stream lines and the error that ends a failed run come
+  // last, after any warnings.
   static constexpr std::size_t kHeadBytes = 64 * 1024;
   static constexpr std::size_t kTailBytes = 256 * 1024;
+  // Between the two, the duration, stream and rotation lines are kept (up to
+  // this much of them): a source's metadata tags come before and after its
+  // duration line and can be longer than both ends together.
+  static constexpr std::size_t kKeptLineBytes = 64 * 1024;
+  // A longer line is none of them (a metadata value, a flood of progress).
+  static constexpr std::size_t kLongestKeptLine = 4096;
 
   void Append(std::string_view piece);
 
-  // The whole text when it fits; otherwise its first kHeadBytes, a line break
-  // and its last kTailBytes.
+  // The whole text when it fits in kHeadBytes + kTailBytes; otherwise whole
+  // lines: those of its first kHeadBytes, the kept lines after them, and
+  // those of its last kTailBytes.
   std::string Text() const;
 
  private:
+  // Collects the lines worth keeping out of the text that leaves the tail.
+  struct MiddleLines {
+    void Feed(std::string_view bytes);
+    std::string kept;
+    std::string line;  // the line under way
+    bool lineTooLong = false;
+  };
+
   std::string head_;
+  bool headFull_ = false;
+  MiddleLines middle_;
   std::string tail_;  // may hold up to twice kTailBytes between trims
   bool cut_ = false;
 };

@@ -17,6 +17,14 @@ struct CommandError {
   std::string description;
   std::string source;
   int number = 0;
+  // Where a program given by its bare name was looked for, when it was found
+  // nowhere: the program folder, then the folders of PATH.
+  struct NotFound {
+    std::string program;
+    std::string programFolder;
+    std::string searchPath;  // PATH as it was, ":"-separated
+  };
+  std::optional<NotFound> notFound = std::nullopt;
 };
 
 // Receives the events of one runner. A runner that has been stopped or

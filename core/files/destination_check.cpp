@@ -1,5 +1,6 @@
 #include "core/files/destination_check.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -7,21 +8,38 @@
 #include "core/files/new_file.h"
 
 namespace vantreo {
+namespace {
 
-// The destination must be a folder that can be listed. Any such folder
-// passes, an empty one too: a folder listing always holds the folder itself
-// (".") and its parent (".."). A missing folder, a file or a folder without
-// read permission fails.
+std::string WithSlash(const std::string& folder) { return !folder.empty() && folder.back() == '/' ? folder : folder + "/"; }
+
+}  // namespace
+
 DestinationCheck CheckDestination(const std::string& destination) {
-  const bool endsWithSlash = !destination.empty() && destination.back() == '/';
+  if (destination.empty()) return DestinationCheck::Missing;
+  const std::string folder = WithSlash(destination);
   std::error_code error;
-  std::filesystem::directory_iterator listing(destination, error);
-  if (!endsWithSlash) return DestinationCheck::NoTrailingSlash;
-  if (error) return DestinationCheck::NotAFolder;
-  const std::optional<std::string> probe = CreateNewFile(destination, "vantreo-write-check", ".tmp");
+  // The final "/" makes the look-up follow a link and fail on a file.
+  const std::filesystem::file_status status = std::filesystem::status(folder, error);
+  // "file/" or "file/sub/": a file stands where a folder should be.
+  if (error.value() == ENOTDIR) return DestinationCheck::NotAFolder;
+  if (status.type() == std::filesystem::file_type::not_found) return DestinationCheck::Missing;
+  // A folder above that may not be entered hides whether it exists: either
+  // way nothing can be written there.
+  if (error) return DestinationCheck::NotWritable;
+  if (!std::filesystem::is_directory(status)) return DestinationCheck::NotAFolder;
+  const std::optional<std::string> probe = CreateNewFile(folder, "vantreo-write-check", ".tmp");
   if (!probe) return DestinationCheck::NotWritable;
   std::filesystem::remove(*probe, error);
   return DestinationCheck::Usable;
+}
+
+DestinationCheck PrepareDestination(const std::string& destination) {
+  const DestinationCheck check = CheckDestination(destination);
+  if (check != DestinationCheck::Missing) return check;
+  std::error_code error;
+  std::filesystem::create_directories(WithSlash(destination), error);
+  const DestinationCheck created = CheckDestination(destination);
+  return created == DestinationCheck::Missing ? DestinationCheck::CannotCreate : created;
 }
 
 }  // namespace vantreo

@@ -38,7 +38,10 @@ namespace vantreo {
 namespace {
 
 constexpr size_t kNone = std::string_view::npos;
+constexpr std::string_view kDuration = "Duration: ";
+constexpr std::string_view kStream = "Stream #";
 constexpr std::string_view kVideo = "Video: ";
+constexpr std::string_view kRotation = "rotation of ";
 
 struct StreamLine {
   std::string_view text;  // the whole line
@@ -159,7 +162,6 @@ std::optional<StreamLine> FindStreamLine(std::string_view report) {
 // True when the lines that describe the stream (up to the next stream) give
 // it a display rotation of a quarter turn.
 bool IsTurnedQuarter(std::string_view report, size_t from) {
-  constexpr std::string_view kRotation = "rotation of ";
   for (size_t pos = from; pos < report.size();) {
     const size_t start = report.find_first_not_of("\r\n", pos);
     if (start == kNone) {
@@ -167,7 +169,7 @@ bool IsTurnedQuarter(std::string_view report, size_t from) {
     }
     const size_t end = LineEnd(report, start);
     const std::string_view line = report.substr(start, end - start);
-    if (line.find("Stream #") != kNone) {
+    if (line.find(kStream) != kNone) {
       break;
     }
     const size_t rotation = line.find(kRotation);
@@ -183,7 +185,7 @@ bool IsTurnedQuarter(std::string_view report, size_t from) {
 }  // namespace
 
 std::optional<MediaInfo> ParseMediaInfo(std::string_view report) {
-  const auto seconds = TimeToSeconds(RegexCapture(report, "Duration: ", ".., start:"));
+  const auto seconds = TimeToSeconds(RegexCapture(report, kDuration, ".., start:"));
   if (!seconds) {
     return std::nullopt;
   }
@@ -198,6 +200,10 @@ std::optional<MediaInfo> ParseMediaInfo(std::string_view report) {
   const auto averageRate = AverageRate(stream->text);
   const double rate = averageRate ? *averageRate : TimeBaseRate(stream->text);
   return MediaInfo{RoundDown(*seconds), size.width, size.height, rate};
+}
+
+bool IsMediaInfoLine(std::string_view line) {
+  return line.find(kDuration) != kNone || line.find(kStream) != kNone || line.find(kRotation) != kNone;
 }
 
 }  // namespace vantreo

@@ -18,4 +18,9 @@ struct MediaInfo {
 // Nothing when the report describes no readable video stream.
 std::optional<MediaInfo> ParseMediaInfo(std::string_view report);
 
+// True for a line that ParseMediaInfo reads: the duration, a stream (each
+// one ends the lines that belong to the one before) or a display rotation.
+// A report cut short keeps these lines, whatever lies between them.
+bool IsMediaInfoLine(std::string_view line);
+
 }  // namespace vantreo

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/files/default_destination.h"
 #include "started_program.h"
 #include "test_home.h"
 
@@ -23,7 +24,7 @@ QByteArray Settings(const QByteArray& lines) {
   return "[Config]\n" + lines + "SiteBaseUrl=" + test::RefusingSiteAddress() + "\n";
 }
 
-QString DefaultDestination() { return QCoreApplication::applicationDirPath() + QStringLiteral("/Clipvault/"); }
+QString DefaultDestinationText() { return QString::fromStdString(DefaultDestination()); }
 
 template <typename W>
 W* Get(StartedProgram& s, const char* name) {
@@ -44,7 +45,7 @@ TEST(RealStart, StoredFrenchShowsAFrenchWindowAndWritesNothing) {
   EXPECT_EQ(Get<QComboBox>(s, "comboLanguage")->currentText(), QStringLiteral("Français"));
   EXPECT_TRUE(Get<QCheckBox>(s, "chkOverwrite")->isChecked());
   EXPECT_TRUE(Get<QCheckBox>(s, "chkShowVuzuDevod")->isChecked());
-  EXPECT_EQ(Get<QLineEdit>(s, "txtDestination")->text(), DefaultDestination());
+  EXPECT_EQ(Get<QLineEdit>(s, "txtDestination")->text(), DefaultDestinationText());
   // The version-check panel covers the tab control while the check runs.
   EXPECT_TRUE(s.versionPanelShownAtStart);
   EXPECT_TRUE(s.watcher.texts.empty()) << s.watcher.texts.front();
@@ -92,7 +93,7 @@ TEST(RealStart, AGarbledSettingsFileStartsWithDefaults) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.qt.window()));
   EXPECT_TRUE(Get<QCheckBox>(s, "chkOverwrite")->isChecked());
   EXPECT_TRUE(Get<QCheckBox>(s, "chkShowVuzuDevod")->isChecked());
-  EXPECT_EQ(Get<QLineEdit>(s, "txtDestination")->text(), DefaultDestination());
+  EXPECT_EQ(Get<QLineEdit>(s, "txtDestination")->text(), DefaultDestinationText());
   EXPECT_TRUE(s.watcher.texts.empty()) << s.watcher.texts.front();
 }
 

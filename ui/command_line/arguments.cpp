@@ -12,7 +12,9 @@ constexpr std::string_view kSubtitles = "--subtitles";
 constexpr std::string_view kOverwrite = "--overwrite";
 constexpr std::string_view kJobs = "--jobs";
 constexpr std::string_view kHelp = "--help";
+constexpr std::string_view kShortHelp = "-h";
 constexpr std::string_view kVersion = "--version";
+constexpr std::string_view kShortVersion = "-V";
 constexpr std::string_view kEndOfOptions = "--";
 // No machine runs more encoders than this side by side to any benefit.
 constexpr int kMostJobs = 256;
@@ -61,9 +63,9 @@ Arguments ParseArguments(const std::vector<std::string>& all) {
       optionsEnded = true;
     } else if (argument == kConvert) {
       convert = true;
-    } else if (argument == kHelp) {
+    } else if (argument == kHelp || argument == kShortHelp) {
       help = true;
-    } else if (argument == kVersion) {
+    } else if (argument == kVersion || argument == kShortVersion) {
       version = true;
     } else if (argument == kSubtitles) {
       result.convert.subtitles = true;
@@ -97,9 +99,8 @@ Arguments ParseArguments(const std::vector<std::string>& all) {
     result.windowFiles = std::move(files);
     return result;
   }
-  if (!destinationGiven) return BadUsage("--convert needs --to DIR");
   if (files.empty()) return BadUsage("--convert needs at least one FILE");
-  if (result.convert.destination.back() != '/') result.convert.destination += '/';
+  if (destinationGiven && result.convert.destination.back() != '/') result.convert.destination += '/';
   result.convert.files = std::move(files);
   result.mode = Arguments::Mode::Convert;
   return result;
@@ -109,12 +110,13 @@ std::string UsageText() {
   return "Usage:\n"
          "  vantreo [FILE...]\n"
          "      Open the window, with the files in the queue.\n"
-         "  vantreo --convert --to DIR [--subtitles] [--overwrite] [--jobs N] FILE...\n"
+         "  vantreo --convert [--to DIR] [--subtitles] [--overwrite] [--jobs N] FILE...\n"
          "      Convert the files into DIR without a window.\n"
-         "  vantreo --help | --version\n"
+         "  vantreo --help | -h | --version | -V\n"
          "\n"
          "Options:\n"
-         "  --to DIR       the folder the MP4 files are written to\n"
+         "  --to DIR       the folder the MP4 files are written to (default: Clipvault\n"
+         "                 in the videos folder, created when needed)\n"
          "  --subtitles    burn in the subtitles of NAME.srt beside NAME.avi\n"
          "  --overwrite    replace existing MP4 files (without it they are kept and skipped)\n"
          "  --jobs N       encode up to N files at once (default: as the machine allows)\n"

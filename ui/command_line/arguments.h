@@ -14,7 +14,7 @@ inline constexpr int kExitSomeFailed = 1;   // some file could not be converted
 inline constexpr int kExitBadUsage = 2;     // the arguments make no sense
 
 struct ConvertArguments {
-  std::string destination;  // as given; a trailing "/" is added when missing
+  std::string destination;  // as given, with a trailing "/"; empty: the default destination
   bool subtitles = false;
   bool overwrite = false;
   std::optional<int> jobs;  // encoders side by side; nothing: as many as suit the machine
@@ -31,10 +31,11 @@ struct Arguments {
 
 // Reads the arguments after the program name:
 //   (nothing) or FILE...                                  the window, FILEs queued
-//   --convert --to DIR [--subtitles] [--overwrite] [--jobs N] FILE...
-//   --help, --version
+//   --convert [--to DIR] [--subtitles] [--overwrite] [--jobs N] FILE...
+//   --help or -h, --version or -V
 // Options may come in any order before or among the files; "--" ends the
-// options. "--to=DIR" and "--jobs=N" are accepted too.
+// options. "--to=DIR" and "--jobs=N" are accepted too. Any other argument
+// that starts with "-" (but "-" alone) is a usage problem, never a file.
 Arguments ParseArguments(const std::vector<std::string>& arguments);
 
 // The usage text, for --help and after a usage problem.

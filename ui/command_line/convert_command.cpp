@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/batch/batch_messages.h"
+#include "core/files/default_destination.h"
 #include "core/files/destination_check.h"
 #include "core/i18n/language_detection.h"
 #include "core/queue/source_queue.h"
@@ -32,8 +33,12 @@ void ConvertCommand::LoadTexts() {
 
 void ConvertCommand::Start(const ConvertArguments& arguments) {
   LoadTexts();
-  if (CheckDestination(arguments.destination) != DestinationCheck::Usable) {
-    Print(FileMessage(arguments.destination, texts_.GetText(kKeyBadDestination)));
+  // Without --to the files go to the default destination, created when missing.
+  const bool byDefault = arguments.destination.empty();
+  const std::string destination = byDefault ? DefaultDestination() : arguments.destination;
+  const DestinationCheck check = byDefault ? PrepareDestination(destination) : CheckDestination(destination);
+  if (check != DestinationCheck::Usable) {
+    Print(DestinationMessage(texts_, destination, check));
     return Finish(kExitSomeFailed);
   }
   // The same file given twice is converted once, as in the window's queue.
@@ -41,7 +46,8 @@ void ConvertCommand::Start(const ConvertArguments& arguments) {
   queue.Add(arguments.files);
   BatchRequest request;
   request.sources = queue.Entries();
-  request.destination = arguments.destination;
+  request.destination = destination;
+  request.createDestination = byDefault;
   request.existingOutputs = arguments.overwrite ? ExistingOutputs::Replace : ExistingOutputs::Keep;
   request.sourceProblems = SourceProblems::FailFile;
   request.subtitles = arguments.subtitles;
@@ -52,7 +58,14 @@ void ConvertCommand::Start(const ConvertArguments& arguments) {
 }
 
 void ConvertCommand::Stop(int exitStatus) {
+  if (finished_) return;
+  const std::vector<Job>& jobs = batch_.Jobs();
+  const auto converted = static_cast<std::size_t>(
+      std::count_if(jobs.begin(), jobs.end(), [](const Job& job) { return job.outcome == JobOutcome::Converted; }));
   batch_.Cancel();
+  // Whoever pressed Ctrl+C learns what became of the batch, below no bar.
+  progress_.reset();
+  Print(FilledText(texts_, kKeyConvertStopped, {std::to_string(converted), std::to_string(jobs.size())}));
   Finish(exitStatus);
 }
 
@@ -129,8 +142,8 @@ void ConvertCommand::BatchFinished(const std::vector<Job>& jobs) {
 }
 
 void ConvertCommand::CommandRefused(const CommandError& error) {
-  Print(error.description + " - " + error.source + " - " + std::to_string(error.number));
-  Stop(kExitSomeFailed);
+  Print(CommandRefusedMessage(texts_, error));
+  Finish(kExitSomeFailed);
 }
 
 }  // namespace vantreo

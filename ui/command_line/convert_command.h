@@ -37,12 +37,14 @@ class ConvertCommand : public BatchListener {
   ConvertCommand(const ConvertPorts& ports, std::function<void(int)> done,
                  std::function<Clock::time_point()> now = [] { return Clock::now(); });
 
-  // Loads the texts, checks the destination and starts the batch; a
-  // destination that cannot be used ends it at once.
+  // Loads the texts, checks the destination (the default one, created when
+  // missing, without --to) and starts the batch; a destination that cannot
+  // be used ends it at once, with what is wrong with it.
   void Start(const ConvertArguments& arguments);
 
   // The system asks the program to end: the batch stops as after a cancel
-  // (encoders stopped, temporary files removed) and done gets exitStatus.
+  // (encoders stopped, temporary files removed), a closing line says how far
+  // it got, and done gets exitStatus.
   void Stop(int exitStatus);
 
   const TextLookup& texts() const { return texts_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/batch/batch_messages.h"
+#include "ui/presenter/captions.h"
 #include "ui/presenter/progress_display.h"
 #include "ui/presenter/run_state_views.h"
 #include "ui/web_links.h"
@@ -106,8 +107,11 @@ void BatchPresenter::BatchFinished(const std::vector<Job>& jobs) {
     desktop_.MessageBoxWithDetails(CountText(texts_, kKeyFailedCount, failed.size()), FailedFilesMessage(texts_, failed));
 }
 
+// The batch has ended: the window goes back to its idle look.
 void BatchPresenter::CommandRefused(const CommandError& error) {
-  Message(error.description + " - " + error.source + " - " + std::to_string(error.number));
+  ApplyCaptions(form_, texts_);
+  changed_();
+  Message(CommandRefusedMessage(texts_, error));
 }
 
 }  // namespace vantreo

@@ -216,10 +216,11 @@ class CommandLine : public ::testing::Test {
   // and a home of its own.
   ChildResult Run(const std::vector<std::string>& arguments, ChildOptions options = {}) {
     options.arguments = arguments;
+    std::vector<std::string> added = {"XDG_CONFIG_HOME=" + (folder_.path() / "home/config").string(),
+                                      "XDG_DATA_HOME=" + (folder_.path() / "home/data").string()};
+    added.insert(added.end(), environment_.begin(), environment_.end());
     options.environment =
-        EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"},
-                        {"XDG_CONFIG_HOME=" + (folder_.path() / "home/config").string(),
-                         "XDG_DATA_HOME=" + (folder_.path() / "home/data").string()});
+        EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"}, added);
     if (options.workingFolder.empty()) options.workingFolder = folder_.path().string();
     const std::string program =
         options.user ? ProgramCopyForEveryone(kProgram, folder_.path()).string() : kProgram;
@@ -266,6 +267,7 @@ class CommandLine : public ::testing::Test {
   }
 
   TempFolder folder_;
+  std::vector<std::string> environment_;  // "NAME=value" entries that Run adds or replaces
   std::size_t mostEncoders_ = 0;
   bool windowSystemLoaded_ = false;
 };
@@ -274,7 +276,7 @@ class CommandLine : public ::testing::Test {
 
 TEST_F(CommandLine, HelpGoesToStandardOutput) {
   for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{"--help"}, {"--convert", "--help"}, {"--help", "a.avi"}}) {
+       std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"--convert", "--help"}, {"--help", "a.avi"}}) {
     const ChildResult result = Run(arguments);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.output, UsageText());
@@ -283,10 +285,29 @@ TEST_F(CommandLine, HelpGoesToStandardOutput) {
 }
 
 TEST_F(CommandLine, VersionGoesToStandardOutput) {
-  const ChildResult result = Run({"--version"});
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.output, "Vantreo " + NumberText(kProgramVersion) + "\n");
-  EXPECT_EQ(result.errors, "");
+  for (const char* option : {"--version", "-V"}) {
+    const ChildResult result = Run({option});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.output, "Vantreo " + NumberText(kProgramVersion) + "\n");
+    EXPECT_EQ(result.errors, "");
+  }
+}
+
+// Qt would end the program with a crash; one line says what to do instead.
+TEST_F(CommandLine, TheWindowWithoutADisplayIsAUsageError) {
+  ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 1));
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{{}, {"src/a.mkv"}}) {
+    const ChildResult result = Run(arguments);
+    EXPECT_EQ(result.exitStatus, kExitBadUsage);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors,
+              "vantreo: no display to show the window on; convert without one with \"vantreo --convert FILE...\" "
+              "(see --help)\n");
+  }
+  // A window system that needs a display it does not have is no display either.
+  environment_ = {"QT_QPA_PLATFORM=xcb"};
+  EXPECT_EQ(Run({}).exitStatus, kExitBadUsage);
 }
 
 class BadUsage : public CommandLine, public ::testing::WithParamInterface<std::vector<std::string>> {};
@@ -304,14 +325,17 @@ TEST_P(BadUsage, ShowsTheProblemAndTheUsageAndConvertsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, BadUsage,
-    ::testing::Values(std::vector<std::string>{"--convert", "src/a.mkv"},
-                      std::vector<std::string>{"--convert", "--to", "out"},
+    ::testing::Values(std::vector<std::string>{"--convert", "--to", "out"},
                       std::vector<std::string>{"--convert", "--to", "out", "--jobs", "0", "src/a.mkv"},
                       std::vector<std::string>{"--convert", "--to=out", "--jobs=many", "src/a.mkv"},
                       std::vector<std::string>{"--convert", "--to", "out", "--fast", "src/a.mkv"},
                       std::vector<std::string>{"--to", "out", "src/a.mkv"},
                       std::vector<std::string>{"--overwrite", "src/a.mkv"},
-                      std::vector<std::string>{"--frobnicate"}));
+                      std::vector<std::string>{"--frobnicate"},
+                      // Never a file called "-x", nor an option of the window system.
+                      std::vector<std::string>{"-x"},
+                      std::vector<std::string>{"src/a.mkv", "-v"},
+                      std::vector<std::string>{"-platform", "offscreen", "src/a.mkv"}));
 
 // --- Conversions ------------------------------------------------------------
 
@@ -404,7 +428,7 @@ TEST_F(CommandLine, AMissingDestinationIsNamedBeforeAnythingRuns) {
   const std::string missing = (folder_.path() / "nowhere").string();
   const ChildResult result = Convert({"--convert", "--to", missing, "src/a.mkv"});
   EXPECT_EQ(result.exitStatus, kExitSomeFailed);
-  EXPECT_EQ(result.errors, missing + "/:\n" + Texts("English").GetText(kKeyBadDestination) + "\n");
+  EXPECT_EQ(result.errors, missing + "/:\n" + Texts("English").GetText(kKeyDestinationMissing) + "\n");
   EXPECT_EQ(mostEncoders_, 0u) << "the encoder ran";
   EXPECT_FALSE(fs::exists(missing));
 }
@@ -426,9 +450,74 @@ TEST_F(CommandLine, AnUnwritableDestinationIsNamedBeforeAnythingRuns) {
   const ChildResult result = Convert({"--convert", "--to", locked.string(), "src/a.mkv"}, options);
   fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
   EXPECT_EQ(result.exitStatus, kExitSomeFailed);
-  EXPECT_EQ(result.errors, locked.string() + "/:\n" + Texts("English").GetText(kKeyBadDestination) + "\n");
+  EXPECT_EQ(result.errors, locked.string() + "/:\n" + Texts("English").GetText(kKeyDestinationNotWritable) + "\n");
   EXPECT_EQ(mostEncoders_, 0u) << "the encoder ran";
   EXPECT_EQ(FileNamesIn(locked), std::vector<std::string>{});
+}
+
+TEST_F(CommandLine, WithoutToTheFilesGoToClipvaultInTheVideosFolder) {
+  ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 1));
+  const fs::path home = folder_.path() / "home";
+  WriteFile(home / "config/user-dirs.dirs", "XDG_VIDEOS_DIR=\"$HOME/Vid\xc3\xa9os\"\n");
+  environment_ = {"HOME=" + home.string()};
+  const fs::path destination = home / "Vid\xc3\xa9os/Clipvault";
+  ASSERT_FALSE(fs::exists(destination.parent_path()));
+  const ChildResult result = Convert({"--convert", "src/a.mkv"});
+  EXPECT_EQ(result.exitStatus, kExitConverted) << result.errors;
+  EXPECT_EQ(result.errors, "[1/1] " + Src("a.mkv").string() + " -> " + (destination / "a.mp4").string() + "\n");
+  ExpectPhoneOutput(destination / "a.mp4", 320, 240);
+}
+
+TEST_F(CommandLine, AFolderThatIsAFileIsNamedAsSuch) {
+  ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 1));
+  const ChildResult result = Convert({"--convert", "--to", "src/a.mkv", "src/a.mkv"});
+  EXPECT_EQ(result.exitStatus, kExitSomeFailed);
+  EXPECT_EQ(result.errors, Src("a.mkv").string() + "/:\n" + Texts("English").GetText(kKeyDestinationNotFolder) + "\n");
+  EXPECT_EQ(mostEncoders_, 0u) << "the encoder ran";
+}
+
+// --- A missing encoder, a source with megabytes of metadata -----------------
+
+TEST_F(CommandLine, AMissingEncoderIsNamedWithWhereItWasLookedFor) {
+  ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 1));
+  ASSERT_NO_FATAL_FAILURE(Clip("b.mkv", 1));
+  const std::string path = (folder_.path() / "bin").string() + ":/nonexistent";
+  environment_ = {"PATH=" + path};
+  const ChildResult result = Convert({"--convert", "--to", "out", "src/a.mkv", "src/b.mkv"});
+  EXPECT_EQ(result.exitStatus, kExitSomeFailed);
+  const std::string programFolder = fs::path(kProgram).parent_path().string();
+  EXPECT_EQ(result.errors, "The encoder ffmpeg was not found. Vantreo looked for it in its program folder (" +
+                               programFolder + ") and in the folders of PATH (" + path +
+                               "). Install ffmpeg and try again.\n");
+  EXPECT_EQ(FileNamesIn(Out()), std::vector<std::string>{});
+}
+
+// The encoder describes every tag of a source before and after its duration
+// and stream lines; with a megabyte of them those lines lie far from both
+// ends of its report.
+TEST_F(CommandLine, ReadsASourceWithAMegabyteOfMetadata) {
+  std::string tags = ";FFMETADATA1\n";
+  for (int i = 0; i < 2000; ++i) tags += "tag" + std::to_string(i) + "=" + std::string(250, 'a' + i % 26) + "\n";
+  WriteFile(Src("tags.txt"), tags);
+  const ChildResult made =
+      Tool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=1", "-f",
+                      "ffmetadata", "-i", Src("tags.txt").string(), "-f", "lavfi", "-i",
+                      "sine=frequency=440:sample_rate=44100:duration=1", "-map", "0:v", "-map", "2:a",
+                      "-map_metadata", "1", "-map_metadata:s:v", "1:g", "-c:v", "libx264", "-preset", "ultrafast",
+                      "-pix_fmt", "yuv420p", "-c:a", "aac", Src("tagged.mkv").string()});
+  ASSERT_EQ(made.exitStatus, 0) << made.errors;
+  const ChildResult report = Tool("ffmpeg", {"-hide_banner", "-i", Src("tagged.mkv").string()});
+  const std::size_t duration = report.errors.find("Duration: ");
+  ASSERT_NE(duration, std::string::npos);
+  ASSERT_GT(report.errors.size(), 1000000u) << "the metadata is described in full";
+  ASSERT_GT(report.errors.size() - duration, 512u * 1024) << "the duration lies far from the end";
+
+  const ChildResult result = Convert({"--convert", "--to", "out", "src/tagged.mkv"});
+  EXPECT_EQ(result.exitStatus, kExitConverted) << result.errors;
+  ExpectPhoneOutput(Output("tagged"), 160, 120);
+  const ChildResult probe = Tool("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of",
+                                             "default=noprint_wrappers=1:nokey=1", Output("tagged").string()});
+  EXPECT_NEAR(std::atof(probe.output.c_str()), 1.0, 0.1);
 }
 
 // --- What the program prints ------------------------------------------------
@@ -479,7 +568,7 @@ TEST_F(CommandLine, SpeaksTheLanguageOfTheSettings) {
 
   const ChildResult nowhere = Convert({"--convert", "--to", "nowhere", "src/a.mkv"});
   EXPECT_EQ(nowhere.errors, (folder_.path() / "nowhere/").string() + ":\n" +
-                                Texts(kFrenchName).GetText(kKeyBadDestination) + "\n");
+                                Texts(kFrenchName).GetText(kKeyDestinationMissing) + "\n");
 }
 
 // --- Subtitles, encoders side by side, signals ------------------------------
@@ -555,7 +644,7 @@ TEST_P(StoppedBySignal, StopsEveryEncoderAndLeavesNoTemporaryFile) {
   EXPECT_EQ(result.exitStatus, GetParam().status);
   EXPECT_EQ(FileNamesIn(Out()), std::vector<std::string>{"b.mp4"});
   EXPECT_EQ(ReadFile(Output("b")), "an earlier output");
-  EXPECT_EQ(result.errors, "") << "nothing is printed for a stop";
+  EXPECT_EQ(result.errors, "Conversion stopped: 0 of 2 files converted.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedBySignal,

@@ -116,7 +116,7 @@ TEST_P(UnwritableDestinationOnTheCommandLine, RefusedBeforeAnyRun) {
   const std::string printed = ReadFileText(console.string());
   EXPECT_EQ(program.Describe(), "exited with 1") << printed;
   const TextLookup texts = EnglishTexts();
-  EXPECT_NE(printed.find(FileMessage(destination.string() + "/", texts.GetText(kKeyBadDestination))),
+  EXPECT_NE(printed.find(FileMessage(destination.string() + "/", texts.GetText(kKeyDestinationNotWritable))),
             std::string::npos)
       << printed;
   EXPECT_EQ(printed.find(" -> "), std::string::npos) << "something was converted:\n" << printed;

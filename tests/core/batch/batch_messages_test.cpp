@@ -92,11 +92,48 @@ TEST(FailedFilesMessage, FollowsTheLanguage) {
             "/src/a.avi:\nLa conversion de ce fichier a \xc3\xa9" "chou\xc3\xa9" ".");
 }
 
+TEST(DestinationMessage, SaysWhatIsWrongWithTheFolder) {
+  const TextLookup texts = DeliveredTexts();
+  const struct {
+    DestinationCheck check;
+    std::string message;
+  } cases[] = {
+      {DestinationCheck::Usable, ""},
+      {DestinationCheck::Missing, "/out/:\nThis folder does not exist."},
+      {DestinationCheck::NotAFolder, "/out/:\nThis is not a folder."},
+      {DestinationCheck::NotWritable, "/out/:\nVantreo may not write into this folder (no permission, or a read-only "
+                                      "disk)."},
+      {DestinationCheck::CannotCreate, "/out/:\nThis folder does not exist and could not be created."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DestinationMessage(texts, "/out/", c.check), c.message);
+}
+
+TEST(CommandRefusedMessage, NamesTheProgramFoundNowhereAndWhereItWasLookedFor) {
+  const TextLookup texts = DeliveredTexts("Fran\xc3\xa7" "ais");
+  // A folder holding "%2" is never taken for a mark.
+  const CommandError missing{"File not found: ffmpeg", "Vantreo runner", 2,
+                             CommandError::NotFound{"ffmpeg", "/opt/%2 vantreo", "/usr/bin:/bin"}};
+  EXPECT_EQ(CommandRefusedMessage(texts, missing),
+            "L'encodeur ffmpeg est introuvable. Vantreo l'a cherch\xc3\xa9 dans son dossier de programme "
+            "(/opt/%2 vantreo) et dans les dossiers du PATH (/usr/bin:/bin). Installez ffmpeg puis r\xc3\xa9" "essayez.");
+  EXPECT_EQ(CommandRefusedMessage(texts, CommandError{"Cannot start ffmpeg: busy", "Vantreo runner", 8}),
+            "Cannot start ffmpeg: busy - Vantreo runner - 8");
+}
+
+TEST(FilledText, ReplacesEachMarkByItsValue) {
+  const TextLookup texts = DeliveredTexts();
+  EXPECT_EQ(FilledText(texts, kKeyConvertStopped, {"2", "5"}), "Conversion stopped: 2 of 5 files converted.");
+  EXPECT_EQ(FilledText(texts, kKeyConvertStopped, {"2"}), "Conversion stopped: 2 of %2 files converted.");
+  EXPECT_EQ(CountText(texts, kKeyFailedCount, 3), "Files that failed: 3");
+}
+
 TEST(BatchMessageKeys, EveryKeyHasATextInEveryLanguage) {
   const TextLookup texts = DeliveredTexts();
   for (const char* key : {kKeyBadSource, kKeyBadDestination, kKeySameFile, kKeyOverwriteQuestion, kKeyConvertFailed,
                           kKeyConverting, kKeyFinished, kKeyCancelled, kKeyOutputIsFolder, kKeyOutputTaken, kKeyOutputKept,
-                          kKeyConvertedCount, kKeyFailedCount}) {
+                          kKeyConvertedCount, kKeyFailedCount, kKeyDestinationMissing, kKeyDestinationNotFolder,
+                          kKeyDestinationNotWritable, kKeyDestinationNotCreated, kKeyEncoderMissing,
+                          kKeyConvertStopped}) {
     for (const char* language : {"English", "Fran\xc3\xa7" "ais", "Espa\xc3\xb1" "ol", "Dutch", "Russian", "Polski",
                                  "Portugu\xc3\xaa" "s", "Roman", "Italiano"}) {
       EXPECT_FALSE(texts.GetText(key, language).empty()) << key << " in " << language;

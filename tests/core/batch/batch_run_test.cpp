@@ -140,12 +140,44 @@ TEST_P(StartChecks, StopTheBatchBeforeAnythingRuns) {
 INSTANTIATE_TEST_SUITE_P(
     Requests, StartChecks,
     ::testing::Values(CheckCase{"EmptyQueue", false, "out/", StopReason::NoSources},
-                      CheckCase{"EmptyQueueBeforeBadDestination", false, "out", StopReason::NoSources},
-                      CheckCase{"DestinationWithoutTrailingSlash", true, "out", StopReason::BadDestination},
+                      CheckCase{"EmptyQueueBeforeBadDestination", false, "missing", StopReason::NoSources},
                       CheckCase{"MissingDestination", true, "missing/", StopReason::BadDestination},
+                      CheckCase{"MissingDestinationWithoutSlash", true, "missing", StopReason::BadDestination},
                       CheckCase{"EmptyDestination", true, nullptr, StopReason::BadDestination},
                       CheckCase{"DestinationIsAFile", true, "src/a.avi/", StopReason::BadDestination}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BatchRun, AFolderWithoutItsFinalSlashIsThatFolder) {
+  const std::string a = MakeSource("a.avi");
+  BatchRequest request = Request({a});
+  request.destination.pop_back();
+  batch.Start(request);
+  EXPECT_EQ(batch.Request().destination, Destination());
+  CompleteInfoRuns(1);
+  CompleteEncoding();
+  EXPECT_EQ(listener.log.back(), "finished Converted");
+  EXPECT_TRUE(std::filesystem::is_regular_file(Output("a")));
+}
+
+// The default destination does not exist before the first batch; a batch
+// told so creates it, folders above it included, and nothing else does.
+TEST_F(BatchRun, AMissingDestinationIsCreatedOnlyWhenTheRequestSaysSo) {
+  const std::string a = MakeSource("a.avi");
+  const std::string fresh = (folder.path() / "Videos" / "Clipvault").string() + "/";
+  BatchRequest request = Request({a});
+  request.destination = fresh;
+  batch.Start(request);
+  EXPECT_EQ(listener.log, std::vector<std::string>{"stopped BadDestination"});
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Videos"));
+
+  request.createDestination = true;
+  batch.Start(request);
+  EXPECT_TRUE(std::filesystem::is_directory(fresh));
+  CompleteInfoRuns(1);
+  CompleteEncoding();
+  EXPECT_EQ(listener.log.back(), "finished Converted");
+  EXPECT_TRUE(std::filesystem::is_regular_file(fresh + "a.mp4"));
+}
 
 TEST_F(BatchRun, JobTableIsMadeAnewAtEachStart) {
   const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi"), c = MakeSource("c.avi");
@@ -242,41 +274,32 @@ TEST_F(BatchRun, CompletionAfterAStopChangesNothing) {
   EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
 }
 
-TEST_F(BatchRun, RefusedInformationCommandIsReportedAndTheBatchStays) {
+// A missing encoder would refuse every later command too: the batch ends at
+// once, as after a cancel, and says why.
+TEST_F(BatchRun, RefusedInformationCommandEndsTheBatch) {
   runners.refuse = CommandError{"File not found: ffmpeg", "Vantreo runner", 2};
   const std::string a = MakeSource("a.avi");
-  Start({a});
+  Start({a, MakeSource("b.avi")});
   EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "refused File not found: ffmpeg"}));
   ASSERT_EQ(listener.refusals.size(), 1u);
   EXPECT_EQ(listener.refusals[0].source, "Vantreo runner");
   EXPECT_EQ(listener.refusals[0].number, 2);
   EXPECT_EQ(runners.commands, std::vector<CommandLine>{BuildInfoCommand(a)});
-  EXPECT_EQ(batch.Phase(), BatchPhase::Info);
-
-  batch.Cancel();
   EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
   EXPECT_EQ(runners.current, nullptr);
-  EXPECT_EQ(listener.log.size(), 2u);
 }
 
-TEST_F(BatchRun, RefusedEncodingCommandIsReportedAndTheBatchStays) {
+TEST_F(BatchRun, RefusedEncodingCommandEndsTheBatchAndLeavesNothing) {
   Start({MakeSource("a.avi"), MakeSource("b.avi")});
   CompleteInfo();
   runners.refuse = CommandError{"Cannot start ffmpeg", "Vantreo runner", 8};
   CompleteInfo();
-  EXPECT_EQ(batch.Phase(), BatchPhase::Conversion);
+  EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
   EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "encoding 0", "refused Cannot start ffmpeg"}));
   EXPECT_EQ(runners.commands.size(), 3u);
-  EXPECT_EQ(PartFiles().size(), 1u);
-
-  // Cancelling is the way out, and it leaves nothing behind.
-
-  batch.Cancel();
-  EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
   EXPECT_EQ(runners.current, nullptr);
   EXPECT_TRUE(PartFiles().empty());
   EXPECT_FALSE(std::filesystem::exists(Output("a")));
-  EXPECT_EQ(listener.log.size(), 3u);
 }
 
 TEST_F(BatchRun, MoreThanAThousandSourcesAreAllConverted) {

@@ -251,18 +251,18 @@ TEST_F(SideBySide, CancelStopsEveryEncoderAndRemovesEveryTemporaryFile) {
   EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
 }
 
-TEST_F(SideBySide, ARefusedEncoderKeepsTheBatchFromFinishingUntilItIsCancelled) {
+TEST_F(SideBySide, ARefusedEncoderEndsTheBatchWithTheOthers) {
   for (std::size_t i = 0; i < 3; ++i) sources.push_back(MakeSource("s" + std::to_string(i) + ".avi"));
   BatchRequest request = Request(sources);
   request.encodersAtOnce = 2;
   batch.Start(request);
   CompleteInfoRuns(2);
   runners.refuse = CommandError{"cannot start", "test", 2};
-  CompleteInfo();  // the last information run: both encoders are refused
+  CompleteInfo();  // the last information run: the first encoder is refused
   runners.refuse.reset();
-  EXPECT_EQ(listener.refusals.size(), 2u);
-  EXPECT_EQ(batch.Phase(), BatchPhase::Conversion);
-  batch.Cancel();
+  EXPECT_EQ(listener.refusals.size(), 1u);
+  EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(runners.Live(), 0u);
   EXPECT_TRUE(PartFiles().empty());
 }
 

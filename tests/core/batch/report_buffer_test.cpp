@@ -1,11 +1,14 @@
-// The console text a run keeps: all of it while it is short, its start and
-// its end once it is long, never more.
+// The console text a run keeps: all of it while it is short, its start, its
+// end and the media lines between them once it is long, never more.
 
 #include "core/batch/report_buffer.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/media/media_info.h"
 
@@ -40,8 +43,91 @@ TEST(ReportBuffer, KeepsTheStartAndTheEndOfALongText) {
     SCOPED_TRACE(piece);
     ReportBuffer buffer;
     for (std::size_t at = 0; at < text.size(); at += piece) buffer.Append(std::string_view(text).substr(at, piece));
-    EXPECT_EQ(buffer.Text(), text.substr(0, kHead) + "\n" + text.substr(text.size() - kTail));
+    // Whole lines of both ends: nothing in between is wanted.
+    const std::size_t headEnd = text.rfind('\n', kHead - 1) + 1;
+    const std::size_t tailStart = text.find('\n', text.size() - kTail) + 1;
+    EXPECT_EQ(buffer.Text(), text.substr(0, headEnd) + text.substr(tailStart));
   }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+// Appends the text in pieces of each size and checks that every way gives
+// the same kept text.
+std::string Kept(const std::string& text) {
+  std::optional<std::string> kept;
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{4093}, std::size_t{65536}, text.size()}) {
+    ReportBuffer buffer;
+    for (std::size_t at = 0; at < text.size(); at += piece) buffer.Append(std::string_view(text).substr(at, piece));
+    if (!kept) {
+      kept = buffer.Text();
+    } else {
+      EXPECT_EQ(buffer.Text(), *kept) << "in pieces of " << piece;
+    }
+  }
+  return *kept;
+}
+
+std::string Tags(const std::string& indent, std::size_t count) {
+  std::string tags = indent + "Metadata:\n";
+  for (std::size_t i = 0; i < count; ++i)
+    tags += indent + "  tag" + std::to_string(i) + std::string(12, ' ') + ": " + std::string(500, 'a' + i % 26) + "\n";
+  return tags;
+}
+
+// A source with half a megabyte of tags on the file and as much on its video
+// stream: the duration and stream lines lie in the middle, far from both
+// ends, and are kept with the rotation of the picture.
+TEST(ReportBuffer, KeepsTheMediaLinesBetweenMegabytesOfMetadata) {
+  const std::string report =
+      "ffmpeg version 5.1.6-0+deb12u1 Copyright (c) 2000-2024 the FFmpeg developers\n"
+      "Input #0, matroska,webm, from 'tagged.mkv':\n" +
+      Tags("  ", 1000) +
+      "  Duration: 00:00:02.04, start: 0.000000, bitrate: 4131 kb/s\n"
+      "  Stream #0:0: Video: h264 (High), yuv420p(progressive), 160x120 [SAR 1:1 DAR 4:3], 25 fps, 25 tbr, 1k tbn\n" +
+      Tags("    ", 1000) +
+      "    Side data:\n"
+      "      displaymatrix: rotation of -90.00 degrees\n"
+      "  Stream #0:1: Audio: aac (LC), 44100 Hz, mono, fltp\n" +
+      Tags("    ", 600) + "At least one output file must be specified\n";
+  ASSERT_GT(report.size(), 2 * (kHead + kTail));
+  const std::string kept = Kept(report);
+  EXPECT_LE(kept.size(), kHead + kTail + ReportBuffer::kKeptLineBytes);
+  const std::optional<MediaInfo> info = ParseMediaInfo(kept);
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(*info, (MediaInfo{2, 120, 160, 25}));
+  // Every kept line is a whole line of the report.
+  const std::vector<std::string> reportLines = Lines(report);
+  const std::set<std::string> whole(reportLines.begin(), reportLines.end());
+  for (const std::string& line : Lines(kept)) EXPECT_EQ(whole.count(line), 1u) << line.substr(0, 80);
+  EXPECT_NE(kept.find("At least one output file must be specified\n"), std::string::npos);
+}
+
+// Kept lines have a ceiling too, and a line of megabytes is kept nowhere in
+// the middle.
+TEST(ReportBuffer, KeepsNoMoreThanItsCeilingOfMediaLines) {
+  std::string report = "banner\n";
+  for (int i = 0; i < 100000; ++i) report += "  Stream #0:" + std::to_string(i) + ": Data: none\n";
+  report += "  Duration: " + std::string(3 * kTail, '9') + "\n";
+  report += std::string(kTail, 'x') + "\nlast line\n";
+  const std::string kept = Kept(report);
+  EXPECT_LE(kept.size(), kHead + kTail + ReportBuffer::kKeptLineBytes);
+  EXPECT_EQ(kept.find("Duration: 999"), std::string::npos);
+  EXPECT_NE(kept.find("last line\n"), std::string::npos);
+}
+
+// An end without any line break is one long line: its last part stays.
+TEST(ReportBuffer, KeepsTheEndOfOneLongLine) {
+  const std::string report = "banner\n" + std::string(kHead + 3 * kTail, 'w') + "the end";
+  const std::string kept = Kept(report);
+  EXPECT_EQ(kept.substr(kept.size() - 7), "the end");
+  EXPECT_LE(kept.size(), kHead + kTail + 1);
 }
 
 // An information report behind a flood of warnings still gives its media
@@ -60,7 +146,7 @@ TEST(ReportBuffer, AReportBehindAFloodOfWarningsStaysReadable) {
   const std::optional<MediaInfo> info = ParseMediaInfo(buffer.Text());
   ASSERT_TRUE(info.has_value());
   EXPECT_EQ(*info, (MediaInfo{83, 640, 480, 25}));
-  EXPECT_LE(buffer.Text().size(), kHead + kTail + 1);
+  EXPECT_LE(buffer.Text().size(), kHead + kTail);
 }
 
 }  // namespace

@@ -18,9 +18,10 @@ namespace vantreo {
 void PrintTo(DestinationCheck check, std::ostream* out) {
   switch (check) {
     case DestinationCheck::Usable: *out << "Usable"; break;
-    case DestinationCheck::NoTrailingSlash: *out << "NoTrailingSlash"; break;
+    case DestinationCheck::Missing: *out << "Missing"; break;
     case DestinationCheck::NotAFolder: *out << "NotAFolder"; break;
     case DestinationCheck::NotWritable: *out << "NotWritable"; break;
+    case DestinationCheck::CannotCreate: *out << "CannotCreate"; break;
   }
 }
 
@@ -32,39 +33,47 @@ class CheckDestinationTest : public ::testing::Test {
   test::TempFolder folder_;
 };
 
-TEST_F(CheckDestinationTest, WantsAnExistingFolderEndingWithSlash) {
+TEST_F(CheckDestinationTest, SaysWhatIsWrongWithTheFolderWithOrWithoutItsFinalSlash) {
   folder_.Write("file", "x");
   std::filesystem::create_directory(Path("empty"));
   std::filesystem::create_directory(Path("my vidéos"));
   std::filesystem::create_symlink(Path("empty"), Path("link"));
+  std::filesystem::create_symlink(Path("file"), Path("link to file"));
+  std::filesystem::create_symlink(Path("gone"), Path("dangling"));
   const struct {
     std::string destination;
     DestinationCheck check;
   } cases[] = {
       {folder_.path().string() + "/", DestinationCheck::Usable},
+      {folder_.path().string(), DestinationCheck::Usable},
       {Path("empty") + "/", DestinationCheck::Usable},
-      {Path("my vidéos") + "/", DestinationCheck::Usable},
+      {Path("my vidéos"), DestinationCheck::Usable},
       {Path("link") + "/", DestinationCheck::Usable},
+      {Path("link"), DestinationCheck::Usable},
       {"/", DestinationCheck::Usable},
-      {folder_.path().string(), DestinationCheck::NoTrailingSlash},
-      {Path("missing") + "/", DestinationCheck::NotAFolder},
+      {Path("missing") + "/", DestinationCheck::Missing},
+      {Path("missing"), DestinationCheck::Missing},
+      {Path("missing/deeper/"), DestinationCheck::Missing},
+      {Path("dangling"), DestinationCheck::Missing},
+      {"", DestinationCheck::Missing},
       {Path("file") + "/", DestinationCheck::NotAFolder},
-      // Both are wrong: the missing slash is reported.
-      {Path("missing"), DestinationCheck::NoTrailingSlash},
-      {Path("file"), DestinationCheck::NoTrailingSlash},
-      {"", DestinationCheck::NoTrailingSlash},
+      {Path("file"), DestinationCheck::NotAFolder},
+      {Path("link to file"), DestinationCheck::NotAFolder},
+      {Path("file") + "/below/", DestinationCheck::NotAFolder},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CheckDestination(c.destination), c.check) << c.destination;
   }
 }
 
-TEST_F(CheckDestinationTest, AFolderThatCannotBeListedIsNoDestination) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser lists every folder";
+TEST_F(CheckDestinationTest, AFolderWithoutAnyPermissionCannotBeWritten) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into every folder";
   const std::filesystem::path locked = folder_.path() / "locked";
   std::filesystem::create_directory(locked);
   std::filesystem::permissions(locked, std::filesystem::perms::none);
-  EXPECT_EQ(CheckDestination(locked.string() + "/"), DestinationCheck::NotAFolder);
+  EXPECT_EQ(CheckDestination(locked.string() + "/"), DestinationCheck::NotWritable);
+  // A folder inside it cannot even be looked for: nothing can be written there either.
+  EXPECT_EQ(CheckDestination(locked.string() + "/inside/"), DestinationCheck::NotWritable);
   std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
@@ -103,6 +112,26 @@ TEST_F(CheckDestinationTest, TheWriteCheckLeavesTheFolderAsItWas) {
   std::filesystem::create_directory(empty);
   ASSERT_EQ(CheckDestination(empty.string() + "/"), DestinationCheck::Usable);
   EXPECT_TRUE(std::filesystem::is_empty(empty));
+}
+
+TEST_F(CheckDestinationTest, PreparingCreatesAMissingFolderWithTheFoldersAboveIt) {
+  const std::string deep = Path("Videos/Clipvault") + "/";
+  EXPECT_EQ(PrepareDestination(deep), DestinationCheck::Usable);
+  EXPECT_TRUE(std::filesystem::is_directory(deep));
+  EXPECT_TRUE(std::filesystem::is_empty(deep));
+  // Once there, it is used as it is.
+  EXPECT_EQ(PrepareDestination(deep), DestinationCheck::Usable);
+  EXPECT_EQ(PrepareDestination(Path("typed")), DestinationCheck::Usable);
+  EXPECT_TRUE(std::filesystem::is_directory(Path("typed")));
+}
+
+TEST_F(CheckDestinationTest, PreparingNeverReplacesAFileAndSaysWhenCreatingFails) {
+  folder_.Write("file", "x");
+  EXPECT_EQ(PrepareDestination(Path("file") + "/"), DestinationCheck::NotAFolder);
+  EXPECT_EQ(PrepareDestination(Path("file") + "/below/"), DestinationCheck::NotAFolder);
+  EXPECT_TRUE(std::filesystem::is_regular_file(Path("file")));
+  // Nobody, not even the superuser, creates folders in the process table.
+  EXPECT_EQ(PrepareDestination("/proc/vantreo-destination/"), DestinationCheck::CannotCreate);
 }
 
 }  // namespace

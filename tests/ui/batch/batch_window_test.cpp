@@ -220,8 +220,8 @@ TEST_F(BatchWindow, ABadDestinationShowsOnlyItsTextAndTheWindowStaysAsItWas) {
     const char* name;
     std::string destination;
   } cases[] = {
-      {"without trailing slash", (folder.path() / "out").string()},
       {"missing folder", (folder.path() / "missing").string() + "/"},
+      {"missing folder without trailing slash", (folder.path() / "missing").string()},
       {"a file", file + "/"},
       {"empty", ""},
   };
@@ -255,24 +255,21 @@ TEST_F(BatchWindow, EachPressTakesTheQueueAsItIsThen) {
   EXPECT_EQ(session.batch.Request().sources, std::vector<std::string>{b});
 }
 
-TEST_F(BatchWindow, RefusedCommandShowsTheRunnerErrorAndTheBatchStaysConverting) {
-  runners.refuse = CommandError{"File not found: ffmpeg", "Vantreo runner", 2};
-  Queue({Source("a.avi")});
+TEST_F(BatchWindow, AMissingEncoderIsNamedAndTheWindowGoesBackToIdle) {
+  runners.refuse = CommandError{"File not found: ffmpeg", "Vantreo runner", 2,
+                                CommandError::NotFound{"ffmpeg", "/opt/vantreo", "/usr/bin:/bin"}};
+  Queue({Source("a.avi"), Source("b.avi")});
   Click("cmdConvert");
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"File not found: ffmpeg - Vantreo runner - 2"});
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"The encoder ffmpeg was not found. Vantreo looked for it in its "
+                                                     "program folder (/opt/vantreo) and in the folders of PATH "
+                                                     "(/usr/bin:/bin). Install ffmpeg and try again."});
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
   EXPECT_EQ(CommandCount(), 1u);
-  EXPECT_EQ(session.batch.Phase(), BatchPhase::Info);
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ing"));
-  EXPECT_FALSE(session.form.cmdConvert.visible);
-  EXPECT_TRUE(session.form.Timer.enabled);
-
-  // Nothing follows until the user cancels.
-  Click("cmdCancel");
-  Click("cmdYes");
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdCancel_ed"));
   EXPECT_EQ(session.batch.Phase(), BatchPhase::Idle);
-  EXPECT_EQ(desktop.messages.size(), 1u);
+  EXPECT_NE(session.form.lblStatus.caption, Text("cmdConvert_ing"));
+  EXPECT_TRUE(session.form.cmdConvert.visible);
+  EXPECT_TRUE(session.form.cmdConvert.enabled);
+  EXPECT_FALSE(session.form.Timer.enabled);
 }
 
 TEST_F(BatchWindow, FailedRunsAreListedInOneMessage) {

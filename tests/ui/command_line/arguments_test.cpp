@@ -118,6 +118,7 @@ const Form kConvertForms[] = {
     {"a lone dash is a file", {"--convert", "--to", "/out", "-"}, Mode::Convert, {"-"}, "/out/"},
     {"--to takes the next argument whatever it is", {"--convert", "--to", "-folder", "a.avi"}, Mode::Convert,
      {"a.avi"}, "-folder/"},
+    {"without --to: the default destination", {"--convert", "a.avi"}, Mode::Convert, {"a.avi"}, ""},
 };
 INSTANTIATE_TEST_SUITE_P(Convert, ArgumentForms, ::testing::ValuesIn(kConvertForms));
 
@@ -128,6 +129,10 @@ const Form kHelpAndVersionForms[] = {
     {"help with an incomplete conversion", {"--convert", "--help"}, Mode::Help},
     {"help before version", {"--version", "--help"}, Mode::Help},
     {"version with files", {"a.avi", "--version"}, Mode::Version},
+    {"-h", {"-h"}, Mode::Help},
+    {"-V", {"-V"}, Mode::Version},
+    {"-h with a conversion", {"--convert", "a.avi", "-h"}, Mode::Help},
+    {"-V with files", {"a.avi", "-V"}, Mode::Version},
 };
 INSTANTIATE_TEST_SUITE_P(HelpAndVersion, ArgumentForms, ::testing::ValuesIn(kHelpAndVersionForms));
 
@@ -139,7 +144,6 @@ Form BadJobs(const char* name, List jobs) {
 }
 
 const Form kBadForms[] = {
-    {"--convert without --to", {"--convert", "a.avi"}, Mode::BadUsage, {}, {}, false, false, std::nullopt, "--to"},
     {"--convert without files", {"--convert", "--to", "/out"}, Mode::BadUsage, {}, {}, false, false, std::nullopt,
      "FILE"},
     {"--to without a folder", {"--convert", "a.avi", "--to"}, Mode::BadUsage, {}, {}, false, false, std::nullopt,
@@ -172,6 +176,11 @@ const Form kBadForms[] = {
     {"a value on a switch", {"--convert=yes", "--to", "/out", "a.avi"}, Mode::BadUsage, {}, {}, false, false,
      std::nullopt, "--convert=yes"},
     {"a short option", {"-x", "a.avi"}, Mode::BadUsage, {}, {}, false, false, std::nullopt, "-x"},
+    {"a short option of the window system", {"-style", "fusion"}, Mode::BadUsage, {}, {}, false, false,
+     std::nullopt, "-style"},
+    {"short options are exact", {"-H"}, Mode::BadUsage, {}, {}, false, false, std::nullopt, "-H"},
+    {"short options do not combine", {"-hV"}, Mode::BadUsage, {}, {}, false, false, std::nullopt, "-hV"},
+    {"a short option among window files", {"a.avi", "-v"}, Mode::BadUsage, {}, {}, false, false, std::nullopt, "-v"},
     {"--to without --convert", {"--to", "/out", "a.avi"}, Mode::BadUsage, {}, {}, false, false, std::nullopt,
      "--convert"},
     {"--subtitles without --convert", {"--subtitles", "a.avi"}, Mode::BadUsage, {}, {}, false, false, std::nullopt,
@@ -185,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(BadUsage, ArgumentForms, ::testing::ValuesIn(kBadForms)
 
 TEST(UsageText, NamesEveryFormOptionAndExitStatus) {
   const std::string usage = UsageText();
-  for (const char* part : {"--convert", "--to DIR", "--subtitles", "--overwrite", "--jobs N", "--help", "--version",
+  for (const char* part : {"--convert", "--to DIR", "--subtitles", "--overwrite", "--jobs N", "--help", "-h",
+                           "--version", "-V",
                            "FILE...", "vantreo [FILE...]", "0", "1", "2"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   EXPECT_EQ(usage.back(), '\n');

@@ -158,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ExitStatus, ::testing::ValuesIn(kExitCases),
 struct BadDestinationCase {
   const char* what;
   std::string (*destination)(const ConvertRig&);
+  const char* key;  // the text that says what is wrong
 };
 
 class BadDestination : public ::testing::TestWithParam<BadDestinationCase>, public ConvertRig {};
@@ -172,7 +173,7 @@ TEST_P(BadDestination, IsNamedAndEndsTheCommandBeforeAnyRun) {
     ConvertArguments arguments = Arguments({Source("a.avi"), Source("b.avi")});
     arguments.destination = destination;
     Start(arguments);
-    EXPECT_EQ(console.written, destination + ":\n" + DeliveredTexts(language).GetText(kKeyBadDestination) + "\n");
+    EXPECT_EQ(console.written, destination + ":\n" + DeliveredTexts(language).GetText(GetParam().key) + "\n");
     EXPECT_EQ(statuses, std::vector<int>{kExitSomeFailed});
     EXPECT_TRUE(runners.commands.empty()) << "nothing may run";
   }
@@ -180,10 +181,11 @@ TEST_P(BadDestination, IsNamedAndEndsTheCommandBeforeAnyRun) {
 }
 
 const BadDestinationCase kBadDestinations[] = {
-    {"missing", [](const ConvertRig& rig) { return (rig.folder.path() / "missing").string() + "/"; }},
-    {"file", [](const ConvertRig& rig) { return rig.Source("a.avi") + "/"; }},
+    {"missing", [](const ConvertRig& rig) { return (rig.folder.path() / "missing").string() + "/"; },
+     kKeyDestinationMissing},
+    {"file", [](const ConvertRig& rig) { return rig.Source("a.avi") + "/"; }, kKeyDestinationNotFolder},
     // Nobody, root included, may create a file there.
-    {"unwritable", [](const ConvertRig&) { return std::string("/proc/"); }},
+    {"unwritable", [](const ConvertRig&) { return std::string("/proc/"); }, kKeyDestinationNotWritable},
 };
 INSTANTIATE_TEST_SUITE_P(Table, BadDestination, ::testing::ValuesIn(kBadDestinations),
                          [](const auto& info) { return std::string(info.param.what); });
@@ -345,8 +347,12 @@ TEST_P(StopAtTheSystemsRequest, CancelsTheBatchAndEndsWithTheStatus) {
   EXPECT_TRUE(TemporaryOutputs().empty());
   EXPECT_EQ(ReadFileText(Output("b")), "earlier b");
   EXPECT_FALSE(std::filesystem::exists(Output("a")));
+  // A closing line says what was stopped; no bar is left behind.
+  const std::string closing = FilledText(command->texts(), kKeyConvertStopped, {"0", "3"});
   if (c.terminal) {
-    EXPECT_TRUE(TerminalScreen(console.written).empty()) << "no bar is left behind";
+    EXPECT_EQ(TerminalScreen(console.written), std::vector<std::string>{closing});
+  } else {
+    EXPECT_EQ(console.written, closing + "\n");
   }
   EXPECT_EQ(console.written.find('#'), std::string::npos);
 
@@ -366,6 +372,17 @@ const StopCase kStops[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Table, StopAtTheSystemsRequest, ::testing::ValuesIn(kStops),
                          [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ConvertCommandTest, AStopSaysHowManyFilesWereConverted) {
+  ConvertArguments arguments = Arguments({Source("a.avi"), Source("b.avi"), Source("c.avi")});
+  arguments.jobs = 1;
+  Start(arguments);
+  for (int i = 0; i < 3; ++i) ASSERT_NO_FATAL_FAILURE(CompleteInfo(GoodReport()));
+  FinishEncoding(*EncodingOf(Source("a.avi")));
+  command->Stop(130);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{Converted(1, 3, "a"), "Conversion stopped: 1 of 3 files converted."}));
+  EXPECT_EQ(statuses, std::vector<int>{130});
+}
 
 TEST_F(ConvertCommandTest, AStopAfterTheEndChangesNothing) {
   ASSERT_NO_FATAL_FAILURE(RunBatch({{"a.avi", Fate::Converts}}));
@@ -412,10 +429,22 @@ TEST_P(OneOutputNameForTwoFiles, TheFileLeftOutIsNamedAndCountsAsNotConverted) {
 INSTANTIATE_TEST_SUITE_P(Overwrite, OneOutputNameForTwoFiles, ::testing::Bool());
 
 TEST_F(ConvertCommandTest, TellsWhenTheEncoderCannotBeStarted) {
-  runners.refuse = CommandError{"File not found: ffmpeg", "Vantreo runner", 2};
+  runners.refuse = CommandError{"Cannot start ffmpeg", "Vantreo runner", 8};
   Start(Arguments({Source("a.avi"), Source("b.avi")}));
-  EXPECT_EQ(Lines(), std::vector<std::string>{"File not found: ffmpeg - Vantreo runner - 2"});
+  EXPECT_EQ(Lines(), std::vector<std::string>{"Cannot start ffmpeg - Vantreo runner - 8"});
   EXPECT_EQ(statuses, std::vector<int>{kExitSomeFailed});
+  EXPECT_EQ(runners.Live(), 0u);
+}
+
+TEST_F(ConvertCommandTest, NamesTheEncoderItDidNotFindAndWhere) {
+  runners.refuse = CommandError{"File not found: ffmpeg", "Vantreo runner", 2,
+                                CommandError::NotFound{"ffmpeg", "/opt/vantreo", "/usr/bin:/bin"}};
+  Start(Arguments({Source("a.avi"), Source("b.avi")}));
+  EXPECT_EQ(Lines(), std::vector<std::string>{"The encoder ffmpeg was not found. Vantreo looked for it in its program "
+                                              "folder (/opt/vantreo) and in the folders of PATH (/usr/bin:/bin). "
+                                              "Install ffmpeg and try again."});
+  EXPECT_EQ(statuses, std::vector<int>{kExitSomeFailed});
+  EXPECT_EQ(runners.commands.size(), 1u) << "the batch ends at the first refusal";
   EXPECT_EQ(runners.Live(), 0u);
 }
 

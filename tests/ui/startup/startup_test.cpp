@@ -2,13 +2,18 @@
 // delivered language file: the restored state, the language, the captions, the
 // version check, and that the settings store is only read.
 
+#include <stdlib.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/files/default_destination.h"
 #include "core/i18n/languages.h"
 #include "startup_window.h"
 
@@ -36,11 +41,36 @@ Address SplitAddress(const std::string& url) {
   return address;
 }
 
+// A variable of the environment set for the test's time.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnvironment() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 TEST_F(StartUpWindow, EmptyStoreGivesTheDefaultsAndStaysEmpty) {
   system.languageDisplayName = "Español (España)";
+  // The destination is in the user's videos folder, not in the program's.
+  const std::string home = folder.path() + "/home";
+  std::filesystem::create_directories(home + "/config");
+  std::ofstream(home + "/config/user-dirs.dirs") << "XDG_VIDEOS_DIR=\"$HOME/Vid\xc3\xa9os\"\n";
+  const ScopedEnvironment homeVariable("HOME", home);
+  const ScopedEnvironment configVariable("XDG_CONFIG_HOME", home + "/config");
   Start();
-  EXPECT_EQ(session.form.txtDestination.caption, folder.path() + "/Clipvault/");
-  EXPECT_FALSE(std::filesystem::exists(folder.path() + "/Clipvault"));
+  EXPECT_EQ(session.form.txtDestination.caption, home + "/Vid\xc3\xa9os/Clipvault/");
+  EXPECT_FALSE(std::filesystem::exists(home + "/Vid\xc3\xa9os"));
   EXPECT_EQ(session.form.chkOverwrite.value, 1);
   EXPECT_EQ(session.form.chkShowVuzuDevod.value, 1);
   EXPECT_EQ(session.form.chkSubtitles.value, 0);
@@ -141,7 +171,7 @@ TEST(StartUpStore, DestinationNeedsBothTopAndLeft) {
     StartedSession s(folder, store);
     s.Start();
     const Form1Model& f = s.fake.session.form;
-    EXPECT_EQ(f.txtDestination.caption, folder.path() + "/Clipvault/");
+    EXPECT_EQ(f.txtDestination.caption, DefaultDestination());
     EXPECT_EQ(f.window.top, 0);
     EXPECT_EQ(f.window.left, 0);
     EXPECT_TRUE(s.fake.settings.writes.empty());
@@ -303,7 +333,7 @@ TEST(StartUpWithoutLanguageFile, SaysSoOnceInEnglishAndGoesOn) {
   EXPECT_EQ(s.fake.socket.connects.size(), 1u);
   EXPECT_FALSE(s.fake.session.siteBaseUrl.empty());
   EXPECT_TRUE(f.frameCheckVersion.visible);
-  EXPECT_EQ(f.txtDestination.caption, folder.path() + "/Clipvault/");
+  EXPECT_EQ(f.txtDestination.caption, DefaultDestination());
   EXPECT_EQ(f.comboLanguage.Text(), "Français");
 }
 

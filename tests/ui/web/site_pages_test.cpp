@@ -69,6 +69,9 @@ TEST(SitePages, RelativeLinksReachExistingFiles) {
     for (const std::string& target : targets) {
       if (target.starts_with("https://") || target.starts_with("http://") || target.starts_with("mailto:")) continue;
       const std::filesystem::path resolved = (page.parent_path() / target).lexically_normal();
+      // The packages that cpack makes are put in files/ when the site is
+      // published; the package test checks that the Download pages name them.
+      if (resolved.parent_path() == (kSite / "files").lexically_normal()) continue;
       EXPECT_TRUE(std::filesystem::exists(PageFile(resolved))) << page << " links to " << target;
       EXPECT_EQ(resolved.string().rfind(kSite.lexically_normal().string(), 0), 0u) << page << " leaves the site";
     }

@@ -1,0 +1,28 @@
+#pragma once
+// The destination a user has when none is stored: the user's videos folder +
+// "Clipvault/". Nothing creates it before a batch needs it; an installed
+// program folder is no place for videos, and is not writable.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantreo {
+
+// The folder inside the videos folder that the outputs go to.
+inline constexpr std::string_view kDefaultDestinationFolder = "Clipvault/";
+
+// The videos folder that the text of a user-dirs.dirs file names
+// (XDG_VIDEOS_DIR="$HOME/Videos" or an absolute path), without a final "/";
+// nothing when it names none the way the desktop writes it.
+std::optional<std::string> VideosFolderIn(std::string_view userDirs, const std::string& home);
+
+// home is $HOME, configHome $XDG_CONFIG_HOME (empty for home + "/.config"):
+// the videos folder of configHome/user-dirs.dirs, else home + "/Videos", with
+// kDefaultDestinationFolder.
+std::string DefaultDestination(const std::string& home, const std::string& configHome);
+
+// The default destination of the user the program runs as, from its environment.
+std::string DefaultDestination();
+
+}  // namespace vantreo
