@@ -54,13 +54,15 @@ TEST_F(EncoderFaults, EncoderMissingFromPath) {
 
   Click("cmdConvert");
   ASSERT_TRUE(WaitForMessages(1));
-  // The runner's error box; no completion follows, so the batch waits for
-  // the user's cancel.
-  EXPECT_EQ(answerer_.texts, std::vector<std::string>{"File not found: ffmpeg - Vantreo runner - 2"});
-  EXPECT_EQ(session().batch.Phase(), BatchPhase::Info);
-  Click("cmdCancel");
-  ClickInCancelDialog("cmdYes");
-  EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
+  // The message names the encoder and where it was looked for; the batch has
+  // ended and the window is idle again, without a cancel.
+  const std::string missing = Text("error_encoderMissing");
+  ASSERT_EQ(answerer_.texts.size(), 1u);
+  EXPECT_EQ(answerer_.texts[0].rfind(missing.substr(0, missing.find("%1")) + "ffmpeg", 0), 0u) << answerer_.texts[0];
+  EXPECT_NE(answerer_.texts[0].find("(" + emptyFolder.string() + ")"), std::string::npos) << answerer_.texts[0];
+  EXPECT_EQ(session().batch.Phase(), BatchPhase::Idle);
+  EXPECT_TRUE(form().cmdConvert.visible);
+  EXPECT_NE(form().lblStatus.caption, Text("cmdConvert_ing"));
   Describe("encoder missing from PATH");
   ExpectUsableAndClean({});
 
