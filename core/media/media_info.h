@@ -18,4 +18,8 @@ struct MediaInfo {
 // Nothing when the report describes no readable video stream.
 std::optional<MediaInfo> ParseMediaInfo(std::string_view report);
 
+// The line of the report that describes the video stream ParseMediaInfo
+// reads; empty when there is none.
+std::string_view VideoStreamLine(std::string_view report);
+
 }  // namespace vantreo
