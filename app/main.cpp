@@ -49,6 +49,9 @@ int CommandLine(int argc, char** argv, const std::vector<std::string>& raw) {
     case Mode::Version:
       std::printf("Vantreo %s\n", vantreo::NumberText(vantreo::kProgramVersion).c_str());
       return vantreo::kExitConverted;
+    case Mode::ListProfiles:
+      std::fputs(vantreo::ProfileListText().c_str(), stdout);
+      return vantreo::kExitConverted;
     case Mode::BadUsage:
       return BadUsage(arguments.problem);
     case Mode::Window:
