@@ -74,6 +74,9 @@ int main(int argc, char** argv) {
     case Mode::Version:
       std::printf("Vantreo %s\n", vantreo::NumberText(vantreo::kProgramVersion).c_str());
       return vantreo::kExitConverted;
+    case Mode::ListProfiles:
+      std::fputs(vantreo::ProfileListText().c_str(), stdout);
+      return vantreo::kExitConverted;
     case Mode::BadUsage:
       return BadUsage(arguments.problem);
     case Mode::Convert:

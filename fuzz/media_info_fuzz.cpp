@@ -1,5 +1,6 @@
 // ParseMediaInfo on any report, and what the batch does with its result: the
-// frame size and frame rate of the encoding run, and the encoding command.
+// frame size and frame rate of the encoding run, and the encoding command;
+// then what every output profile makes of the same report.
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "core/media/encoder_command.h"
 #include "core/media/frame_size.h"
 #include "core/media/media_info.h"
+#include "core/media/profile_fit.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -52,5 +54,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(sizeOption != arguments.end() && sizeOption + 1 != arguments.end());
   FUZZ_CHECK(sizeOption[1] == std::to_string(frame->width) + "x" + std::to_string(frame->height));
   FUZZ_CHECK((std::find(arguments.begin(), arguments.end(), "-r") != arguments.end()) == options.capFrameRate);
+
+  // Every profile: an encoded size within its side and its level's frame, a
+  // copy only of what is within them already.
+  for (const vantreo::OutputProfile& profile : vantreo::OutputProfiles()) {
+    const std::optional<vantreo::ProfileFit> fit = vantreo::FitToProfile(profile, *info, report);
+    FUZZ_CHECK(fit.has_value());
+    FUZZ_CHECK(std::max(fit->size.width, fit->size.height) <= profile.longestSide);
+    FUZZ_CHECK(vantreo::CodedArea(fit->size.width, fit->size.height) <= profile.maxCodedArea);
+    FUZZ_CHECK(fit->capsFrameRate == (info->frameRate > profile.frameRateCap));
+    if (fit->streamsFit) {
+      FUZZ_CHECK(profile.copies && info->frameRate <= profile.frameRateCap);
+      continue;
+    }
+    FUZZ_CHECK(fit->size.width >= 2 && fit->size.width % 2 == 0);
+    FUZZ_CHECK(fit->size.height >= 2 && fit->size.height % 2 == 0);
+  }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "core/files/destination_check.h"
 #include "core/files/paths.h"
 #include "core/media/encoder_command.h"
+#include "core/media/profile_fit.h"
 #include "core/media/subtitles.h"
 #include "core/queue/destination.h"
 
@@ -237,9 +238,11 @@ bool Batch::InfoAccepted(Job& job, const std::string& report) {
   if (Contains(report, kUnknownFormatMarker) || Contains(report, kMissingFileMarker))
     return Refuse(infoJob_, StopReason::UnreadableSource);
   job.media = ParseMediaInfo(report);
-  const std::optional<FrameSize> size = job.media ? OutputFrameSize(job.media->width, job.media->height) : std::nullopt;
-  if (!size) return Refuse(infoJob_, StopReason::UnreadableSource);
-  job.size = *size;
+  const std::optional<ProfileFit> fit = job.media ? FitToProfile(request_.profile, *job.media, report) : std::nullopt;
+  if (!fit) return Refuse(infoJob_, StopReason::UnreadableSource);
+  job.size = fit->size;
+  job.capsFrameRate = fit->capsFrameRate;
+  job.streamsFit = fit->streamsFit;
   plannedOutputs_.insert(job.output);
   return true;
 }
@@ -289,7 +292,9 @@ void Batch::StartEncoding(Slot& slot, std::size_t index) {
   }
   EncodeOptions options;
   options.input = job.source;
-  options.capFrameRate = CapsFrameRate(job.media->frameRate);
+  options.profile = request_.profile;
+  options.capFrameRate = job.capsFrameRate;
+  options.copyStreams = job.streamsFit;
   // The subtitle file is looked for again now: one that has gone since the
   // information run leaves the file to be encoded without subtitles.
   if (request_.subtitles) options.videoFilter = SubtitleFilterFor(job.source, request_.language);

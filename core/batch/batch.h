@@ -18,6 +18,7 @@
 #include "core/batch/temporary_output.h"
 #include "core/media/frame_size.h"
 #include "core/media/media_info.h"
+#include "core/media/output_profile.h"
 #include "core/progress/batch_progress.h"
 #include "core/progress/progress_reader.h"
 
@@ -44,6 +45,7 @@ struct BatchRequest {
   std::string language;     // the character set of 8-bit subtitle files
   // Encoding runs side by side once the information runs are done.
   std::size_t encodersAtOnce = 1;
+  OutputProfile profile = DefaultOutputProfile();  // what every output holds
 };
 
 // Encoding runs side by side for a batch of several files at once: the
@@ -81,6 +83,8 @@ struct Job {
   std::string output;
   std::optional<MediaInfo> media;  // from the information run
   FrameSize size;                  // the encoded frame size
+  bool capsFrameRate = false;      // the source is faster than the profile allows
+  bool streamsFit = false;         // copied as they are unless subtitles are burnt in
   JobOutcome outcome = JobOutcome::Pending;
   std::optional<StopReason> problem;  // why a failed source could not be converted at all
 };

@@ -5,16 +5,6 @@
 namespace vantreo {
 namespace {
 
-// "-pix_fmt yuv420p": a phone plays only 8-bit 4:2:0 H.264; the encoder would
-// otherwise keep a 10-bit or 4:2:2 source's format and give High 10 or
-// High 4:2:2.
-const std::vector<std::string> kVideoOptions = {
-    "-f", "mp4", "-vcodec", "libx264", "-pix_fmt", "yuv420p", "-crf", "21", "-subq", "4", "-level", "30",
-    "-refs", "2", "-motion-est", "hex", "-partitions", "+parti4x4+partp4x4+partp8x8+partb8x8"};
-const std::vector<std::string> kAudioOptions = {
-    "-bufsize", "4M", "-maxrate", "1.5M", "-g", "250", "-coder", "0", "-threads", "auto",
-    "-acodec", "aac", "-ac", "2", "-ab", "128k"};
-
 // A relative path that begins with "-" would be read by the encoder as an
 // option (or "-" as standard input), so it is written as "./-...", which names
 // the same file.
@@ -54,6 +44,15 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& pieces
   to.insert(to.end(), pieces.begin(), pieces.end());
 }
 
+// Interlaced pictures are made whole first (progressive ones pass as they
+// are), subtitles are drawn on the source's picture, then it is scaled to the
+// size and its pixels declared square, which the size was chosen for.
+std::string SquarePixelFilter(const std::string& subtitles, FrameSize size) {
+  std::string filter = "yadif=deint=interlaced,";
+  if (!subtitles.empty()) filter += subtitles + ",";
+  return filter + "scale=" + std::to_string(size.width) + ":" + std::to_string(size.height) + ",setsar=1";
+}
+
 }  // namespace
 
 std::string CommandText(const CommandLine& command) {
@@ -67,13 +66,26 @@ CommandLine BuildInfoCommand(const std::string& source) {
 }
 
 CommandLine BuildEncodeCommand(const EncodeOptions& options) {
+  const OutputProfile& profile = options.profile;
   CommandLine command{kEncoderProgram, {"-y", "-i", PathArgument(options.input)}};
   std::vector<std::string>& a = command.arguments;
-  if (options.capFrameRate) Append(a, {"-r", "30"});
-  if (!options.videoFilter.empty()) Append(a, {"-vf", options.videoFilter});
-  Append(a, kVideoOptions);
-  Append(a, {"-s", std::to_string(options.size.width) + "x" + std::to_string(options.size.height)});
-  Append(a, kAudioOptions);
+  if (options.copyStreams && options.videoFilter.empty()) {
+    Append(a, profile.outputOptions);
+    Append(a, {"-c", "copy"});
+    if (!profile.codecTag.empty()) Append(a, {"-tag:v", profile.codecTag});
+    a.push_back(PathArgument(options.output));
+    return command;
+  }
+  if (options.capFrameRate) Append(a, {"-r", std::to_string(profile.frameRateCap)});
+  const std::string size = std::to_string(options.size.width) + "x" + std::to_string(options.size.height);
+  const std::string filter = profile.squarePixels ? SquarePixelFilter(options.videoFilter, options.size)
+                                                  : options.videoFilter;
+  if (!filter.empty()) Append(a, {"-vf", filter});
+  Append(a, profile.outputOptions);
+  Append(a, profile.videoOptions);
+  if (!profile.codecTag.empty()) Append(a, {"-tag:v", profile.codecTag});
+  if (!profile.squarePixels) Append(a, {"-s", size});
+  Append(a, profile.audioOptions);
   a.push_back(PathArgument(options.output));
   return command;
 }

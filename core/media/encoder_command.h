@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/media/frame_size.h"
+#include "core/media/output_profile.h"
 
 namespace vantreo {
 
@@ -31,13 +32,18 @@ CommandLine BuildInfoCommand(const std::string& source);
 
 struct EncodeOptions {
   std::string input;
-  bool capFrameRate = false;  // "-r 30"
-  std::string videoFilter;    // "-vf" and the filter when not empty
+  bool capFrameRate = false;  // "-r" and the profile's cap
+  std::string videoFilter;    // burns the subtitles in; "-vf" when not empty
   FrameSize size;
   std::string output;
+  OutputProfile profile = DefaultOutputProfile();
+  // The source's streams already fit the profile: they are copied, unless a
+  // video filter is to be applied.
+  bool copyStreams = false;
 };
 
-// The complete encoding command: H.264 and AAC in MP4 at the given size.
+// The complete command for the profile's MP4: the streams encoded at the
+// given size, or copied as they are.
 CommandLine BuildEncodeCommand(const EncodeOptions& options);
 
 }  // namespace vantreo

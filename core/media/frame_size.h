@@ -1,6 +1,7 @@
 #pragma once
-// The frame size and frame rate of an output file: a phone plays at most 480
-// pixels on the longer side and at most 30 frames per second.
+// The frame size and frame rate of an output file. The two-argument forms
+// keep the default profile's rules: at most 480 pixels on the longer side and
+// at most 30 frames per second.
 
 #include <optional>
 
@@ -17,8 +18,21 @@ struct FrameSize {
 // side made even, and an odd side within the limit made even too (the encoder
 // refuses odd sides). Nothing without both sides: there is no ratio to keep.
 std::optional<FrameSize> OutputFrameSize(int width, int height);
+// The same with another limit for the longer side.
+std::optional<FrameSize> OutputFrameSize(int width, int height, int longestSide);
 
 // True when the rate is above 30 and the output must be capped to 30.
 bool CapsFrameRate(double frameRate);
+
+// The frame size for a picture displayed at width x height (square pixels):
+// the longer side brought down to longestSide, and further until the frame,
+// counted on 16-pixel blocks, holds at most maxCodedArea pixels; the ratio
+// kept as closely as even sides allow; never enlarged. Nothing without both
+// sides.
+std::optional<FrameSize> SquarePixelFrameSize(double width, double height, int longestSide, long long maxCodedArea);
+
+// The pixels of a frame counted on whole 16x16 blocks, as the level limits
+// count them.
+long long CodedArea(int width, int height);
 
 }  // namespace vantreo

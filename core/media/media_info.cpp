@@ -184,6 +184,11 @@ bool IsTurnedQuarter(std::string_view report, size_t from) {
 
 }  // namespace
 
+std::string_view VideoStreamLine(std::string_view report) {
+  const auto stream = FindStreamLine(report);
+  return stream ? stream->text : std::string_view();
+}
+
 std::optional<MediaInfo> ParseMediaInfo(std::string_view report) {
   const auto seconds = TimeToSeconds(RegexCapture(report, kDuration, ".., start:"));
   if (!seconds) {

@@ -23,4 +23,8 @@ std::optional<MediaInfo> ParseMediaInfo(std::string_view report);
 // A report cut short keeps these lines, whatever lies between them.
 bool IsMediaInfoLine(std::string_view line);
 
+// The line of the report that describes the video stream ParseMediaInfo
+// reads; empty when there is none.
+std::string_view VideoStreamLine(std::string_view report);
+
 }  // namespace vantreo

@@ -1,7 +1,10 @@
 #include "ui/command_line/arguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
+
+#include "core/media/output_profile.h"
 
 namespace vantreo {
 namespace {
@@ -15,6 +18,8 @@ constexpr std::string_view kHelp = "--help";
 constexpr std::string_view kShortHelp = "-h";
 constexpr std::string_view kVersion = "--version";
 constexpr std::string_view kShortVersion = "-V";
+constexpr std::string_view kProfile = "--profile";
+constexpr std::string_view kListProfiles = "--list-profiles";
 constexpr std::string_view kEndOfOptions = "--";
 // No machine runs more encoders than this side by side to any benefit.
 constexpr int kMostJobs = 256;
@@ -52,7 +57,7 @@ bool IsOption(const std::string& argument, std::string_view name) {
 
 Arguments ParseArguments(const std::vector<std::string>& all) {
   Arguments result;
-  bool convert = false, help = false, version = false, optionsEnded = false;
+  bool convert = false, help = false, version = false, listProfiles = false, optionsEnded = false;
   bool destinationGiven = false;
   std::vector<std::string> files;
   for (std::size_t i = 0; i < all.size(); ++i) {
@@ -67,6 +72,13 @@ Arguments ParseArguments(const std::vector<std::string>& all) {
       help = true;
     } else if (argument == kVersion || argument == kShortVersion) {
       version = true;
+    } else if (argument == kListProfiles) {
+      listProfiles = true;
+    } else if (IsOption(argument, kProfile)) {
+      const std::optional<std::string> name = OptionValue(all, i, kProfile);
+      const OutputProfile* profile = name ? FindOutputProfile(*name) : nullptr;
+      if (!profile) return BadUsage("--profile needs one of the names --list-profiles shows");
+      result.convert.profile = profile->id;
     } else if (argument == kSubtitles) {
       result.convert.subtitles = true;
     } else if (argument == kOverwrite) {
@@ -93,9 +105,14 @@ Arguments ParseArguments(const std::vector<std::string>& all) {
     result.mode = Arguments::Mode::Version;
     return result;
   }
+  if (listProfiles) {
+    result.mode = Arguments::Mode::ListProfiles;
+    return result;
+  }
   if (!convert) {
-    if (destinationGiven || result.convert.subtitles || result.convert.overwrite || result.convert.jobs)
-      return BadUsage("--to, --subtitles, --overwrite and --jobs go with --convert");
+    if (destinationGiven || result.convert.subtitles || result.convert.overwrite || result.convert.jobs ||
+        !result.convert.profile.empty())
+      return BadUsage("--to, --subtitles, --overwrite, --jobs and --profile go with --convert");
     result.windowFiles = std::move(files);
     return result;
   }
@@ -110,8 +127,10 @@ std::string UsageText() {
   return "Usage:\n"
          "  vantreo [FILE...]\n"
          "      Open the window, with the files in the queue.\n"
-         "  vantreo --convert [--to DIR] [--subtitles] [--overwrite] [--jobs N] FILE...\n"
+         "  vantreo --convert [--to DIR] [--subtitles] [--overwrite] [--jobs N] [--profile NAME] FILE...\n"
          "      Convert the files into DIR without a window.\n"
+         "  vantreo --list-profiles\n"
+         "      Name the output profiles.\n"
          "  vantreo --help | -h | --version | -V\n"
          "\n"
          "Options:\n"
@@ -120,8 +139,20 @@ std::string UsageText() {
          "  --subtitles    burn in the subtitles of NAME.srt beside NAME.avi\n"
          "  --overwrite    replace existing MP4 files (without it they are kept and skipped)\n"
          "  --jobs N       encode up to N files at once (default: as the machine allows)\n"
+         "  --profile NAME the phones the files are made for, by the id or the name\n"
+         "                 --list-profiles shows (default: iphone, every iPhone)\n"
          "\n"
          "Exit status: 0 when every file converted, 1 when some failed, 2 for bad usage.\n";
+}
+
+std::string ProfileListText() {
+  std::string text;
+  for (const OutputProfile& profile : OutputProfiles()) {
+    std::string id = profile.id;
+    id.resize(std::max<std::size_t>(id.size() + 2, 16), ' ');
+    text += id + profile.name + (&profile == &DefaultOutputProfile() ? " (default)" : "") + "\n";
+  }
+  return text;
 }
 
 }  // namespace vantreo

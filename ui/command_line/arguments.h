@@ -18,11 +18,12 @@ struct ConvertArguments {
   bool subtitles = false;
   bool overwrite = false;
   std::optional<int> jobs;  // encoders side by side; nothing: as many as suit the machine
+  std::string profile;      // the output profile's id; empty: the default profile
   std::vector<std::string> files;
 };
 
 struct Arguments {
-  enum class Mode { Window, Convert, Help, Version, BadUsage };
+  enum class Mode { Window, Convert, Help, Version, ListProfiles, BadUsage };
   Mode mode = Mode::Window;
   std::vector<std::string> windowFiles;  // Window: files to queue at start
   ConvertArguments convert;              // Convert
@@ -31,14 +32,19 @@ struct Arguments {
 
 // Reads the arguments after the program name:
 //   (nothing) or FILE...                                  the window, FILEs queued
-//   --convert [--to DIR] [--subtitles] [--overwrite] [--jobs N] FILE...
-//   --help or -h, --version or -V
+//   --convert [--to DIR] [--subtitles] [--overwrite] [--jobs N] [--profile NAME] FILE...
+//   --help or -h, --version or -V, --list-profiles
 // Options may come in any order before or among the files; "--" ends the
-// options. "--to=DIR" and "--jobs=N" are accepted too. Any other argument
-// that starts with "-" (but "-" alone) is a usage problem, never a file.
+// options. "--to=DIR", "--jobs=N" and "--profile=NAME" are accepted too. Any
+// other argument that starts with "-" (but "-" alone) is a usage problem,
+// never a file.
 Arguments ParseArguments(const std::vector<std::string>& arguments);
 
 // The usage text, for --help and after a usage problem.
 std::string UsageText();
+
+// The output profiles, for --list-profiles: a line each, its id, its name,
+// the default marked.
+std::string ProfileListText();
 
 }  // namespace vantreo

@@ -6,6 +6,7 @@
 #include "core/files/default_destination.h"
 #include "core/files/destination_check.h"
 #include "core/i18n/language_detection.h"
+#include "core/media/output_profile.h"
 #include "core/queue/source_queue.h"
 #include "core/settings/settings.h"
 #include "ui/command_line/console_report.h"
@@ -54,6 +55,7 @@ void ConvertCommand::Start(const ConvertArguments& arguments) {
   request.language = texts_.Language();
   request.encodersAtOnce =
       arguments.jobs ? static_cast<std::size_t>(*arguments.jobs) : EncodersForThisMachine();
+  if (const OutputProfile* profile = FindOutputProfile(arguments.profile)) request.profile = *profile;
   batch_.Start(std::move(request));
 }
 

@@ -27,6 +27,8 @@ const char* ModeName(Mode mode) {
       return "Help";
     case Mode::Version:
       return "Version";
+    case Mode::ListProfiles:
+      return "ListProfiles";
     case Mode::BadUsage:
       return "BadUsage";
   }
@@ -50,6 +52,7 @@ struct Form {
   bool overwrite = false;                   // Convert
   std::optional<int> jobs = std::nullopt;   // Convert
   std::string problemMentions = {};         // BadUsage: a part of the problem text
+  std::string profile = {};                 // Convert: the profile's id
 };
 
 void PrintTo(const Form& form, std::ostream* out) { *out << form.name << ": " << Joined(form.arguments); }
@@ -70,6 +73,7 @@ TEST_P(ArgumentForms, AreReadAsTheProgramMeansThem) {
       EXPECT_EQ(read.convert.subtitles, form.subtitles);
       EXPECT_EQ(read.convert.overwrite, form.overwrite);
       EXPECT_EQ(read.convert.jobs, form.jobs);
+      EXPECT_EQ(read.convert.profile, form.profile);
       EXPECT_TRUE(read.windowFiles.empty());
       break;
     case Mode::BadUsage:
@@ -78,6 +82,7 @@ TEST_P(ArgumentForms, AreReadAsTheProgramMeansThem) {
       break;
     case Mode::Help:
     case Mode::Version:
+    case Mode::ListProfiles:
       break;
   }
   if (form.mode != Mode::BadUsage) {
@@ -135,6 +140,43 @@ const Form kHelpAndVersionForms[] = {
     {"-V with files", {"a.avi", "-V"}, Mode::Version},
 };
 INSTANTIATE_TEST_SUITE_P(HelpAndVersion, ArgumentForms, ::testing::ValuesIn(kHelpAndVersionForms));
+
+Form WithProfile(const char* name, List profile, std::string id) {
+  List arguments = {"--convert", "--to", "/out"};
+  arguments.insert(arguments.end(), profile.begin(), profile.end());
+  arguments.push_back("a.avi");
+  return {name, arguments, Mode::Convert, {"a.avi"}, "/out/", false, false, std::nullopt, {}, std::move(id)};
+}
+
+Form BadProfile(const char* name, List arguments, const char* mentions) {
+  return {name, std::move(arguments), Mode::BadUsage, {}, {}, false, false, std::nullopt, mentions};
+}
+
+const Form kProfileForms[] = {
+    WithProfile("no profile: the default", {}, ""),
+    WithProfile("by id", {"--profile", "iphone-hd"}, "iphone-hd"),
+    WithProfile("by id after =", {"--profile=iphone-hevc-4k"}, "iphone-hevc-4k"),
+    WithProfile("by name, any letter case", {"--profile", "iphone and ipad hd"}, "iphone-hd"),
+    WithProfile("the default by name", {"--profile", "iPhone (all models)"}, "iphone"),
+    WithProfile("the last --profile counts", {"--profile", "iphone-hd", "--profile", "iphone"}, "iphone"),
+    {"--list-profiles", {"--list-profiles"}, Mode::ListProfiles},
+    {"--list-profiles with a conversion", {"--convert", "--to", "/out", "a.avi", "--list-profiles"},
+     Mode::ListProfiles},
+    {"help before the list", {"--list-profiles", "--help"}, Mode::Help},
+    BadProfile("unknown profile", {"--convert", "--to", "/out", "--profile", "android", "a.avi"}, "--list-profiles"),
+    BadProfile("a part of a name", {"--convert", "--to", "/out", "--profile", "iphone-h", "a.avi"}, "--profile"),
+    BadProfile("profile without a name", {"--convert", "--to", "/out", "a.avi", "--profile"}, "--profile"),
+    BadProfile("profile without --convert", {"--profile", "iphone-hd", "a.avi"}, "--convert"),
+};
+INSTANTIATE_TEST_SUITE_P(Profiles, ArgumentForms, ::testing::ValuesIn(kProfileForms));
+
+TEST(ProfileListText, NamesEveryProfileOnALineWithItsIdTheDefaultFirst) {
+  const std::string list = ProfileListText();
+  EXPECT_EQ(list,
+            "iphone          iPhone (all models) (default)\n"
+            "iphone-hd       iPhone and iPad HD\n"
+            "iphone-hevc-4k  iPhone HEVC 4K\n");
+}
 
 Form BadJobs(const char* name, List jobs) {
   List arguments = {"--convert", "--to", "/out"};
@@ -194,8 +236,8 @@ INSTANTIATE_TEST_SUITE_P(BadUsage, ArgumentForms, ::testing::ValuesIn(kBadForms)
 
 TEST(UsageText, NamesEveryFormOptionAndExitStatus) {
   const std::string usage = UsageText();
-  for (const char* part : {"--convert", "--to DIR", "--subtitles", "--overwrite", "--jobs N", "--help", "-h",
-                           "--version", "-V",
+  for (const char* part : {"--convert", "--to DIR", "--subtitles", "--overwrite", "--jobs N", "--profile NAME",
+                           "--list-profiles", "--help", "-h", "--version", "-V",
                            "FILE...", "vantreo [FILE...]", "0", "1", "2"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   EXPECT_EQ(usage.back(), '\n');
@@ -203,7 +245,7 @@ TEST(UsageText, NamesEveryFormOptionAndExitStatus) {
 
 TEST(UsageText, ExplainsEveryOptionOnALineOfItsOwn) {
   const std::string usage = UsageText();
-  for (const char* option : {"--to", "--subtitles", "--overwrite", "--jobs"})
+  for (const char* option : {"--to", "--subtitles", "--overwrite", "--jobs", "--profile"})
     EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option;
 }
 

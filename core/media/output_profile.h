@@ -1,0 +1,50 @@
+#pragma once
+// The output profiles: what an output file holds for a family of phones. A
+// profile names every limit the output keeps (longest side, frame rate, the
+// level's frame and rate limits) and the encoder options that produce it, so
+// the sizes, the rate cap and the command all come from one place.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantreo {
+
+// What a source's streams must already be to be copied instead of encoded.
+struct CopyableStreams {
+  std::string videoCodec;                  // as the encoder's report names it: "h264", "hevc"
+  std::vector<std::string> videoProfiles;  // "High", "Main"...
+  std::vector<std::string> refusedTags;    // codec tags a phone refuses ("hev1")
+  long long maxPixelRate = 0;  // pixels per second on 16-pixel blocks: the level's rate limit
+  int maxKbps = 0;             // the level's bit-rate limit
+};
+
+struct OutputProfile {
+  std::string id;    // stable, for the settings and the command line
+  std::string name;  // shown to the user
+  int longestSide = 0;
+  int frameRateCap = 0;  // a faster source is brought down to this rate
+  // Pixels of a frame counted on 16-pixel blocks: the level's frame limit. A
+  // size within the longest side that exceeds it is brought down further.
+  long long maxCodedArea = 0;
+  // Sized from the display aspect with square pixels out, deinterlaced; the
+  // classic profile scales the stored picture and keeps its pixel aspect.
+  bool squarePixels = false;
+  std::vector<std::string> outputOptions;  // streams taken and the container
+  std::vector<std::string> videoOptions;   // the video encoder and its options
+  std::string codecTag;                    // "-tag:v" when not empty
+  std::vector<std::string> audioOptions;
+  std::optional<CopyableStreams> copies;  // nothing: every source is encoded
+};
+
+// Every profile, the default first.
+const std::vector<OutputProfile>& OutputProfiles();
+
+// "iPhone (all models)": what every iPhone plays, the output of earlier versions.
+const OutputProfile& DefaultOutputProfile();
+
+// The profile with this id or name (letter case aside); nothing when none has it.
+const OutputProfile* FindOutputProfile(std::string_view idOrName);
+
+}  // namespace vantreo

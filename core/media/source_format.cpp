@@ -1,0 +1,187 @@
+#include "core/media/source_format.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/media/media_info.h"
+#include "core/text/numbers.h"
+
+// How the stream lines are read, in every encoder's layout:
+//
+//   Video: h264 (High) (avc1 / 0x31637661), yuv420p(tv, top first), 720x576
+//          [SAR 16:15 DAR 4:3], 5386 kb/s, 25 fps, ...
+//   Audio: aac (LC) (mp4a / 0x6134706D), 48000 Hz, 5.1(side), fltp, 384 kb/s
+//
+// The text behind "Video: " or "Audio: " splits at the commas that stand
+// outside parentheses and brackets. The first field is the codec, then in
+// parentheses its profile and its tag ("tag / 0xHEX"), either of them may be
+// missing. The video's second field is the pixel format, its parentheses
+// holding the field order when the picture is interlaced. The pixel aspect is
+// the first "SAR a:b" (older encoders: "PAR a:b"). The audio's channel layout
+// is the field behind the sample rate.
+
+namespace vantreo {
+namespace {
+
+constexpr size_t kNone = std::string_view::npos;
+
+std::vector<std::string_view> TopLevelFields(std::string_view text) {
+  std::vector<std::string_view> fields;
+  int depth = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '(' || c == '[') ++depth;
+    if ((c == ')' || c == ']') && depth > 0) --depth;
+    if (c == ',' && depth == 0) {
+      fields.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  fields.push_back(text.substr(start));
+  for (std::string_view& field : fields) {
+    const size_t first = field.find_first_not_of(' ');
+    field = first == kNone ? std::string_view() : field.substr(first);
+  }
+  return fields;
+}
+
+struct Codec {
+  std::string name;
+  std::string profile;
+  std::string tag;
+};
+
+// "h264 (High) (avc1 / 0x31637661)": the name, then parenthesised groups.
+Codec ReadCodec(std::string_view field) {
+  Codec codec;
+  codec.name = std::string(field.substr(0, field.find_first_of(" (")));
+  for (size_t open = field.find('('); open != kNone; open = field.find('(', open + 1)) {
+    const size_t close = field.find(')', open);
+    if (close == kNone) break;
+    const std::string_view group = field.substr(open + 1, close - open - 1);
+    const size_t slash = group.find(" / ");
+    if (slash != kNone)
+      codec.tag = std::string(group.substr(0, slash));
+    else if (codec.profile.empty())
+      codec.profile = std::string(group);
+    open = close;
+  }
+  return codec;
+}
+
+std::string_view StreamText(std::string_view line, std::string_view kind) {
+  const size_t pos = line.find(kind);
+  return pos == kNone ? std::string_view() : line.substr(pos + kind.size());
+}
+
+bool Ends(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// The whole number at the start of text; 0 for none, or for one no stream
+// could have.
+int WholeOf(std::string_view text) {
+  const double value = LeadingNumber(text);
+  return value >= 0 && value < 1e9 ? static_cast<int>(std::lround(value)) : 0;
+}
+
+// "a:b" behind the first "SAR " (or "PAR ") of the line.
+void ReadAspect(std::string_view line, SourceFormat& format) {
+  size_t pos = line.find("SAR ");
+  if (pos == kNone) pos = line.find("PAR ");
+  if (pos == kNone) return;
+  const std::string_view ratio = line.substr(pos + 4);
+  const size_t colon = ratio.find(':');
+  if (colon == kNone) return;
+  const double width = LeadingNumber(ratio.substr(0, colon));
+  const double height = LeadingNumber(ratio.substr(colon + 1));
+  // "SAR 0:1" means unknown; nonsense is no aspect either.
+  if (width < 1 || height < 1 || width > 1e6 || height > 1e6) return;
+  format.aspectWidth = static_cast<int>(width);
+  format.aspectHeight = static_cast<int>(height);
+}
+
+void ReadVideo(std::string_view line, SourceFormat& format) {
+  const std::vector<std::string_view> fields = TopLevelFields(StreamText(line, "Video: "));
+  const Codec codec = ReadCodec(fields[0]);
+  format.videoCodec = codec.name;
+  format.videoProfile = codec.profile;
+  format.codecTag = codec.tag;
+  if (fields.size() > 1) {
+    const std::string_view pixels = fields[1];
+    const size_t open = pixels.find('(');
+    format.pixelFormat = std::string(pixels.substr(0, open));
+    if (open != kNone) {
+      const std::string_view details = pixels.substr(open);
+      format.interlaced = details.find("top first") != kNone || details.find("bottom first") != kNone ||
+                          details.find("coded first") != kNone;
+    }
+  }
+  for (const std::string_view field : fields) {
+    if (Ends(field, " kb/s")) {
+      format.bitRateKbps = WholeOf(field);
+      break;
+    }
+  }
+  ReadAspect(line, format);
+}
+
+int Channels(std::string_view layout) {
+  if (layout.substr(0, 4) == "mono") return 1;
+  if (layout.substr(0, 6) == "stereo") return 2;
+  // "5.1(side)", "7.1": the main channels and the low-frequency ones.
+  const size_t point = layout.find('.');
+  if (point != kNone && point > 0 && point + 1 < layout.size() && IsDigit(layout[0]) && IsDigit(layout[point + 1]))
+    return WholeOf(layout.substr(0, point)) + WholeOf(layout.substr(point + 1));
+  // "3 channels"
+  if (!layout.empty() && IsDigit(layout[0]) && layout.find(" channels") != kNone) return WholeOf(layout);
+  return 0;
+}
+
+// The first audio stream of the report.
+void ReadAudio(std::string_view report, SourceFormat& format) {
+  for (size_t pos = report.find("Audio: "); pos != kNone; pos = report.find("Audio: ", pos + 1)) {
+    const size_t start = report.find_last_of("\r\n", pos);
+    const std::string_view line = report.substr(start == kNone ? 0 : start + 1);
+    if (line.substr(0, line.find_first_of("\r\n")).find("Stream #") == kNone) continue;
+    const std::string_view text = StreamText(line.substr(0, line.find_first_of("\r\n")), "Audio: ");
+    const std::vector<std::string_view> fields = TopLevelFields(text);
+    const Codec codec = ReadCodec(fields[0]);
+    format.hasAudio = true;
+    format.audioCodec = codec.name;
+    format.audioProfile = codec.profile;
+    for (size_t i = 1; i + 1 < fields.size(); ++i) {
+      if (Ends(fields[i], " Hz")) {
+        format.audioChannels = Channels(fields[i + 1]);
+        break;
+      }
+    }
+    return;
+  }
+}
+
+// "bitrate: N kb/s" on the duration line: the whole file's rate.
+int FileKbps(std::string_view report) {
+  const size_t pos = report.find("bitrate: ");
+  if (pos == kNone) return 0;
+  const std::string_view rest = report.substr(pos + 9);
+  const size_t end = rest.find_first_of("\r\n");
+  return Ends(rest.substr(0, end), " kb/s") ? WholeOf(rest) : 0;
+}
+
+}  // namespace
+
+std::optional<SourceFormat> ParseSourceFormat(std::string_view report) {
+  const std::string_view line = VideoStreamLine(report);
+  if (line.empty()) return std::nullopt;
+  SourceFormat format;
+  ReadVideo(line, format);
+  if (format.bitRateKbps == 0) format.bitRateKbps = FileKbps(report);
+  ReadAudio(report, format);
+  return format;
+}
+
+}  // namespace vantreo

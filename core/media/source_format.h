@@ -1,0 +1,35 @@
+#pragma once
+// What the encoder's report ("ffmpeg -i source") says about the formats of a
+// source's streams: enough to tell whether they can be copied into a phone's
+// MP4 as they are, and the pixel aspect a picture is displayed with.
+//
+// The report names no level: whether a stream stays within a level is judged
+// from what the level bounds and the report shows (frame size, frame rate and
+// bit rate); see StreamsFit.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantreo {
+
+struct SourceFormat {
+  std::string videoCodec;    // "h264", "hevc", "mpeg2video"
+  std::string videoProfile;  // "High", "Main 10"; empty when the report names none
+  std::string codecTag;      // "avc1", "hvc1"; empty when none is named
+  std::string pixelFormat;   // "yuv420p", "yuv420p10le"
+  bool interlaced = false;   // fields first ("top first", "bottom first")
+  int aspectWidth = 1;       // the sample (pixel) aspect, 1:1 when none is named
+  int aspectHeight = 1;
+  int bitRateKbps = 0;       // the video stream's, else the whole file's; 0 when unknown
+  bool hasAudio = false;
+  std::string audioCodec;    // of the first audio stream: "aac", "ac3"
+  std::string audioProfile;  // "LC", "HE-AAC"
+  int audioChannels = 0;     // 0 when the layout is none of mono, stereo or N.N
+  bool operator==(const SourceFormat&) const = default;
+};
+
+// Nothing when the report describes no video stream ParseMediaInfo would read.
+std::optional<SourceFormat> ParseSourceFormat(std::string_view report);
+
+}  // namespace vantreo
