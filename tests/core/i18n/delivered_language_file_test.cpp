@@ -33,7 +33,9 @@ const std::vector<std::string> kKeys = {
     "cmdConvert_overwrite", "error_SourceDestintaionSame", "error_badsource", "error_badDestination",
     "error_TLdll_find",    "error_TLdll_register", "cmdYes",              "cmdNo",
     "cmdCancel_confirm",   "error_convertFailed",  "error_outputIsFolder", "error_outputTaken", "chkParallel",
-    "notifyConverted",     "notifyFailed",         "outputKept"};
+    "notifyConverted",     "notifyFailed",         "outputKept",
+    "error_nameTooLong",   "reason_encoderFailed", "reason_stalled",      "reason_couldNotStart",
+    "reason_outputTaken",  "reason_notWhole",      "reason_sourceEndedEarly", "reason_outOfSpace"};
 
 std::vector<std::string> Split(const std::string& text, const std::string& separator) {
   std::vector<std::string> parts;
