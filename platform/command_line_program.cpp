@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <signal.h>
+
 #include "platform/console_output.h"
 #include "platform/qt_alarms.h"
 #include "platform/qt_runner.h"
@@ -20,6 +22,9 @@ constexpr int kSignalExitBase = 128;
 }  // namespace
 
 int RunConvertCommand(const ConvertArguments& arguments) {
+  // A reader that goes away (a pager quit, "| head") ends the reporting, not
+  // the batch: the failed write says so instead of a signal ending the program.
+  signal(SIGPIPE, SIG_IGN);
   QtSystem system;
   QtSettings settings;
   QtRunnerFactory runners(system.ProgramFolder());

@@ -29,7 +29,7 @@ ProcessReaper* ProcessReaper::Instance() {
   return g_reaper;
 }
 
-void ProcessReaper::EndProcess(std::unique_ptr<QProcess> owned) {
+void ProcessReaper::EndProcess(std::unique_ptr<QProcess> owned, std::vector<std::function<void()>> tasks) {
   QProcess* process = owned.release();
   process->disconnect();
   // Its output is read by nobody now.
@@ -37,14 +37,25 @@ void ProcessReaper::EndProcess(std::unique_ptr<QProcess> owned) {
   const pid_t group = GroupOf(*process);
   if (group <= 0) {
     process->deleteLater();
+    for (const std::function<void()>& task : tasks) task();
     return;
   }
   ProcessReaper* reaper = Instance();
   process->setParent(reaper);
-  connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  reaper->tasks_[process] = std::move(tasks);
+  connect(process, &QProcess::finished, reaper, [reaper, process] { reaper->Ended(process); });
   kill(-group, SIGTERM);
   // Members that ignore SIGTERM, or outlive the leader, are killed later.
   QTimer::singleShot(kTerminateGraceMs, process, [group] { kill(-group, SIGKILL); });
+}
+
+void ProcessReaper::Ended(QProcess* process) {
+  const auto found = tasks_.find(process);
+  if (found == tasks_.end()) return;
+  const std::vector<std::function<void()>> tasks = std::move(found->second);
+  tasks_.erase(found);
+  process->deleteLater();
+  for (const std::function<void()>& task : tasks) task();
 }
 
 int ProcessReaper::Pending() { return g_reaper ? static_cast<int>(g_reaper->children().size()) : 0; }
@@ -53,6 +64,7 @@ ProcessReaper::~ProcessReaper() {
   for (QProcess* process : findChildren<QProcess*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (const pid_t group = GroupOf(*process); group > 0) kill(-group, SIGKILL);
     process->waitForFinished(kFinalWaitMs);
+    Ended(process);
   }
   g_reaper = nullptr;
 }

@@ -5,7 +5,11 @@
 
 #include <QObject>
 #include <QProcess>
+
+#include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace vantreo {
 
@@ -14,7 +18,8 @@ class ProcessReaper : public QObject {
  public:
   // Takes the process, which leads its own process group, and ends it. When
   // the application ends first, everything still running is killed then.
-  static void EndProcess(std::unique_ptr<QProcess> process);
+  // The tasks run once it has ended (at once when it no longer runs).
+  static void EndProcess(std::unique_ptr<QProcess> process, std::vector<std::function<void()>> tasks = {});
 
   // Processes handed over and not yet reaped.
   static int Pending();
@@ -24,6 +29,9 @@ class ProcessReaper : public QObject {
  private:
   explicit ProcessReaper(QObject* parent) : QObject(parent) {}
   static ProcessReaper* Instance();
+  void Ended(QProcess* process);
+
+  std::map<QProcess*, std::vector<std::function<void()>>> tasks_;
 };
 
 }  // namespace vantreo

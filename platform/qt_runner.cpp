@@ -63,6 +63,8 @@ std::optional<CommandError> QtRunner::Run(const CommandLine& command) {
   process_->setChildProcessModifier([parent] {
     setsid();
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The command line ignores SIGPIPE; the encoder gets the usual behaviour.
+    signal(SIGPIPE, SIG_DFL);
     // The program may have died between the fork and the line above.
     if (getppid() != parent) _exit(127);
   });
@@ -79,6 +81,13 @@ std::optional<CommandError> QtRunner::Run(const CommandLine& command) {
   QObject::connect(process_.get(), &QProcess::finished, receiver_.get(),
                    [this](int exitCode, QProcess::ExitStatus exitStatus) { OnFinished(exitCode, exitStatus); });
   return std::nullopt;
+}
+
+void QtRunner::WhenEnded(std::function<void()> task) {
+  if (process_ && process_->state() != QProcess::NotRunning)
+    whenEnded_.push_back(std::move(task));
+  else
+    task();
 }
 
 void QtRunner::OnReadyRead() {
@@ -113,7 +122,11 @@ std::string QtRunner::ReadCompletePiece() {
 
 void QtRunner::EndCommand() {
   receiver_.reset();
-  if (process_) ProcessReaper::EndProcess(std::unique_ptr<QProcess>(process_.release()));
+  std::vector<std::function<void()>> tasks = std::exchange(whenEnded_, {});
+  if (process_)
+    ProcessReaper::EndProcess(std::unique_ptr<QProcess>(process_.release()), std::move(tasks));
+  else
+    for (const std::function<void()>& task : tasks) task();
   report_ = ReportBuffer();
   pending_.clear();
 }

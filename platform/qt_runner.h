@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/batch/report_buffer.h"
 #include "core/batch/runner.h"
@@ -25,6 +26,7 @@ class QtRunner : public Runner {
   QtRunner& operator=(const QtRunner&) = delete;
 
   std::optional<CommandError> Run(const CommandLine& command) override;
+  void WhenEnded(std::function<void()> task) override;
 
  private:
   // The process may be released from inside one of its own signals (a completion
@@ -48,6 +50,8 @@ class QtRunner : public Runner {
   std::unique_ptr<QObject> receiver_;
   ReportBuffer report_;
   std::string pending_;
+  // Run once the process has ended; handed to the reaper with it.
+  std::vector<std::function<void()>> whenEnded_;
 };
 
 class QtRunnerFactory : public RunnerFactory {

@@ -76,6 +76,7 @@ class CountingRunnerFactory : public RunnerFactory {
     CountingRunner(QtRunnerFactory& factory, RunnerListener& listener, std::uint64_t& received)
         : listener_(listener, received), runner_(factory.CreateRunner(listener_)) {}
     std::optional<CommandError> Run(const CommandLine& command) override { return runner_->Run(command); }
+    void WhenEnded(std::function<void()> task) override { runner_->WhenEnded(std::move(task)); }
 
    private:
     CountingListener listener_;

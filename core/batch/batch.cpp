@@ -7,8 +7,11 @@
 #include <utility>
 
 #include "core/files/destination_check.h"
+#include "core/files/free_space.h"
+#include "core/files/new_file.h"
 #include "core/files/paths.h"
 #include "core/media/encoder_command.h"
+#include "core/media/mp4_file.h"
 #include "core/media/profile_fit.h"
 #include "core/media/subtitles.h"
 #include "core/queue/destination.h"
@@ -19,6 +22,10 @@ namespace {
 // Texts of the encoder's report that mean the source cannot be read.
 constexpr std::string_view kUnknownFormatMarker = "Unknown format";
 constexpr std::string_view kMissingFileMarker = "no such file or directory";
+// The encoder's word that a duration is only a guess from the bit rate.
+constexpr std::string_view kEstimatedDurationMarker = "Estimating duration from bitrate";
+// The encoder's word for a full disk (encoder 5.1 says nothing and exits 0).
+constexpr std::string_view kNoSpaceMarker = "No space left on device";
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -26,6 +33,14 @@ bool Contains(std::string_view text, std::string_view part) { return text.find(p
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
   return a == b || std::filesystem::equivalent(a, b, error);
+}
+
+// The report without the source's path wherever the encoder echoes it: a
+// path may hold any text, markers included, that the report itself does not say.
+std::string WithoutPath(std::string report, const std::string& path) {
+  if (path.empty()) return report;
+  for (std::size_t at = report.find(path); at != std::string::npos; at = report.find(path, at)) report.erase(at, path.size());
+  return report;
 }
 
 bool IsFolder(const std::string& path) {
@@ -65,17 +80,21 @@ class Batch::Slot : public RunnerListener {
     alarm->Clear();
     const Work finished = std::exchange(work, Work::None);
     if (finished == Work::Info) batch_.InfoCompleted(report);
-    if (finished == Work::Encoding) batch_.EncodingCompleted(*this, exitStatus);
+    if (finished == Work::Encoding) batch_.EncodingCompleted(*this, report, exitStatus);
   }
 
   // Ends what the slot runs: the runner released (its command ends and it is
-  // heard no more), the alarm cleared, the temporary output removed.
+  // heard no more), the alarm cleared, the temporary output removed once the
+  // encoder has ended: an encoder still starting could create it again.
   void Release() {
     work = Work::None;
-    runner.reset();
     alarm->Clear();
-    if (temporary) temporary->Discard();
+    if (temporary && runner)
+      runner->WhenEnded([file = *temporary] { file.Discard(); });
+    else if (temporary)
+      temporary->Discard();
     temporary.reset();
+    runner.reset();
   }
 
   bool Busy() const { return work != Work::None; }
@@ -124,6 +143,7 @@ void Batch::Start(BatchRequest request) {
                                                                    : CheckDestination(request_.destination);
   if (destination != DestinationCheck::Usable)
     return listener_.BatchStopped(StopReason::BadDestination, {});
+  TemporaryOutput::RemoveAbandoned(request_.destination);
   phase_ = BatchPhase::Info;
   infoJob_ = 0;
   listener_.BatchStarted();
@@ -178,7 +198,7 @@ void Batch::Stop(StopReason reason, const std::string& path) {
 bool Batch::Refuse(std::size_t index, StopReason reason) {
   Job& job = jobs_[index];
   if (request_.sourceProblems == SourceProblems::StopBatch) {
-    Stop(reason, reason == StopReason::OutputIsFolder ? job.output : job.source);
+    Stop(reason, ConcernsOutput(reason) ? job.output : job.source);
     return false;
   }
   job.outcome = JobOutcome::Failed;
@@ -222,6 +242,7 @@ bool Batch::InfoAccepted(Job& job, const std::string& report) {
   // A source converted into its own folder is named before any question.
   if (SameFile(job.output, job.source)) return Refuse(infoJob_, StopReason::SameFile);
   if (IsFolder(job.output)) return Refuse(infoJob_, StopReason::OutputIsFolder);
+  if (!FileNameFits(PathFileName(job.output))) return Refuse(infoJob_, StopReason::NameTooLong);
   // With nobody to ask, a second source for one output is not converted: it
   // would replace the first one's work.
   if (request_.sourceProblems == SourceProblems::FailFile && plannedOutputs_.count(job.output) > 0)
@@ -235,10 +256,13 @@ bool Batch::InfoAccepted(Job& job, const std::string& report) {
     return false;
   }
   if (job.outcome == JobOutcome::Skipped) return true;
-  if (Contains(report, kUnknownFormatMarker) || Contains(report, kMissingFileMarker))
+  // What the encoder says, not what the source's name happens to hold.
+  const std::string said = WithoutPath(report, job.source);
+  if (Contains(said, kUnknownFormatMarker) || Contains(said, kMissingFileMarker))
     return Refuse(infoJob_, StopReason::UnreadableSource);
-  job.media = ParseMediaInfo(report);
-  const std::optional<ProfileFit> fit = job.media ? FitToProfile(request_.profile, *job.media, report) : std::nullopt;
+  job.media = ParseMediaInfo(said);
+  job.durationEstimated = Contains(said, kEstimatedDurationMarker);
+  const std::optional<ProfileFit> fit = job.media ? FitToProfile(request_.profile, *job.media, said) : std::nullopt;
   if (!fit) return Refuse(infoJob_, StopReason::UnreadableSource);
   job.size = fit->size;
   job.capsFrameRate = fit->capsFrameRate;
@@ -287,7 +311,8 @@ void Batch::StartEncoding(Slot& slot, std::size_t index) {
   slot.temporary = TemporaryOutput::Create(job.output);
   if (!slot.temporary) {
     // The file fails at once; the caller's loop goes on with the next one.
-    EndEncoding(slot, JobOutcome::Failed);
+    const bool full = FileSystemFull(PathFolder(job.output));
+    EndEncoding(slot, JobOutcome::Failed, Failure{full ? FailureKind::OutOfSpace : FailureKind::CouldNotStart, {}});
     return;
   }
   EncodeOptions options;
@@ -313,11 +338,37 @@ void Batch::EncodingOutput(Slot& slot, std::string_view piece) {
   listener_.EncodingProgress(jobs_, slot.job, times);
 }
 
-void Batch::EncodingCompleted(Slot& slot, int exitStatus) {
-  // A run counts as done only when the encoder succeeded and its output is in place.
-  const bool converted = slot.temporary && slot.temporary->Commit(exitStatus);
+void Batch::EncodingCompleted(Slot& slot, const std::string& report, int exitStatus) {
+  // A run counts as done only when its output is proven whole and in place.
+  std::optional<Failure> failure = CommitOutput(slot, report, exitStatus);
   slot.temporary.reset();
-  if (EndEncoding(slot, converted ? JobOutcome::Converted : JobOutcome::Failed)) StartEncodings();
+  const JobOutcome outcome = failure ? JobOutcome::Failed : JobOutcome::Converted;
+  if (EndEncoding(slot, outcome, std::move(failure))) StartEncodings();
+}
+
+std::optional<Failure> Batch::CommitOutput(Slot& slot, const std::string& report, int exitStatus) {
+  if (!slot.temporary) return Failure{FailureKind::CouldNotStart, {}};
+  const TemporaryOutput& temporary = *slot.temporary;
+  const Job& job = jobs_[slot.job];
+  std::optional<Failure> failure;
+  if (exitStatus != 0) {
+    failure = Failure{FailureKind::EncoderFailed, EncoderErrorLines(report)};
+  } else {
+    ExpectedOutput expected;
+    expected.sourceSeconds = job.media ? job.media->durationSeconds : 0;
+    expected.durationEstimated = job.durationEstimated || Contains(report, kEstimatedDurationMarker);
+    expected.lastProgressSeconds = slot.lastTime;
+    failure = CheckWrittenOutput(ReadMp4File(temporary.Path()), expected);
+  }
+  // A full disk is named while the file still fills it: removing it frees the space.
+  if (failure && (Contains(report, kNoSpaceMarker) || FileSystemFull(PathFolder(temporary.Path()))))
+    failure = Failure{FailureKind::OutOfSpace, Contains(report, kNoSpaceMarker) ? std::string(kNoSpaceMarker) : ""};
+  if (failure) {
+    temporary.Discard();
+    return failure;
+  }
+  if (!temporary.Commit(exitStatus)) return Failure{FailureKind::OutputTaken, {}};
+  return std::nullopt;
 }
 
 void Batch::AlarmRang(Slot& slot) {
@@ -325,15 +376,17 @@ void Batch::AlarmRang(Slot& slot) {
   const std::size_t job = slot.job;
   slot.Release();
   if (work == Slot::Work::Info && Refuse(job, StopReason::UnreadableSource)) NextInfo();
-  if (work == Slot::Work::Encoding && EndEncoding(slot, JobOutcome::Failed)) StartEncodings();
+  if (work == Slot::Work::Encoding && EndEncoding(slot, JobOutcome::Failed, Failure{FailureKind::Stalled, {}}))
+    StartEncodings();
 }
 
-bool Batch::EndEncoding(Slot& slot, JobOutcome outcome) {
+bool Batch::EndEncoding(Slot& slot, JobOutcome outcome, std::optional<Failure> failure) {
   const std::uint64_t generation = generation_;
   slot.work = Slot::Work::None;
   if (slot.temporary) slot.temporary->Discard();
   slot.temporary.reset();
   jobs_[slot.job].outcome = outcome;
+  jobs_[slot.job].failure = std::move(failure);
   listener_.EncodingEnded(jobs_, slot.job);
   return generation_ == generation && phase_ == BatchPhase::Conversion;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/batch/alarm.h"
+#include "core/batch/failure.h"
 #include "core/batch/runner.h"
 #include "core/batch/temporary_output.h"
 #include "core/media/frame_size.h"
@@ -76,7 +77,14 @@ enum class StopReason {
   UnreadableSource,   // the encoder cannot read a source
   OutputIsFolder,     // a folder has the output's name
   OutputTaken,        // an earlier source of the batch writes the same output
+  NameTooLong,        // the output's name is longer than a file system takes
 };
+
+// Whether a reason concerns the source's output (named in its message) rather
+// than the source itself.
+inline bool ConcernsOutput(StopReason reason) {
+  return reason == StopReason::OutputIsFolder || reason == StopReason::NameTooLong;
+}
 
 struct Job {
   std::string source;
@@ -87,6 +95,8 @@ struct Job {
   bool streamsFit = false;         // copied as they are unless subtitles are burnt in
   JobOutcome outcome = JobOutcome::Pending;
   std::optional<StopReason> problem;  // why a failed source could not be converted at all
+  std::optional<Failure> failure;     // why its encoding failed
+  bool durationEstimated = false;     // the encoder guessed the duration from the bit rate
 };
 
 // The whole batch's progress as its encoding runs begin: the files still to
@@ -165,10 +175,13 @@ class Batch {
   void StartEncodings();
   void StartEncoding(Slot& slot, std::size_t job);
   void EncodingOutput(Slot& slot, std::string_view piece);
-  void EncodingCompleted(Slot& slot, int exitStatus);
+  void EncodingCompleted(Slot& slot, const std::string& report, int exitStatus);
+  // Puts a finished run's file in the output's place once it is proven
+  // whole; otherwise removes it and says why the file failed.
+  std::optional<Failure> CommitOutput(Slot& slot, const std::string& report, int exitStatus);
   void AlarmRang(Slot& slot);
   // Gives the slot's job its outcome; true when the batch goes on.
-  bool EndEncoding(Slot& slot, JobOutcome outcome);
+  bool EndEncoding(Slot& slot, JobOutcome outcome, std::optional<Failure> failure = std::nullopt);
   void Stop(StopReason reason, const std::string& path);
   void Run(Slot& slot, const CommandLine& command);
   Slot& NewSlot();

@@ -20,6 +20,8 @@ std::string StopMessage(const TextLookup& texts, StopReason reason, const std::s
       return FileMessage(path, texts.GetText(kKeyOutputIsFolder));
     case StopReason::OutputTaken:
       return FileMessage(path, texts.GetText(kKeyOutputTaken));
+    case StopReason::NameTooLong:
+      return FileMessage(path, texts.GetText(kKeyNameTooLong));
   }
   return {};
 }
@@ -35,6 +37,53 @@ std::string FailedFilesMessage(const TextLookup& texts, const std::vector<std::s
   std::string text;
   for (const std::string& source : failedSources)
     text += (text.empty() ? "" : "\n\n") + FileMessage(source, texts.GetText(kKeyConvertFailed));
+  return text;
+}
+
+namespace {
+
+const char* FailureKey(FailureKind kind) {
+  switch (kind) {
+    case FailureKind::EncoderFailed:
+      return kKeyEncoderFailed;
+    case FailureKind::Stalled:
+      return kKeyStalled;
+    case FailureKind::CouldNotStart:
+      return kKeyCouldNotStart;
+    case FailureKind::OutputTaken:
+      return kKeyFinishedNameTaken;
+    case FailureKind::NotWhole:
+      return kKeyNotWhole;
+    case FailureKind::SourceEndedEarly:
+      return kKeySourceEndedEarly;
+    case FailureKind::OutOfSpace:
+      return kKeyOutOfSpace;
+  }
+  return kKeyEncoderFailed;
+}
+
+}  // namespace
+
+std::string FailureText(const TextLookup& texts, const Failure& failure) {
+  std::string text = texts.GetText(FailureKey(failure.kind));
+  if (!failure.detail.empty()) text += " (" + failure.detail + ")";
+  return text;
+}
+
+std::string FailedJobText(const TextLookup& texts, const Job& job) {
+  std::string text = texts.GetText(kKeyConvertFailed);
+  if (job.failure) text += " " + FailureText(texts, *job.failure);
+  return text;
+}
+
+std::string FailedJobsMessage(const TextLookup& texts, const std::vector<Job>& jobs) {
+  std::string text;
+  for (const Job& job : jobs) {
+    if (job.outcome != JobOutcome::Failed) continue;
+    const std::string why = job.problem ? StopMessage(texts, *job.problem, ConcernsOutput(*job.problem) ? job.output : job.source)
+                                        : FileMessage(job.source, FailedJobText(texts, job));
+    text += (text.empty() ? "" : "\n\n") + why;
+  }
   return text;
 }
 

@@ -32,6 +32,14 @@ inline constexpr const char* kKeyDestinationNotWritable = "error_destinationNotW
 inline constexpr const char* kKeyDestinationNotCreated = "error_destinationNotCreated";
 inline constexpr const char* kKeyEncoderMissing = "error_encoderMissing";
 inline constexpr const char* kKeyConvertStopped = "convertStopped";
+inline constexpr const char* kKeyNameTooLong = "error_nameTooLong";
+inline constexpr const char* kKeyEncoderFailed = "reason_encoderFailed";
+inline constexpr const char* kKeyStalled = "reason_stalled";
+inline constexpr const char* kKeyCouldNotStart = "reason_couldNotStart";
+inline constexpr const char* kKeyFinishedNameTaken = "reason_outputTaken";
+inline constexpr const char* kKeyNotWhole = "reason_notWhole";
+inline constexpr const char* kKeySourceEndedEarly = "reason_sourceEndedEarly";
+inline constexpr const char* kKeyOutOfSpace = "reason_outOfSpace";
 
 // A message about one file: the path, ":", a line feed, the text.
 std::string FileMessage(const std::string& path, const std::string& text);
@@ -45,6 +53,16 @@ std::vector<std::string> FailedSources(const std::vector<Job>& jobs);
 
 // One file message per failed source, separated by empty lines.
 std::string FailedFilesMessage(const TextLookup& texts, const std::vector<std::string>& failedSources);
+
+// Why an encoding failed: the reason's text, then the encoder's own error
+// lines in parentheses where it gave any.
+std::string FailureText(const TextLookup& texts, const Failure& failure);
+
+// What became of a failed job: the failure text, with its reason when known.
+std::string FailedJobText(const TextLookup& texts, const Job& job);
+
+// One file message per failed job, each with its reason, separated by empty lines.
+std::string FailedJobsMessage(const TextLookup& texts, const std::vector<Job>& jobs);
 
 // The text of a counting key ("Files converted: %1") with the count in it.
 std::string CountText(const TextLookup& texts, const char* key, std::size_t count);

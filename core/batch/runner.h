@@ -3,6 +3,7 @@
 // through a shell) and reports its console text, standard output and error
 // merged.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ class Runner {
   // Starts the command and returns at once; an error when it cannot start
   // (then no event follows).
   virtual std::optional<CommandError> Run(const CommandLine& command) = 0;
+  // Runs task once the command's process has ended, even when the runner is
+  // released first; at once when no command runs. Whatever the command
+  // writes is safe to remove from there on.
+  virtual void WhenEnded(std::function<void()> task) = 0;
 };
 
 class RunnerFactory {

@@ -1,5 +1,6 @@
 #include "core/batch/temporary_output.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -7,11 +8,68 @@
 #include "core/files/paths.h"
 
 namespace vantreo {
+namespace {
+
+constexpr std::string_view kSuffix = ".part";
+constexpr std::size_t kRandomCharacters = 8;
+// The process table: a writer whose folder is gone from it has ended.
+constexpr const char* kProcesses = "/proc";
+
+// The program's process id as the process table names it; empty when there
+// is no process table to read (then nothing counts as abandoned).
+std::string OwnProcessId() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink(std::string(kProcesses) + "/self", error);
+  return error ? std::string() : self.filename().string();
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool AllAlphanumeric(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
+// The writer's process id of a name made by Create (".NAME.XXXXXXXX.PID.part");
+// empty for any other name.
+std::string WriterOf(std::string_view name) {
+  if (!name.starts_with('.') || !name.ends_with(kSuffix)) return {};
+  name.remove_suffix(kSuffix.size());
+  const std::size_t pidDot = name.rfind('.');
+  if (pidDot == std::string_view::npos || !AllDigits(name.substr(pidDot + 1))) return {};
+  const std::string_view pid = name.substr(pidDot + 1);
+  name = name.substr(0, pidDot);
+  if (name.size() < kRandomCharacters + 3 || name[name.size() - kRandomCharacters - 1] != '.') return {};
+  if (!AllAlphanumeric(name.substr(name.size() - kRandomCharacters))) return {};
+  return std::string(pid);
+}
+
+}  // namespace
 
 std::optional<TemporaryOutput> TemporaryOutput::Create(const std::string& output) {
-  std::optional<std::string> path = CreateNewFile(PathFolder(output), PathFileName(output), ".part");
+  const std::string writer = OwnProcessId();
+  const std::string suffix = (writer.empty() ? "" : "." + writer) + std::string(kSuffix);
+  std::optional<std::string> path = CreateNewFile(PathFolder(output), PathFileName(output), suffix);
   if (!path) return std::nullopt;
   return TemporaryOutput(output, std::move(*path));
+}
+
+void TemporaryOutput::RemoveAbandoned(const std::string& folder) {
+  const std::string self = OwnProcessId();
+  if (self.empty()) return;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string writer = WriterOf(it->path().filename().string());
+    if (writer.empty() || writer == self) continue;
+    std::error_code ignored;
+    if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
+    if (std::filesystem::exists(std::string(kProcesses) + "/" + writer, ignored) || ignored) continue;
+    std::filesystem::remove(it->path(), ignored);
+  }
 }
 
 bool TemporaryOutput::Commit(int exitStatus) const {

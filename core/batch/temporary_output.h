@@ -11,9 +11,16 @@ namespace vantreo {
 
 class TemporaryOutput {
  public:
-  // Creates a new, empty file in the output's folder, ".NAME.XXXXXXXX.part"
-  // (see CreateNewFile). Nothing when no such file can be created.
+  // Creates a new, empty file in the output's folder,
+  // ".NAME.XXXXXXXX.PID.part" (see CreateNewFile), PID the program's process
+  // id: it tells whether the file's writer still runs. Nothing when no such
+  // file can be created.
   static std::optional<TemporaryOutput> Create(const std::string& output);
+
+  // Removes the temporary outputs in folder whose writer has ended (a
+  // program killed before it could remove them), and only those: names of
+  // exactly that form, regular files, whose process no longer runs.
+  static void RemoveAbandoned(const std::string& folder);
 
   const std::string& Path() const { return path_; }
   const std::string& Output() const { return output_; }

@@ -44,6 +44,8 @@ bool CreateNew(const std::string& path) {
 
 }  // namespace
 
+bool FileNameFits(std::string_view name) { return name.size() <= kLongestFileName; }
+
 std::optional<std::string> CreateNewFile(const std::string& folder, std::string_view stem, std::string_view suffix) {
   const std::string fitting = FittingStem(stem, suffix);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {

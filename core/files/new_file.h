@@ -13,6 +13,9 @@ namespace vantreo {
 // name would be too long. The creation fails rather than open an existing
 // file or follow a symbolic link. Returns its path; nothing when no such
 // file can be created (the folder is missing or not writable).
+// True when a file system takes a file of this name (at most 255 bytes).
+bool FileNameFits(std::string_view name);
+
 std::optional<std::string> CreateNewFile(const std::string& folder, std::string_view stem, std::string_view suffix);
 
 }  // namespace vantreo

@@ -1,5 +1,6 @@
 #include "core/files/paths.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -39,6 +40,19 @@ std::string AbsolutePath(const std::string& path, const std::string& workingFold
 
 std::string OutputPathFor(std::string_view destination, std::string_view source) {
   return std::string(destination) + PathBaseName(source) + ".mp4";
+}
+
+std::vector<std::string> DistinctFiles(const std::vector<std::string>& paths) {
+  std::vector<std::string> distinct;
+  for (const std::string& path : paths) {
+    const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](const std::string& earlier) {
+      std::error_code error;
+      return std::filesystem::path(earlier).lexically_normal() == std::filesystem::path(path).lexically_normal() ||
+             std::filesystem::equivalent(earlier, path, error);
+    });
+    if (!seen) distinct.push_back(path);
+  }
+  return distinct;
 }
 
 }  // namespace vantreo

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantreo {
 
@@ -25,6 +26,11 @@ bool IsRegularFile(const std::string& path);
 
 // path when it is absolute, else workingFolder + "/" + path.
 std::string AbsolutePath(const std::string& path, const std::string& workingFolder);
+
+// paths without the ones that name a file met earlier in the list under
+// another spelling ("clip.avi" and "./clip.avi", a link and its target), in
+// their order: one file given twice is one file.
+std::vector<std::string> DistinctFiles(const std::vector<std::string>& paths);
 
 // The output of a source: destination + PathBaseName(source) + ".mp4".
 std::string OutputPathFor(std::string_view destination, std::string_view source);

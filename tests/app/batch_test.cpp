@@ -87,7 +87,8 @@ TEST_F(BatchEndToEnd, CancelDuringTheSecondFileLeavesNothingBehind) {
   ClickInCancelDialog("cmdYes");
 
   EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
-  EXPECT_FALSE(TemporaryOutputExists(Output("b")));
+  // A temporary output goes once its encoder has ended, never before.
+  EXPECT_TRUE(WaitFor([&] { return !TemporaryOutputExists(Output("b")); }));
   EXPECT_EQ(ReadFileText(Output("b")), "earlier output of b");
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
   EXPECT_EQ(window().cancelDialog(), nullptr);
@@ -126,7 +127,8 @@ TEST_F(BatchEndToEnd, CloseDuringABatchThenNoThenYes) {
   EXPECT_TRUE(form().window.closed);
   EXPECT_FALSE(window().isVisible());
   EXPECT_EQ(window().cancelDialog(), nullptr);
-  EXPECT_FALSE(TemporaryOutputExists(Output("a")));
+  // A temporary output goes once its encoder has ended, never before.
+  EXPECT_TRUE(WaitFor([&] { return !TemporaryOutputExists(Output("a")); }));
   EXPECT_TRUE(WaitFor([] { return EncoderChildPids().empty(); }));
   EXPECT_EQ(TemporaryOutputsBelow(folder_.path()), std::vector<std::string>{});
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
@@ -143,7 +145,7 @@ TEST_F(BatchEndToEnd, FailedEncodingIsListedAndTheOthersConvert) {
   ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
   ASSERT_TRUE(WaitForMessages(1));
 
-  EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("b.mkv") + ":\n" + Text("error_convertFailed")});
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("b.mkv") + ":\n" + Text("error_convertFailed") + " " + Text("reason_encoderFailed") + " (" + Source("b.mkv") + ": No such file or directory)"});
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
   EXPECT_EQ(StreamSummary(Output("c")), kValidOutput);
   EXPECT_FALSE(std::filesystem::exists(Output("b")));

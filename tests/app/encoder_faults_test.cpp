@@ -36,11 +36,11 @@ class PathOverride {
 
 class EncoderFaults : public ProgramTest {
  protected:
-  std::string FailedMessage(const std::vector<std::string>& sources) {
-    std::string text;
-    for (const std::string& source : sources)
-      text += (text.empty() ? "" : "\n\n") + source + ":\n" + Text("error_convertFailed");
-    return text;
+  // The message about a failed source: its path, the failure text and the
+  // reason, with the encoder's own error line where it gave one.
+  std::string FailedMessage(const std::string& source, const char* reasonKey, const std::string& detail = "") {
+    return source + ":\n" + Text("error_convertFailed") + " " + Text(reasonKey) +
+           (detail.empty() ? "" : " (" + detail + ")");
   }
 };
 
@@ -91,7 +91,8 @@ TEST_F(EncoderFaults, EncoderKilledFromOutsideMidRun) {
   ASSERT_TRUE(WaitForBatchEnd());
   ASSERT_TRUE(WaitForMessages(1));
   EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ed"));
-  EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage({Source("b.mkv")})});
+  // Killed outright, the encoder has no last word.
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage(Source("b.mkv"), "reason_encoderFailed")});
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
   EXPECT_EQ(ReadFileText(Output("b")), "earlier output of b");
   Describe("encoder killed from outside mid-run");
@@ -122,7 +123,8 @@ TEST_F(EncoderFaults, FullDiskAtTheDestination) {
   ASSERT_TRUE(WaitForBatchEnd());
   ASSERT_TRUE(WaitForMessages(1));
   EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ed"));
-  EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage({Source("noise.mkv")})});
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage(Source("noise.mkv"), "reason_outOfSpace",
+                                                                     "No space left on device")});
   EXPECT_FALSE(std::filesystem::exists(smallFolder + "noise.mp4"));
   EXPECT_EQ(ReadFileText(smallFolder + "earlier-on-small.mp4"), earlier);
   EXPECT_EQ(FileNamesIn(smallFolder), std::vector<std::string>{"earlier-on-small.mp4"});
@@ -144,7 +146,12 @@ TEST_F(EncoderFaults, DestinationRemovedBeforeTheSecondFile) {
   ASSERT_TRUE(WaitForBatchEnd());
   ASSERT_TRUE(WaitForMessages(1));
   EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ed"));
-  EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage({Source("a.mkv"), Source("b.mkv")})});
+  // The first encoder loses its file as it writes; the second cannot even begin.
+  ASSERT_EQ(answerer_.texts.size(), 1u);
+  EXPECT_TRUE(answerer_.texts[0].starts_with(FailedMessage(Source("a.mkv"), "reason_encoderFailed") + " (" + Destination()))
+      << answerer_.texts[0];
+  EXPECT_TRUE(answerer_.texts[0].ends_with("\n\n" + FailedMessage(Source("b.mkv"), "reason_couldNotStart")))
+      << answerer_.texts[0];
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "out"));
   Describe("destination folder removed during the batch");
   ExpectUsableAndClean({}, false);
@@ -171,7 +178,9 @@ TEST_F(EncoderFaults, SourceReplacedByGarbageAfterItsInformationRun) {
 
   ASSERT_TRUE(WaitForBatchEnd());
   ASSERT_TRUE(WaitForMessages(1));
-  EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage({Source("b.mkv")})});
+  EXPECT_EQ(answerer_.texts,
+            std::vector<std::string>{FailedMessage(Source("b.mkv"), "reason_encoderFailed",
+                                                   Source("b.mkv") + ": Invalid data found when processing input")});
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
   EXPECT_EQ(ReadFileText(Output("b")), "earlier output of b");
   Describe("source replaced by garbage after its information run");

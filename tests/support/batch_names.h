@@ -37,6 +37,8 @@ inline std::string ReasonName(StopReason reason) {
       return "OutputIsFolder";
     case StopReason::OutputTaken:
       return "OutputTaken";
+    case StopReason::NameTooLong:
+      return "NameTooLong";
   }
   return "?";
 }

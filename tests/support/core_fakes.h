@@ -61,6 +61,8 @@ class FakeRunner : public Runner {
     factory_->runnerOf.push_back(this);
     return factory_->refuse;
   }
+  // A fake command has no process: it has ended once its runner is released.
+  void WhenEnded(std::function<void()> task) override { task(); }
   RunnerListener& listener() { return listener_; }
   void ForgetFactory() { factory_ = nullptr; }
 

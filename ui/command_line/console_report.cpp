@@ -6,11 +6,54 @@
 
 #include "core/batch/batch_messages.h"
 #include "core/text/time_text.h"
+#include "core/text/utf8.h"
 
 namespace vantreo {
+namespace {
+
+// The bar's width where the terminal leaves room for it.
+constexpr std::size_t kBarWidth = 30;
+
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+std::string HexEscape(unsigned char byte) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  return std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
+}
+
+}  // namespace
+
+std::string TerminalName(std::string_view name) {
+  std::string shown;
+  while (!name.empty()) {
+    const CodePoint point = DecodeFirst(name);
+    if (point.length == 0 || IsControl(point.value)) {
+      const std::size_t length = point.length == 0 ? 1 : point.length;
+      for (std::size_t i = 0; i < length; ++i) shown += HexEscape(static_cast<unsigned char>(name[i]));
+      name.remove_prefix(length);
+      continue;
+    }
+    shown.append(name.substr(0, point.length));
+    name.remove_prefix(point.length);
+  }
+  return shown;
+}
+
+std::string FittingBarLine(double position, double total, std::size_t finished, std::size_t count,
+                           std::int32_t remainingSeconds, std::size_t columns) {
+  if (columns == 0) return BarLine(position, total, finished, count, remainingSeconds, kBarWidth);
+  const std::size_t room = columns - 1;
+  const std::size_t rest = BarLine(position, total, finished, count, remainingSeconds, 0).size();
+  const std::size_t width = rest < room ? std::min(kBarWidth, room - rest) : 0;
+  std::string line = BarLine(position, total, finished, count, remainingSeconds, width);
+  if (line.size() > room) line.resize(room);
+  return line;
+}
 
 std::string FileLine(const TextLookup& texts, const std::vector<Job>& jobs, std::size_t index) {
-  const Job& job = jobs[index];
+  Job job = jobs[index];
+  job.source = TerminalName(job.source);
+  job.output = TerminalName(job.output);
   const std::string head = std::string("[") + std::to_string(index + 1) + "/" + std::to_string(jobs.size()) + "] ";
   switch (job.outcome) {
     case JobOutcome::Converted:
@@ -18,8 +61,8 @@ std::string FileLine(const TextLookup& texts, const std::vector<Job>& jobs, std:
     case JobOutcome::Skipped:
       return head + FileMessage(job.output, texts.GetText(kKeyOutputKept));
     case JobOutcome::Failed:
-      if (job.problem) return head + StopMessage(texts, *job.problem, *job.problem == StopReason::OutputIsFolder ? job.output : job.source);
-      return head + FileMessage(job.source, texts.GetText(kKeyConvertFailed));
+      if (job.problem) return head + StopMessage(texts, *job.problem, ConcernsOutput(*job.problem) ? job.output : job.source);
+      return head + FileMessage(job.source, FailedJobText(texts, job));
     case JobOutcome::Pending:
       break;
   }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/batch/batch.h"
 #include "core/i18n/text_lookup.h"
@@ -18,6 +19,17 @@ std::string FileLine(const TextLookup& texts, const std::vector<Job>& jobs, std:
 // "[#########-----------]  45%  3/8  00:01:05 left", width characters of bar.
 std::string BarLine(double position, double total, std::size_t finished, std::size_t count,
                     std::int32_t remainingSeconds, std::size_t width = 30);
+
+// BarLine fitted into a terminal of columns characters (0: unknown, then the
+// usual width), one column left free so that the line never wraps: the bar
+// narrows first, then the line is cut.
+std::string FittingBarLine(double position, double total, std::size_t finished, std::size_t count,
+                           std::int32_t remainingSeconds, std::size_t columns);
+
+// A file name as the terminal shows it: control characters, and bytes that
+// are no UTF-8, as "\xHH", so that a name can never move the cursor, clear
+// the screen or retitle the window.
+std::string TerminalName(std::string_view name);
 
 // Seconds still to go when position of total took elapsed seconds; 0 until
 // anything has been done.

@@ -5,6 +5,7 @@
 #include "core/batch/batch_messages.h"
 #include "core/files/default_destination.h"
 #include "core/files/destination_check.h"
+#include "core/files/paths.h"
 #include "core/i18n/language_detection.h"
 #include "core/media/output_profile.h"
 #include "core/queue/source_queue.h"
@@ -39,12 +40,12 @@ void ConvertCommand::Start(const ConvertArguments& arguments) {
   const std::string destination = byDefault ? DefaultDestination() : arguments.destination;
   const DestinationCheck check = byDefault ? PrepareDestination(destination) : CheckDestination(destination);
   if (check != DestinationCheck::Usable) {
-    Print(DestinationMessage(texts_, destination, check));
+    Print(DestinationMessage(texts_, TerminalName(destination), check));
     return Finish(kExitSomeFailed);
   }
-  // The same file given twice is converted once, as in the window's queue.
+  // The same file given twice, under any spelling, is converted once.
   SourceQueue queue;
-  queue.Add(arguments.files);
+  queue.Add(DistinctFiles(arguments.files));
   BatchRequest request;
   request.sources = queue.Entries();
   request.destination = destination;
@@ -85,8 +86,9 @@ void ConvertCommand::DrawBar(bool force) {
   lastBar_ = now;
   const double elapsed = std::chrono::duration<double>(now - conversionStart_).count();
   const double position = progress_->Position();
-  const std::string bar = BarLine(position, progress_->Total(), progress_->Finished(), batch_.Jobs().size(),
-                                  RemainingSeconds(position, progress_->Total(), elapsed));
+  const std::string bar = FittingBarLine(position, progress_->Total(), progress_->Finished(), batch_.Jobs().size(),
+                                         RemainingSeconds(position, progress_->Total(), elapsed),
+                                         ports_.console.Columns());
   ports_.console.Write(std::string(kClearLine) + bar);
   barShown_ = true;
 }
@@ -124,7 +126,7 @@ void ConvertCommand::EncodingEnded(const std::vector<Job>& jobs, std::size_t ind
 }
 
 void ConvertCommand::BatchStopped(StopReason reason, const std::string& path) {
-  const std::string message = StopMessage(texts_, reason, path);
+  const std::string message = StopMessage(texts_, reason, TerminalName(path));
   if (!message.empty()) Print(message);
   Finish(kExitSomeFailed);
 }
@@ -138,7 +140,7 @@ void ConvertCommand::BatchFinished(const std::vector<Job>& jobs) {
   if (!failed.empty()) {
     Print("");
     Print(CountText(texts_, kKeyFailedCount, failed.size()));
-    for (const std::string& source : failed) Print("  " + source);
+    for (const std::string& source : failed) Print("  " + TerminalName(source));
   }
   Finish(failed.empty() ? kExitConverted : kExitSomeFailed);
 }

@@ -102,9 +102,9 @@ void BatchPresenter::BatchFinished(const std::vector<Job>& jobs) {
   if (failed.empty()) return;
   // A long list goes into the details, which scroll: the box fits the screen.
   if (failed.size() <= kFailuresListedInTheMessage)
-    Message(FailedFilesMessage(texts_, failed));
+    Message(FailedJobsMessage(texts_, jobs));
   else
-    desktop_.MessageBoxWithDetails(CountText(texts_, kKeyFailedCount, failed.size()), FailedFilesMessage(texts_, failed));
+    desktop_.MessageBoxWithDetails(CountText(texts_, kKeyFailedCount, failed.size()), FailedJobsMessage(texts_, jobs));
 }
 
 // The batch has ended: the window goes back to its idle look.

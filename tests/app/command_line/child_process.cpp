@@ -65,6 +65,12 @@ ChildResult RunChild(const std::string& program, const ChildOptions& options) {
     tcgetattr(terminalSide, &mode);
     cfmakeraw(&mode);
     tcsetattr(terminalSide, TCSANOW, &mode);
+    if (options.terminalColumns > 0) {
+      winsize size{};
+      size.ws_row = 24;
+      size.ws_col = options.terminalColumns;
+      ioctl(terminalSide, TIOCSWINSZ, &size);
+    }
     fcntl(terminal, F_SETFD, FD_CLOEXEC);
     fcntl(terminalSide, F_SETFD, FD_CLOEXEC);
   } else if (pipe2(errPipe, O_CLOEXEC) != 0) {

@@ -21,6 +21,8 @@ struct ChildOptions {
   // Standard error on a pseudo-terminal in raw mode (no line-feed
   // translation), so that the child sees a terminal.
   bool errorOnTerminal = false;
+  // The width of that terminal in characters; 0 leaves the system's default.
+  unsigned short terminalColumns = 0;
   // Run as this user and group (the test must be root).
   std::optional<uid_t> user;
   // Called about every 20 ms while the child runs, with its process id and

@@ -216,11 +216,17 @@ class CommandLine : public ::testing::Test {
   // and a home of its own.
   ChildResult Run(const std::vector<std::string>& arguments, ChildOptions options = {}) {
     options.arguments = arguments;
+    // Entries the test or the caller gave are added to the environment, replacing any of that name.
     std::vector<std::string> added = {"XDG_CONFIG_HOME=" + (folder_.path() / "home/config").string(),
                                       "XDG_DATA_HOME=" + (folder_.path() / "home/data").string()};
-    added.insert(added.end(), environment_.begin(), environment_.end());
-    options.environment =
-        EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"}, added);
+    std::vector<std::string> replaced = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"};
+    std::vector<std::string> given = environment_;
+    given.insert(given.end(), options.environment.begin(), options.environment.end());
+    for (const std::string& entry : given) {
+      added.push_back(entry);
+      replaced.push_back(entry.substr(0, entry.find('=')));
+    }
+    options.environment = EnvironmentWith(replaced, added);
     if (options.workingFolder.empty()) options.workingFolder = folder_.path().string();
     const std::string program =
         options.user ? ProgramCopyForEveryone(kProgram, folder_.path()).string() : kProgram;
@@ -548,6 +554,37 @@ TEST_F(CommandLine, ShowsALiveBarOnATerminal) {
   // The bar goes at the end; the lines stay.
   EXPECT_EQ(TerminalScreen(result.errors),
             (std::vector<std::string>{ConvertedLine(1, 2, "a.mkv", "a"), ConvertedLine(2, 2, "b.mkv", "b")}));
+}
+
+// A narrow terminal gets a bar that never wraps (which would leave a trail of
+// half bars); a terminal that cannot redraw a line (TERM=dumb) gets plain lines.
+TEST_F(CommandLine, TheBarFitsTheTerminalAndStaysOffWhereItCannotBeRedrawn) {
+  ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 10, "320x240"));
+  for (const char* term : {"xterm", "dumb"}) {
+    SCOPED_TRACE(term);
+    std::filesystem::remove_all(folder_.path() / "out");
+    std::filesystem::create_directories(folder_.path() / "out");
+    ChildOptions options;
+    options.errorOnTerminal = true;
+    options.terminalColumns = 32;
+    options.environment = {std::string("TERM=") + term};
+    const ChildResult result = Convert({"--convert", "--to", "out", "src/a.mkv"}, options);
+    EXPECT_EQ(result.exitStatus, kExitConverted) << result.errors;
+    if (std::string(term) == "dumb") {
+      EXPECT_EQ(result.errors, ConvertedLine(1, 1, "a.mkv", "a") + "\n");
+      continue;
+    }
+    EXPECT_NE(result.errors.find("\x1b[K["), std::string::npos) << "no bar: " << result.errors;
+    // Every drawn bar: what follows a clear-line up to the next redraw or line end.
+    for (std::size_t at = result.errors.find("\x1b[K"); at != std::string::npos;
+         at = result.errors.find("\x1b[K", at + 1)) {
+      const std::size_t end = result.errors.find_first_of("\r\n", at);
+      const std::string drawn = result.errors.substr(at + 3, end == std::string::npos ? end : end - at - 3);
+      if (drawn.starts_with("[#") || drawn.starts_with("[-")) {
+        EXPECT_LT(drawn.size(), 32u) << drawn;
+      }
+    }
+  }
 }
 
 TEST_F(CommandLine, SpeaksTheLanguageOfTheSettings) {

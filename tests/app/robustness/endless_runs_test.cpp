@@ -115,7 +115,7 @@ TEST_F(EndlessRuns, LiveStreamThatStopsSendingFailsAfterTheStallLimit) {
   EXPECT_EQ(session().batch.Jobs().at(0).outcome, JobOutcome::Failed);
   ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
   ASSERT_TRUE(WaitForMessages(1));
-  EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage(stream)});
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage(stream) + " " + Text("reason_stalled")});
   EXPECT_EQ(StreamSummary(Output("after")), kValidOutput);
   EXPECT_FALSE(std::filesystem::exists(Output("live")));
   std::cout << "[stall] live stream given up on after " << clock.elapsed() << " ms (limit " << kStallLimit.count()
@@ -182,11 +182,14 @@ TEST_F(EndlessRuns, CancelReturnsAtOnceWhileTheEncoderIgnoresSigterm) {
   EXPECT_EQ(LifeOf(*encoder), Life::Running) << "the cancel waited for the encoder";
   EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
   EXPECT_EQ(session().batch.Phase(), BatchPhase::Idle);
-  EXPECT_FALSE(TemporaryOutputExists(Output("a")));
+  // A temporary output goes once its encoder has ended, never before: an
+  // encoder still running could write or create it again.
+  EXPECT_TRUE(TemporaryOutputExists(Output("a"))) << "removed while its encoder still runs";
   EXPECT_TRUE(window().isEnabled());
 
   const int ticksBefore = ticks;
   ASSERT_TRUE(WaitFor([&] { return LifeOf(*encoder) == Life::Gone; })) << "the encoder was never killed";
+  EXPECT_TRUE(WaitFor([&] { return !TemporaryOutputExists(Output("a")); }));
   const qint64 goneMs = clock.elapsed();
   EXPECT_LT(answeredMs, goneMs);
   EXPECT_GT(ticks - ticksBefore, 0) << "the window's timers stood still until the encoder was gone";

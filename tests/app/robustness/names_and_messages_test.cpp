@@ -134,7 +134,7 @@ TEST_F(NamesThroughTheWindow, TwoHundredFailedFilesFitTheScreen) {
   ASSERT_EQ(inspector.seen.size(), 1u);
   const MessageBoxInspector::Seen& box = inspector.seen.front();
   EXPECT_EQ(box.text, CountText(session().texts, kKeyFailedCount, kFiles));
-  EXPECT_EQ(box.details, FailedFilesMessage(session().texts, sources));
+  EXPECT_EQ(box.details, FailedJobsMessage(session().texts, session().batch.Jobs()));
   ASSERT_FALSE(box.screen.isEmpty());
   EXPECT_LE(box.frame.height(), box.screen.height()) << "the message is taller than the screen";
   EXPECT_LE(box.frame.width(), box.screen.width()) << "the message is wider than the screen";

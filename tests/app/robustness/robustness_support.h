@@ -25,7 +25,7 @@ Life LifeOf(const ProcessState& process);
 const char* LifeName(Life life);
 
 // The names of the temporary outputs of an output named outputName
-// (".NAME.XXXXXXXX.part") in folder.
+// (".NAME.XXXXXXXX.PID.part") in folder.
 std::vector<std::string> TemporaryOutputsOf(const std::filesystem::path& folder, const std::string& outputName);
 
 // The lines of a text file.

@@ -196,7 +196,8 @@ TEST_F(WindowTermination, SigtermCancelsTheBatchSavesTheWindowAndQuits) {
   // The batch ended as after a confirmed cancel.
   EXPECT_EQ(session().batch.Phase(), BatchPhase::Idle);
   EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
-  EXPECT_EQ(TemporaryOutputsBelow(folder_.path()), std::vector<std::string>{});
+  // A temporary output goes once its encoder has ended, never before.
+  EXPECT_TRUE(WaitFor([&] { return TemporaryOutputsBelow(folder_.path()).empty(); }));
   EXPECT_EQ(FileNamesIn(Destination()), std::vector<std::string>{kEarlierOutputName});
   EXPECT_TRUE(WaitFor([] { return EncoderChildPids().empty(); })) << "an encoder still runs";
   // The window closed through its normal path, which saves its state.

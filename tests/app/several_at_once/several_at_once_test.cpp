@@ -249,7 +249,8 @@ TEST_F(SeveralAtOnce, CancelStopsEveryEncoderAndRemovesEveryTemporaryOutput) {
   ASSERT_NE(window().cancelDialog(), nullptr);
   ClickInCancelDialog("cmdYes");
   EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
-  EXPECT_TRUE(TemporaryOutputsBelow(folder_.path()).empty()) << "a temporary output is left";
+  // A temporary output goes once its encoder has ended, never before.
+  EXPECT_TRUE(WaitFor([&] { return TemporaryOutputsBelow(folder_.path()).empty(); })) << "a temporary output is left";
   EXPECT_TRUE(WaitFor([] { return RunningEncoders() == 0; })) << "an encoder still runs";
   // Nothing of the stopped runs arrives later.
   HandleEventsFor(500);
@@ -276,7 +277,7 @@ TEST_F(SeveralAtOnce, AFailedFileIsListedAndTheOthersConvert) {
   ASSERT_TRUE(removed);
   ASSERT_TRUE(WaitForMessages(2));
   EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ed"));
-  EXPECT_EQ(answerer_.texts[1], Source("b.mkv") + ":\n" + Text("error_convertFailed"));
+  EXPECT_EQ(answerer_.texts[1], Source("b.mkv") + ":\n" + Text("error_convertFailed") + " " + Text("reason_encoderFailed") + " (" + Source("b.mkv") + ": No such file or directory)");
   for (const char* name : {"a", "c", "d"}) EXPECT_EQ(StreamSummary(Output(name)), kValidOutput) << name;
   EXPECT_FALSE(std::filesystem::exists(Output("b")));
   ExpectUsableAndClean({"a.mp4", "c.mp4", "d.mp4"});

@@ -24,6 +24,7 @@
 #include "core/media/encoder_command.h"
 #include "support/batch_names.h"
 #include "support/core_fakes.h"
+#include "support/encoded_file.h"
 #include "support/temp_folder.h"
 
 namespace vantreo::test {
@@ -151,13 +152,13 @@ inline CommandLine EncodeCommand(const std::string& source, FrameSize size, cons
 }
 
 // True when path names a temporary output of output: in the output's folder,
-// ".NAME.", eight letters or digits, ".part".
+// ".NAME.", eight letters or digits, ".", the writer's process id, ".part".
 inline ::testing::AssertionResult IsTemporaryOf(const std::string& path, const std::string& output) {
   if (PathFolder(path) != PathFolder(output))
     return ::testing::AssertionFailure() << path << " lies outside the folder of " << output;
   const std::string name = PathFileName(path);
   const std::string prefix = "." + PathFileName(output) + ".";
-  const std::string suffix = ".part";
+  const std::string suffix = "." + std::filesystem::read_symlink("/proc/self").filename().string() + ".part";
   if (name.size() != prefix.size() + 8 + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
       name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
     return ::testing::AssertionFailure() << name << " is not named as a temporary output of " << output;
@@ -219,13 +220,14 @@ class BatchFixture : public ::testing::Test {
     return runners.commands.back().arguments.back();
   }
 
-  // The encoding run under way writes bytes into its temporary file and exits.
-  void CompleteEncoding(const std::string& bytes = "encoded", int exitStatus = 0) {
+  // The encoding run under way writes a whole MP4 of seconds tagged with tag
+  // (see EncodedFile) into its temporary file and exits.
+  void CompleteEncoding(const std::string& tag = "encoded", int exitStatus = 0, double seconds = 5) {
     ASSERT_EQ(batch.Phase(), BatchPhase::Conversion);
     ASSERT_NE(runners.current, nullptr);
     const std::string temporary = RunTemporary();
     ASSERT_TRUE(std::filesystem::is_regular_file(temporary)) << temporary;
-    WriteFile(temporary, bytes);
+    WriteFile(temporary, EncodedFile(tag, seconds));
     runners.Complete("", exitStatus);
   }
 

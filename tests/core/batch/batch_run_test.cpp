@@ -35,7 +35,7 @@ TEST_F(BatchRun, TwoSourcesGiveFourCommandsInOrder) {
   EXPECT_FALSE(std::filesystem::exists(Output("a")));
   EXPECT_EQ(runners.commands[2], EncodeCommand(a, kSizeOf640x480, temporaryA));
   CompleteEncoding("output of a");
-  EXPECT_EQ(FileBytes(Output("a")), "output of a");
+  EXPECT_EQ(FileBytes(Output("a")), EncodedFile("output of a"));
   EXPECT_FALSE(std::filesystem::exists(temporaryA));
 
   ASSERT_EQ(runners.commands.size(), 4u);
@@ -43,7 +43,7 @@ TEST_F(BatchRun, TwoSourcesGiveFourCommandsInOrder) {
   EXPECT_TRUE(IsTemporaryOf(temporaryB, Output("b")));
   EXPECT_EQ(runners.commands[3], EncodeCommand(b, kSizeOf640x480, temporaryB));
   CompleteEncoding("output of b");
-  EXPECT_EQ(FileBytes(Output("b")), "output of b");
+  EXPECT_EQ(FileBytes(Output("b")), EncodedFile("output of b"));
   EXPECT_FALSE(std::filesystem::exists(temporaryB));
 
   EXPECT_EQ(runners.commands.size(), 4u);
@@ -213,7 +213,7 @@ TEST_F(BatchRun, OutputsOfAnEarlierBatchAreNotThisBatchsOwn) {
   Start({MakeSource("a.mkv")}, ExistingOutputs::Replace);
   CompleteInfoRuns(1);
   CompleteEncoding("second");
-  EXPECT_EQ(FileBytes(Output("a")), "second");
+  EXPECT_EQ(FileBytes(Output("a")), EncodedFile("second"));
   EXPECT_EQ(listener.log.back(), "finished Converted");
   for (const std::string& line : listener.log) EXPECT_NE(line.rfind("asked", 0), 0u) << line;
 }
@@ -258,7 +258,7 @@ TEST_F(BatchRun, CompletionFromAReleasedRunnerChangesNothing) {
   EXPECT_EQ(listener.log, log);
   EXPECT_EQ(runners.commands.size(), commands);
   EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
-  EXPECT_EQ(FileBytes(Output("a")), "encoded");
+  EXPECT_EQ(FileBytes(Output("a")), EncodedFile("encoded"));
 }
 
 TEST_F(BatchRun, CompletionAfterAStopChangesNothing) {
@@ -321,7 +321,7 @@ TEST_F(BatchRun, MoreThanAThousandSourcesAreAllConverted) {
   ASSERT_EQ(listener.finishedJobs->size(), kSources);
   for (std::size_t i = 0; i < kSources; ++i) {
     EXPECT_EQ((*listener.finishedJobs)[i].outcome, JobOutcome::Converted) << i;
-    EXPECT_EQ(FileBytes(Output("clip" + std::to_string(i))), "clip " + std::to_string(i)) << i;
+    EXPECT_EQ(FileBytes(Output("clip" + std::to_string(i))), EncodedFile("clip " + std::to_string(i))) << i;
   }
   EXPECT_TRUE(PartFiles().empty());
 }
@@ -376,10 +376,10 @@ TEST_F(BatchProgress, EachEncodingRunReportsUnderItsOwnJob) {
   Start({MakeSource("a.avi"), MakeSource("b.avi")});
   CompleteInfoRuns(2);
   FeedInPieces(runners, EncodingReport(), 300);
-  CompleteEncoding();
+  CompleteEncoding("a", 0, kEncodingReportTimes.back());
   const std::size_t firstRun = listener.progress.size();
   FeedInPieces(runners, EncodingReport(), 300);
-  CompleteEncoding();
+  CompleteEncoding("b", 0, kEncodingReportTimes.back());
 
   ASSERT_GT(firstRun, 0u);
   ASSERT_GT(listener.progress.size(), firstRun);

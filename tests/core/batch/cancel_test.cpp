@@ -60,7 +60,7 @@ TEST_F(CancelBatch, DuringTheSecondEncodingKeepsEveryFinishedFile) {
   EXPECT_FALSE(std::filesystem::exists(temporaryB));
   EXPECT_TRUE(PartFiles().empty());
   EXPECT_EQ(FileBytes(Output("b")), "earlier output of b");
-  EXPECT_EQ(FileBytes(Output("a")), "encoded a");
+  EXPECT_EQ(FileBytes(Output("a")), EncodedFile("encoded a"));
   const std::vector<std::string> log = {"started", "encoding 0", "ended 0 Converted", "encoding 1"};
   EXPECT_EQ(listener.log, log);
 
@@ -99,7 +99,7 @@ TEST_F(CancelBatch, WithoutABatchDoesNothing) {
   batch.Cancel();
   batch.Cancel();
   EXPECT_EQ(listener.log, log);
-  EXPECT_EQ(FileBytes(Output("a")), "encoded");
+  EXPECT_EQ(FileBytes(Output("a")), EncodedFile("encoded"));
 }
 
 TEST_F(CancelBatch, ANewBatchRunsAfterACancelledOne) {

@@ -1,6 +1,6 @@
 // The end of each encoding run: only a run that exits with status 0 and leaves
-// a non-empty file puts it in the output's place; any other run fails, leaves
-// the earlier output as it was and removes its temporary file.
+// a whole MP4 puts it in the output's place; any other run fails with its
+// reason, leaves the earlier output as it was and removes its temporary file.
 
 #include <unistd.h>
 
@@ -21,18 +21,22 @@ struct OutcomeCase {
   int exitStatus;
   const char* temporaryBytes;  // nullptr: the temporary file is gone when the run ends
   bool converted;
+  bool whole = false;          // the bytes are the tag of a whole MP4 (see EncodedFile)
+  std::optional<FailureKind> failure = std::nullopt;
 };
 
 void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
 
 class RunOutcome : public BatchFixture, public ::testing::WithParamInterface<OutcomeCase> {
  protected:
+  static std::string Written(const OutcomeCase& c) { return c.whole ? EncodedFile(c.temporaryBytes) : c.temporaryBytes; }
+
   void EndRun(const OutcomeCase& c) {
     const std::string temporary = RunTemporary();
     if (c.temporaryBytes == nullptr)
       std::filesystem::remove(temporary);
     else
-      WriteFile(temporary, c.temporaryBytes);
+      WriteFile(temporary, Written(c));
     runners.Complete(c.exitStatus == 0 ? "" : "Conversion failed!\n", c.exitStatus);
     EXPECT_FALSE(std::filesystem::exists(temporary));
   }
@@ -51,8 +55,8 @@ TEST_P(RunOutcome, OnlyASuccessfulRunReplacesTheOutput) {
   EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "encoding 0", "ended 0 " + outcome, "encoding 1",
                                                     "ended 1 " + outcome, "finished " + outcome + "," + outcome}));
   if (c.converted) {
-    EXPECT_EQ(FileBytes(Output("old")), c.temporaryBytes);
-    EXPECT_EQ(FileBytes(Output("new")), c.temporaryBytes);
+    EXPECT_EQ(FileBytes(Output("old")), Written(c));
+    EXPECT_EQ(FileBytes(Output("new")), Written(c));
   } else {
     EXPECT_EQ(FileBytes(Output("old")), "earlier output");
     EXPECT_FALSE(std::filesystem::exists(Output("new")));
@@ -60,15 +64,25 @@ TEST_P(RunOutcome, OnlyASuccessfulRunReplacesTheOutput) {
   EXPECT_TRUE(PartFiles().empty());
   EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
   EXPECT_EQ(runners.current, nullptr);
+  ASSERT_TRUE(listener.finishedJobs.has_value());
+  for (const Job& job : *listener.finishedJobs)
+    EXPECT_EQ(job.failure ? std::optional<FailureKind>(job.failure->kind) : std::nullopt, c.failure) << job.source;
 }
 
+// A run that exits with status 0 proves nothing: the encoder says 0 on a full
+// disk too, having written a file that no player opens.
 INSTANTIATE_TEST_SUITE_P(Outcomes, RunOutcome,
-                         ::testing::Values(OutcomeCase{"Success", 0, "new output", true},
-                                           OutcomeCase{"NonZeroExit", 1, "half written", false},
-                                           OutcomeCase{"Crashed", -1, "half written", false},
-                                           OutcomeCase{"EmptyFile", 0, "", false},
-                                           OutcomeCase{"NonZeroExitWithoutFile", 1, "", false},
-                                           OutcomeCase{"FileGone", 0, nullptr, false}),
+                         ::testing::Values(OutcomeCase{"Success", 0, "new output", true, true},
+                                           OutcomeCase{"NonZeroExit", 1, "half written", false, false,
+                                                       FailureKind::EncoderFailed},
+                                           OutcomeCase{"Crashed", -1, "half written", false, false,
+                                                       FailureKind::EncoderFailed},
+                                           OutcomeCase{"EmptyFile", 0, "", false, false, FailureKind::NotWhole},
+                                           OutcomeCase{"NotAnMp4", 0, "half written", false, false,
+                                                       FailureKind::NotWhole},
+                                           OutcomeCase{"NonZeroExitWithoutFile", 1, "", false, false,
+                                                       FailureKind::EncoderFailed},
+                                           OutcomeCase{"FileGone", 0, nullptr, false, false, FailureKind::NotWhole}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 using EncodingRuns = BatchFixture;
@@ -90,7 +104,7 @@ TEST_F(EncodingRuns, FailedSourcesAreCollectedInBatchOrder) {
   EXPECT_EQ(FailedFilesMessage(texts, failed), a + ":\n" + text + "\n\n" + b + ":\n" + text);
   EXPECT_FALSE(std::filesystem::exists(Output("a")));
   EXPECT_EQ(FileBytes(Output("b")), "earlier output of b");
-  EXPECT_EQ(FileBytes(Output("c")), "encoded");
+  EXPECT_EQ(FileBytes(Output("c")), EncodedFile("encoded"));
   EXPECT_TRUE(PartFiles().empty());
 }
 
@@ -117,7 +131,7 @@ TEST_F(EncodingRuns, OutputThatIsALinkIsReplacedNotWrittenThrough) {
 
   EXPECT_EQ(FileBytes(elsewhere), "not the batch's file");
   EXPECT_FALSE(std::filesystem::is_symlink(Output("a")));
-  EXPECT_EQ(FileBytes(Output("a")), "encoded");
+  EXPECT_EQ(FileBytes(Output("a")), EncodedFile("encoded"));
 }
 
 TEST_F(EncodingRuns, TemporaryFileThatCannotBeMadeFailsTheRunAtOnce) {
@@ -151,7 +165,7 @@ TEST_F(EncodingRuns, TemporaryFileThatCannotBeMadeLetsTheNextSourceRun) {
             (std::vector<std::string>{"started", "encoding 0", "ended 0 Converted", "encoding 1", "ended 1 Failed",
                                       "encoding 2", "ended 2 Converted", "finished Converted,Failed,Converted"}));
   EXPECT_EQ(runners.commands.size(), 5u);
-  EXPECT_EQ(FileBytes(Output("c")), "c");
+  EXPECT_EQ(FileBytes(Output("c")), EncodedFile("c"));
 }
 
 TEST_F(EncodingRuns, SourceWithTheLongestNameTheSystemAcceptsIsConverted) {
@@ -163,7 +177,7 @@ TEST_F(EncodingRuns, SourceWithTheLongestNameTheSystemAcceptsIsConverted) {
   EXPECT_EQ(listener.log.back(), "encoding 0");
   ASSERT_EQ(runners.commands.size(), 2u);
   CompleteEncoding("encoded");
-  EXPECT_EQ(FileBytes(Output(base)), "encoded");
+  EXPECT_EQ(FileBytes(Output(base)), EncodedFile("encoded"));
   EXPECT_EQ(listener.log.back(), "finished Converted");
 }
 

@@ -29,7 +29,7 @@ TEST_F(ExistingOutput, AskedOnlyAboutOutputsThatExist) {
   CompleteEncoding("new a");
   CompleteEncoding("new b");
   CompleteEncoding("new c");
-  EXPECT_EQ(FileBytes(Output("b")), "new b");
+  EXPECT_EQ(FileBytes(Output("b")), EncodedFile("new b"));
   EXPECT_EQ(listener.log.back(), "finished Converted,Converted,Converted");
   EXPECT_EQ(listener.log.size(), 9u);
 }
@@ -76,7 +76,7 @@ TEST_F(ExistingOutput, ReplacePolicyReplacesWithoutAQuestion) {
   // The earlier output stays whole while the encoder writes beside it.
   EXPECT_EQ(FileBytes(Output("a")), "earlier output");
   CompleteEncoding("new output");
-  EXPECT_EQ(FileBytes(Output("a")), "new output");
+  EXPECT_EQ(FileBytes(Output("a")), EncodedFile("new output"));
   EXPECT_EQ(listener.log.back(), "finished Converted");
   EXPECT_EQ(listener.log.size(), 4u);
 }
@@ -91,7 +91,7 @@ TEST_F(ExistingOutput, KeepPolicySkipsExistingOutputsWithoutAsking) {
   CompleteEncoding();
 
   EXPECT_EQ(FileBytes(Output("a")), "earlier output");
-  EXPECT_EQ(FileBytes(Output("b")), "encoded");
+  EXPECT_EQ(FileBytes(Output("b")), EncodedFile("encoded"));
   EXPECT_EQ(listener.log,
             (std::vector<std::string>{"started", "encoding 1", "ended 1 Converted", "finished Skipped,Converted"}));
 }
@@ -167,7 +167,7 @@ TEST_F(ExistingOutput, SameOutputOfTwoSourcesAnsweredYesGoesOn) {
     ASSERT_EQ(batch.Phase(), BatchPhase::Conversion);
     CompleteEncoding("from a.avi");
     CompleteEncoding("from a.mkv");
-    EXPECT_EQ(FileBytes(Output("a")), "from a.mkv");
+    EXPECT_EQ(FileBytes(Output("a")), EncodedFile("from a.mkv"));
     EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("a"), "encoding 0",
                                                       "ended 0 Converted", "encoding 1", "ended 1 Converted",
                                                       "finished Converted,Converted"}));

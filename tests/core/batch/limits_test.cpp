@@ -164,7 +164,7 @@ TEST_F(FailingFiles, EveryKindOfProblemFailsItsFileAndTheOthersConvert) {
                                       "refused 2 OutputIsFolder", "refused 3 SameFile", "refused 5 OutputTaken",
                                       "encoding 4", "ended 4 Converted", "finished Failed,Failed,Failed,Failed,Converted,Failed"}));
   EXPECT_EQ(FileBytes(itself), "source");
-  EXPECT_EQ(FileBytes(Output("good")), "from good.avi");
+  EXPECT_EQ(FileBytes(Output("good")), EncodedFile("from good.avi"));
 }
 
 TEST_F(FailingFiles, AnInformationRunThatNeverEndsFailsOnlyItsFile) {
@@ -199,7 +199,7 @@ class SideBySide : public BatchFixture {
   }
   // The encoder of commands[command] writes its file and exits.
   void Finish(std::size_t command, int exitStatus = 0) {
-    WriteFile(runners.commands[command].arguments.back(), "encoded");
+    WriteFile(runners.commands[command].arguments.back(), EncodedFile());
     runners.Complete(command, "", exitStatus);
   }
   std::vector<std::string> sources;

@@ -137,7 +137,7 @@ TEST_F(SourceChecks, LetterCaseMakesADifferentFile) {
   EXPECT_EQ(runners.commands.back(), EncodeCommand(source, kSizeOf640x480, RunTemporary()));
   CompleteEncoding("encoded");
   EXPECT_EQ(FileBytes(source), "source");
-  EXPECT_EQ(FileBytes(Output("clip")), "encoded");
+  EXPECT_EQ(FileBytes(Output("clip")), EncodedFile("encoded"));
   EXPECT_EQ(listener.log.back(), "finished Converted");
 }
 

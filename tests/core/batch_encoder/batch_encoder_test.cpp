@@ -401,7 +401,9 @@ TEST_F(CoreBatchWithTheEncoder, CancelDuringTheSecondEncodingLeavesNothingBehind
   EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
   // The stopped encoder is ended and reaped by the event loop, never waited for.
   EXPECT_TRUE(WaitFor([] { return EncoderChildren() == 0; }));
-  EXPECT_TRUE(PartFiles().empty());
+  // Its temporary file goes once it has ended, never before: an encoder still
+  // starting could create it again.
+  EXPECT_TRUE(WaitFor([&] { return PartFiles().empty(); }));
   EXPECT_EQ(ReadFileText(Output("b")), "earlier output of b");
   EXPECT_TRUE(PlaysOnAPhone(Output("a")));
   EXPECT_EQ(recorder.Events(), (std::vector<std::string>{"started", "encoding 0", "ended 0 Converted", "encoding 1"}));

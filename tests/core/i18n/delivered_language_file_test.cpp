@@ -35,7 +35,9 @@ const std::vector<std::string> kKeys = {
     "cmdCancel_confirm",   "error_convertFailed",  "error_outputIsFolder", "error_outputTaken", "chkParallel",
     "notifyConverted",     "notifyFailed",         "outputKept",
     "error_destinationMissing", "error_destinationNotFolder", "error_destinationNotWritable",
-    "error_destinationNotCreated", "error_encoderMissing", "convertStopped"};
+    "error_destinationNotCreated", "error_encoderMissing", "convertStopped",
+    "error_nameTooLong",   "reason_encoderFailed", "reason_stalled",      "reason_couldNotStart",
+    "reason_outputTaken",  "reason_notWhole",      "reason_sourceEndedEarly", "reason_outOfSpace"};
 
 std::vector<std::string> Split(const std::string& text, const std::string& separator) {
   std::vector<std::string> parts;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/files/file_text.h"
+#include "support/encoded_file.h"
 #include "support/temp_folder.h"
 #include "support/ui_fakes.h"
 #include "ui/form1_events.h"
@@ -106,11 +107,11 @@ class BatchDriver {
     return command.arguments.back();
   }
   // A successful encoding run: the encoder writes its file, then exits with 0.
-  void CompleteEncoding(const std::string& bytes = "encoded") {
+  void CompleteEncoding(const std::string& tag = "encoded") {
     const std::string temporary = TemporaryOutput();
     ASSERT_FALSE(temporary.empty()) << "no encoding run is under way";
     ASSERT_TRUE(std::filesystem::exists(temporary)) << temporary;
-    WriteFile(temporary, bytes);
+    WriteFile(temporary, EncodedFile(tag));
     Complete("", 0);
   }
 

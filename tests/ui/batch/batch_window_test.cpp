@@ -286,7 +286,7 @@ TEST_F(BatchWindow, FailedRunsAreListedInOneMessage) {
 
   EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
   ASSERT_EQ(desktop.messages.size(), 1u);
-  const std::string failed = Text("error_convertFailed");
+  const std::string failed = Text("error_convertFailed") + " " + Text("reason_encoderFailed");
   EXPECT_EQ(desktop.messages[0].text, a + ":\n" + failed + "\n\n" + b + ":\n" + failed);
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
   EXPECT_EQ(DestinationFiles(), (std::vector<std::string>{"b.mp4", "c.mp4"}));
@@ -311,7 +311,7 @@ TEST_F(BatchWindow, ALongFailedListGoesIntoTheDetails) {
     const FakeDesktop::Message& message = desktop.messages[0];
     std::string list;
     for (const std::string& source : sources)
-      list += (list.empty() ? "" : "\n\n") + source + ":\n" + Text("error_convertFailed");
+      list += (list.empty() ? "" : "\n\n") + source + ":\n" + Text("error_convertFailed") + " " + Text("reason_encoderFailed");
     if (count <= kFailuresListedInTheMessage) {
       EXPECT_EQ(message.text, list);
       EXPECT_TRUE(message.details.empty());
@@ -350,7 +350,8 @@ TEST_F(LoggedBatch, TheFailureMessageComesAfterTheFinishedLookAndTheHowToPage) {
   EXPECT_EQ(desktop.Kinds(), (std::vector<std::string>{"open", "message"}));
   ASSERT_EQ(desktop.calls.size(), 2u);
   EXPECT_EQ(desktop.calls[0].detail, kSiteBase + "How_to_put_a_video_on_your_iPhone");
-  EXPECT_EQ(desktop.calls[1].detail, Source("b.avi") + ":\n" + Text("error_convertFailed"));
+  EXPECT_EQ(desktop.calls[1].detail,
+            Source("b.avi") + ":\n" + Text("error_convertFailed") + " " + Text("reason_encoderFailed"));
   for (const LoggingDesktop::Call& call : desktop.calls) EXPECT_EQ(call.status, Text("cmdConvert_ed")) << call.what;
 }
 

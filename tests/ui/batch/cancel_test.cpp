@@ -31,7 +31,7 @@ class CancelBatch : public BatchWindow {
     EXPECT_EQ(runners.released, static_cast<int>(CommandCount()));
     EXPECT_FALSE(std::filesystem::exists(temporary));
     EXPECT_EQ(ReadFileText(Output("b")), "earlier output of b");
-    EXPECT_EQ(ReadFileText(Output("a")), "encoded");
+    EXPECT_EQ(ReadFileText(Output("a")), EncodedFile("encoded"));
     EXPECT_EQ(DestinationFiles(), (std::vector<std::string>{"a.mp4", "b.mp4"}));
   }
 
@@ -120,7 +120,7 @@ TEST_F(CancelBatch, NoLetsTheBatchGoOn) {
 
   CompleteEncoding();
   EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
-  EXPECT_EQ(ReadFileText(Output("b")), "encoded");
+  EXPECT_EQ(ReadFileText(Output("b")), EncodedFile("encoded"));
 }
 
 TEST_F(CancelBatch, TheBatchGoesOnWhileTheDialogIsOpen) {
@@ -128,13 +128,14 @@ TEST_F(CancelBatch, TheBatchGoesOnWhileTheDialogIsOpen) {
   Click("cmdCancel");
   runners.Output("frame=  250 fps= 31 q=28.0 size=   900kB time=2.50 bitrate= 737.3kbits/s\r");
   EXPECT_EQ(session.form.lblPercent.caption, "50%");
+  runners.Output("frame=  500 fps= 31 q=28.0 size=  1800kB time=5.00 bitrate= 737.3kbits/s\r");
   CompleteEncoding();
   EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
   // Yes after the batch has finished still gives the cancelled look.
   Click("cmdYes");
   EXPECT_EQ(session.form.lblStatus.caption, Text("cmdCancel_ed"));
   EXPECT_TRUE(session.form.window.enabled);
-  EXPECT_EQ(ReadFileText(Output("b")), "encoded");
+  EXPECT_EQ(ReadFileText(Output("b")), EncodedFile("encoded"));
 }
 
 TEST_F(CancelBatch, CloseDuringABatchAsksFirst) {
@@ -226,7 +227,7 @@ TEST_F(CancelBatch, CloseWithoutABatchGoesAhead) {
   CompleteEncoding();
   EXPECT_FALSE(CloseMainWindow());
   EXPECT_EQ(desktop.cancelDialogShows, 0);
-  EXPECT_EQ(ReadFileText(Output("a")), "encoded");
+  EXPECT_EQ(ReadFileText(Output("a")), EncodedFile("encoded"));
 }
 
 TEST_F(CancelBatch, CloseDuringInformationRunsAsksToo) {

@@ -47,7 +47,7 @@ TEST_F(BatchWindow, OverwriteAnsweredYesGoesOn) {
   EXPECT_EQ(desktop.messages.size(), 1u);
   EXPECT_EQ(session.batch.Phase(), BatchPhase::Conversion);
   CompleteEncoding("new output");
-  EXPECT_EQ(ReadFileText(Output("a")), "new output");
+  EXPECT_EQ(ReadFileText(Output("a")), EncodedFile("new output"));
   EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
 }
 
@@ -59,7 +59,7 @@ TEST_F(BatchWindow, OverwriteOptionClearedReplacesWithoutQuestion) {
   CompleteInfoRuns(1);
   EXPECT_TRUE(desktop.messages.empty());
   CompleteEncoding("new output");
-  EXPECT_EQ(ReadFileText(Output("a")), "new output");
+  EXPECT_EQ(ReadFileText(Output("a")), EncodedFile("new output"));
 }
 
 TEST_F(BatchWindow, TheOverwriteQuestionFollowsTheLanguage) {
@@ -136,7 +136,7 @@ TEST_F(BatchWindow, LetterCaseMakesADifferentFile) {
   CompleteEncoding();
   EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
   EXPECT_EQ(ReadFileText(source), "source");
-  EXPECT_EQ(ReadFileText(Output("clip")), "encoded");
+  EXPECT_EQ(ReadFileText(Output("clip")), EncodedFile("encoded"));
 }
 
 struct UnreadableCase {

@@ -35,7 +35,9 @@ class SeveralAtOnce : public BatchWindow {
   }
   void Finish(std::size_t command) {
     completed.insert(command);
-    WriteFile(runners.commands[command].arguments.back(), "encoded");
+    // The encoder's last progress line gives the time of the file it wrote.
+    runners.Output(command, ProgressLine("00:00:05.00"));
+    WriteFile(runners.commands[command].arguments.back(), EncodedFile());
     runners.Complete(command, "", 0);
   }
   std::set<std::size_t> completed;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -20,6 +21,7 @@
 #include "core/files/file_text.h"
 #include "core/i18n/language_file.h"
 #include "core/i18n/text_lookup.h"
+#include "support/encoded_file.h"
 #include "support/temp_folder.h"
 #include "support/ui_fakes.h"
 #include "ui/command_line/console.h"
@@ -180,10 +182,12 @@ class ConvertRig {
     ASSERT_FALSE(IsEncoding(runners.commands.back())) << "no information run is under way";
     runners.Complete(report, 1);
   }
-  // The encoder of command writes its file and exits with 0.
-  void FinishEncoding(std::size_t command, const std::string& bytes = "encoded") {
+  // The encoder of command writes its file (see EncodedFile) and exits with 0.
+  void FinishEncoding(std::size_t command, const std::string& tag = "encoded") {
     ended.insert(command);
-    std::ofstream(runners.commands[command].arguments.back(), std::ios::binary | std::ios::trunc) << bytes;
+    const auto last = lastTimes.find(command);
+    std::ofstream(runners.commands[command].arguments.back(), std::ios::binary | std::ios::trunc)
+        << EncodedFile(tag, last == lastTimes.end() ? 5.0 : last->second);
     runners.Complete(command, "", 0);
   }
   void FailEncoding(std::size_t command) {
@@ -192,6 +196,7 @@ class ConvertRig {
   }
   // A progress line of the encoder of command at the time, as "HH:MM:SS.cc".
   void Progress(std::size_t command, const std::string& time) {
+    lastTimes[command] = std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 + std::stod(time.substr(6));
     runners.Output(command, "frame=  250 fps= 31 q=28.0 size=     900kB time=" + time +
                                 " bitrate= 737.3kbits/s speed=1.2x    \r");
   }
@@ -218,6 +223,7 @@ class ConvertRig {
   Clock::time_point now{std::chrono::hours(1)};
   std::vector<int> statuses;  // every exit status handed over, in order
   std::set<std::size_t> ended;
+  std::map<std::size_t, double> lastTimes;  // the last progress time of each encoding command
   std::unique_ptr<ConvertCommand> command;
 };
 

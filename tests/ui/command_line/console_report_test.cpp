@@ -164,5 +164,25 @@ TEST_P(Remaining, IsTheRestAtTheSpeedSoFar) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Remaining, ::testing::ValuesIn(kRemaining));
 
+TEST(TerminalName, ControlCharactersAndBrokenBytesAreShownEscaped) {
+  EXPECT_EQ(TerminalName("/in/clip.avi"), "/in/clip.avi");
+  EXPECT_EQ(TerminalName("/in/caf\xc3\xa9 \xd0\x9a.avi"), "/in/caf\xc3\xa9 \xd0\x9a.avi");
+  EXPECT_EQ(TerminalName("a\x1b]0;title\x07\x1b[2Jb"), "a\\x1b]0;title\\x07\\x1b[2Jb");
+  EXPECT_EQ(TerminalName("new\nline\ttab\x7f"), "new\\x0aline\\x09tab\\x7f");
+  EXPECT_EQ(TerminalName("bad\xff\xfe.avi"), "bad\\xff\\xfe.avi");
+  EXPECT_EQ(TerminalName("c1\xc2\x9b"), "c1\\xc2\\x9b");
+}
+
+TEST(FittingBarLine, NeverWrapsAndNarrowsTheBarFirst) {
+  const std::string wide = BarLine(5, 10, 1, 2, 65, 30);
+  EXPECT_EQ(FittingBarLine(5, 10, 1, 2, 65, 0), wide);
+  EXPECT_EQ(FittingBarLine(5, 10, 1, 2, 65, 200), wide);
+  for (std::size_t columns : {80u, 50u, 40u, 30u, 10u, 1u}) {
+    const std::string line = FittingBarLine(5, 10, 1, 2, 65, columns);
+    EXPECT_LT(line.size(), columns) << columns;
+  }
+  EXPECT_EQ(FittingBarLine(5, 10, 1, 2, 65, 50), BarLine(5, 10, 1, 2, 65, 49 - BarLine(5, 10, 1, 2, 65, 0).size()));
+}
+
 }  // namespace
 }  // namespace vantreo::test

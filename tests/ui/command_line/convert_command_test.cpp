@@ -30,8 +30,14 @@ class ConvertCommandTest : public ::testing::Test, public ConvertRig {
   }
   // The lines of a file message: "path:" and the text.
   std::vector<std::string> About(std::size_t number, std::size_t count, const std::string& path, const char* key) const {
-    return {"[" + std::to_string(number) + "/" + std::to_string(count) + "] " + path + ":", Text(key)};
+    return About(number, count, path, Text(key));
   }
+  std::vector<std::string> About(std::size_t number, std::size_t count, const std::string& path,
+                                 const std::string& text) const {
+    return {"[" + std::to_string(number) + "/" + std::to_string(count) + "] " + path + ":", text};
+  }
+  // What the line of a file whose encoder failed says.
+  std::string EncoderFailedText() const { return Text(kKeyConvertFailed) + " " + Text(kKeyEncoderFailed); }
   std::vector<std::string> Lines() const { return PlainLines(console.written); }
 };
 
@@ -57,7 +63,7 @@ TEST_F(ConvertCommandTest, PrintsALinePerFileAsItEnds) {
   FinishEncoding(*EncodingOf(Source("a.avi")));
   EXPECT_EQ(Lines(), (std::vector<std::string>{Converted(2, 3, "b"), Converted(3, 3, "c"), Converted(1, 3, "a")}));
   EXPECT_EQ(statuses, std::vector<int>{kExitConverted});
-  for (const char* name : {"a", "b", "c"}) EXPECT_EQ(ReadFileText(Output(name)), "encoded") << name;
+  for (const char* name : {"a", "b", "c"}) EXPECT_EQ(ReadFileText(Output(name)), EncodedFile("encoded")) << name;
   EXPECT_TRUE(TemporaryOutputs().empty());
 }
 
@@ -65,7 +71,7 @@ TEST_F(ConvertCommandTest, KeepsExistingOutputsWithoutOverwriteAndNeverAsks) {
   std::ofstream(Output("a"), std::ios::binary) << "earlier a";
   ASSERT_NO_FATAL_FAILURE(RunBatch({{"a.avi", Fate::Converts}, {"b.avi", Fate::Converts}}));
   EXPECT_EQ(ReadFileText(Output("a")), "earlier a");
-  EXPECT_EQ(ReadFileText(Output("b")), "encoded");
+  EXPECT_EQ(ReadFileText(Output("b")), EncodedFile("encoded"));
   // The kept file is named once the batch is done, after the files that were converted.
   EXPECT_EQ(Lines(), Concat({{Converted(2, 2, "b")}, About(1, 2, Output("a"), kKeyOutputKept)}));
   EXPECT_EQ(console.written.find(Text(kKeyOverwriteQuestion)), std::string::npos);
@@ -83,7 +89,7 @@ TEST_F(ConvertCommandTest, ReplacesExistingOutputsWithOverwrite) {
   ASSERT_EQ(Encoding().size(), 1u);
   EXPECT_EQ(ReadFileText(Output("a")), "earlier a") << "replaced only once the new file is whole";
   FinishEncoding(Encoding().front());
-  EXPECT_EQ(ReadFileText(Output("a")), "encoded");
+  EXPECT_EQ(ReadFileText(Output("a")), EncodedFile("encoded"));
   EXPECT_EQ(Lines(), std::vector<std::string>{Converted(1, 1, "a")});
   EXPECT_EQ(statuses, std::vector<int>{kExitConverted});
 }
@@ -99,14 +105,14 @@ TEST_F(ConvertCommandTest, NamesUnreadableAndMissingFilesAndConvertsTheOthers) {
                              {"", CountText(command->texts(), kKeyFailedCount, 2), "  " + MissingSource("gone.avi"),
                               "  " + Source("notes.avi")}}));
   EXPECT_EQ(InfoRunCount(), 3u) << "a missing file is never handed to the encoder";
-  EXPECT_EQ(ReadFileText(Output("a")), "encoded");
-  EXPECT_EQ(ReadFileText(Output("d")), "encoded");
+  EXPECT_EQ(ReadFileText(Output("a")), EncodedFile("encoded"));
+  EXPECT_EQ(ReadFileText(Output("d")), EncodedFile("encoded"));
   EXPECT_EQ(statuses, std::vector<int>{kExitSomeFailed});
 }
 
 TEST_F(ConvertCommandTest, NamesAFileWhoseEncodingFailed) {
   ASSERT_NO_FATAL_FAILURE(RunBatch({{"a.avi", Fate::EncoderFails}, {"b.avi", Fate::Converts}}));
-  EXPECT_EQ(Lines(), Concat({About(1, 2, Source("a.avi"), kKeyConvertFailed),
+  EXPECT_EQ(Lines(), Concat({About(1, 2, Source("a.avi"), EncoderFailedText()),
                              {Converted(2, 2, "b"), "", CountText(command->texts(), kKeyFailedCount, 1),
                               "  " + Source("a.avi")}}));
   EXPECT_FALSE(std::filesystem::exists(Output("a")));
@@ -208,7 +214,8 @@ TEST_P(InterfaceLanguage, ComesFromTheSettingsAsInTheWindow) {
   EXPECT_EQ(command->texts().Language(), c.expected);
   const TextLookup texts = DeliveredTexts(c.expected);
   EXPECT_EQ(PlainLines(console.written), (std::vector<std::string>{"[2/2] " + Source("b.avi") + ":", texts.GetText(kKeyBadSource),
-                                               "[1/2] " + Source("a.avi") + ":", texts.GetText(kKeyConvertFailed), "",
+                                               "[1/2] " + Source("a.avi") + ":",
+                                               texts.GetText(kKeyConvertFailed) + " " + texts.GetText(kKeyEncoderFailed), "",
                                                CountText(texts, kKeyFailedCount, 2), "  " + Source("a.avi"),
                                                "  " + Source("b.avi")}));
   EXPECT_TRUE(settings.writes.empty()) << "the command line changes no setting";
@@ -228,7 +235,8 @@ TEST_F(ConvertCommandTest, FrenchTextsThroughout) {
   std::ofstream(Output("a"), std::ios::binary) << "earlier a";
   ASSERT_NO_FATAL_FAILURE(RunBatch({{"a.avi", Fate::Converts}, {"b.avi", Fate::EncoderFails}}));
   EXPECT_EQ(Lines(), (std::vector<std::string>{
-                         "[2/2] " + Source("b.avi") + ":", "La conversion de ce fichier a \xc3\xa9" "chou\xc3\xa9.",
+                         "[2/2] " + Source("b.avi") + ":",
+                         "La conversion de ce fichier a \xc3\xa9" "chou\xc3\xa9. L'encodeur s'est arr\xc3\xaat\xc3\xa9 sur une erreur.",
                          "[1/2] " + Output("a") + ":",
                          "Ce fichier existe d\xc3\xa9j\xc3\xa0 et a \xc3\xa9t\xc3\xa9 conserv\xc3\xa9.", "",
                          "Fichiers en \xc3\xa9" "chec : 1", "  " + Source("b.avi")}));
@@ -281,10 +289,12 @@ TEST_F(ConvertCommandTest, ALiveBarOfTheWholeBatchOnATerminal) {
   EXPECT_EQ(console.writes.back(), std::string(kClearLine) + BarLine(3.5, 10, 0, 2, RemainingSeconds(3.5, 10, 4.25)));
 
   // A line that stays goes above the bar, which is drawn again below it.
+  Progress(*EncodingOf(Source("b.avi")), "00:00:05.00");  // the encoder's last line
   FinishEncoding(*EncodingOf(Source("b.avi")));
   EXPECT_EQ(TerminalScreen(console.written),
             (std::vector<std::string>{Converted(2, 2, "b"), BarLine(7.5, 10, 1, 2, RemainingSeconds(7.5, 10, 4.25))}));
 
+  Progress(*EncodingOf(Source("a.avi")), "00:00:05.00");
   FinishEncoding(*EncodingOf(Source("a.avi")));
   EXPECT_EQ(console.writes.back(), kClearLine) << "the bar goes at the end";
   EXPECT_EQ(TerminalScreen(console.written), (std::vector<std::string>{Converted(2, 2, "b"), Converted(1, 2, "a")}));
@@ -388,7 +398,7 @@ TEST_F(ConvertCommandTest, AStopAfterTheEndChangesNothing) {
   ASSERT_NO_FATAL_FAILURE(RunBatch({{"a.avi", Fate::Converts}}));
   command->Stop(130);
   EXPECT_EQ(statuses, std::vector<int>{kExitConverted});
-  EXPECT_EQ(ReadFileText(Output("a")), "encoded");
+  EXPECT_EQ(ReadFileText(Output("a")), EncodedFile("encoded"));
 }
 
 TEST_F(ConvertCommandTest, TheSameFileGivenTwiceIsConvertedOnce) {
@@ -420,7 +430,7 @@ TEST_P(OneOutputNameForTwoFiles, TheFileLeftOutIsNamedAndCountsAsNotConverted) {
   ASSERT_EQ(Encoding().size(), 1u) << "one output, one encoder";
   EXPECT_EQ(InputOf(runners.commands[Encoding().front()]), Source("clip.avi"));
   FinishEncoding(Encoding().front());
-  EXPECT_EQ(ReadFileText(Output("clip")), "encoded");
+  EXPECT_EQ(ReadFileText(Output("clip")), EncodedFile("encoded"));
   EXPECT_NE(console.written.find(Source("clip.mkv")), std::string::npos)
       << "the file that was not converted is not named:\n" << console.written;
   EXPECT_EQ(statuses, std::vector<int>{kExitSomeFailed}) << "clip.mkv was not converted:\n" << console.written;

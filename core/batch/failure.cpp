@@ -1,0 +1,58 @@
+#include "core/batch/failure.h"
+
+#include <cmath>
+#include <vector>
+
+namespace vantreo {
+namespace {
+
+constexpr std::size_t kErrorLines = 1;
+constexpr std::string_view kClosingLine = "Conversion failed!";
+// How far the written duration may stray from the encoder's last progress time.
+constexpr double kProgressTolerance = 1.0;
+// A source counts as cut short when the output lacks more than both of these.
+constexpr double kShortSeconds = 2.0;
+constexpr double kShortShare = 0.05;
+
+bool IsProgressLine(std::string_view line) {
+  return line.starts_with("frame=") || line.starts_with("size=") || line.find(" time=") != std::string_view::npos;
+}
+
+std::string_view Trimmed(std::string_view line) {
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+std::string EncoderErrorLines(std::string_view report) {
+  std::vector<std::string_view> found;
+  while (!report.empty() && found.size() < kErrorLines) {
+    const std::size_t cut = report.find_last_of("\r\n");
+    const std::string_view raw = cut == std::string_view::npos ? report : report.substr(cut + 1);
+    report = cut == std::string_view::npos ? std::string_view() : report.substr(0, cut);
+    // The banner, the configuration and the stream descriptions are indented;
+    // the encoder's errors start at the line's beginning.
+    if (raw.starts_with(' ') || raw.starts_with('\t')) continue;
+    const std::string_view line = Trimmed(raw);
+    if (line.empty() || line == kClosingLine || IsProgressLine(line)) continue;
+    found.insert(found.begin(), line);
+  }
+  std::string text;
+  for (std::string_view line : found) text += (text.empty() ? "" : "; ") + std::string(line);
+  return text;
+}
+
+std::optional<Failure> CheckWrittenOutput(const Mp4Reading& reading, const ExpectedOutput& expected) {
+  if (!reading.summary) return Failure{FailureKind::NotWhole, {}};
+  const double written = reading.summary->durationSeconds;
+  if (expected.lastProgressSeconds && std::fabs(written - *expected.lastProgressSeconds) > kProgressTolerance)
+    return Failure{FailureKind::NotWhole, {}};
+  const double missing = expected.sourceSeconds - written;
+  if (!expected.durationEstimated && missing > kShortSeconds && missing > kShortShare * expected.sourceSeconds)
+    return Failure{FailureKind::SourceEndedEarly, {}};
+  return std::nullopt;
+}
+
+}  // namespace vantreo

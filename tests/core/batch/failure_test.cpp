@@ -1,0 +1,118 @@
+// Proving a written file and naming why a file failed: the read-back of an
+// MP4 as the encoder leaves it on a full disk or cut short, the checks of
+// its duration, the encoder's own error line, and the temporaries a killed
+// instance left behind.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "batch_fixture.h"
+#include "core/batch/failure.h"
+#include "core/batch/temporary_output.h"
+#include "core/media/mp4_file.h"
+#include "support/encoded_file.h"
+
+namespace vantreo::test {
+namespace {
+
+struct ReadingCase {
+  const char* name;
+  std::string bytes;
+  std::optional<Mp4Problem> problem;
+};
+
+class Mp4ReadBack : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(Mp4ReadBack, TellsAWholeFileFromABrokenOne) {
+  TempFolder folder;
+  const std::string path = (folder.path() / "out.mp4").string();
+  WriteFile(path, GetParam().bytes);
+  const vantreo::Mp4Reading reading = ReadMp4File(path);
+  EXPECT_EQ(reading.problem, GetParam().problem);
+  if (!GetParam().problem) {
+    ASSERT_TRUE(reading.summary.has_value());
+    EXPECT_DOUBLE_EQ(reading.summary->durationSeconds, 5.0);
+  }
+}
+
+std::string WithoutIndex() {
+  const std::string whole = EncodedFile();
+  return whole.substr(0, whole.find("moov") - 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Mp4ReadBack,
+    ::testing::Values(ReadingCase{"Whole", EncodedFile(), std::nullopt},
+                      ReadingCase{"CutInTheIndex", EncodedFile().substr(0, EncodedFile().size() - 100), Mp4Problem::Cut},
+                      ReadingCase{"CutInTheData", EncodedFile().substr(0, 200), Mp4Problem::Cut},
+                      ReadingCase{"IndexNeverWritten", WithoutIndex(), Mp4Problem::NoIndex},
+                      ReadingCase{"Empty", "", Mp4Problem::NotMp4},
+                      ReadingCase{"Text", "half written, not a video at all", Mp4Problem::NotMp4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CheckCase {
+  const char* name;
+  double written;
+  ExpectedOutput expected;
+  std::optional<FailureKind> failure;
+};
+
+class WrittenOutput : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(WrittenOutput, MatchesTheEncodersProgressAndTheSource) {
+  const CheckCase& c = GetParam();
+  const std::optional<Failure> failure = CheckWrittenOutput({Mp4Summary{c.written}, std::nullopt}, c.expected);
+  EXPECT_EQ(failure ? std::optional<FailureKind>(failure->kind) : std::nullopt, c.failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Durations, WrittenOutput,
+    ::testing::Values(CheckCase{"AsLongAsSourceAndProgress", 40.0, {40, false, 40.02}, std::nullopt},
+                      CheckCase{"WithinASecondOfProgress", 39.1, {40, false, 40.0}, std::nullopt},
+                      CheckCase{"ShorterThanItsProgress", 20.0, {40, false, 40.0}, FailureKind::NotWhole},
+                      CheckCase{"SourceEndedEarly", 4.0, {40, false, 4.0}, FailureKind::SourceEndedEarly},
+                      CheckCase{"TwoSecondsShortIsNoCut", 38.5, {40, false, 38.5}, std::nullopt},
+                      CheckCase{"FivePercentShortIsNoCut", 95.5, {100, false, 95.5}, std::nullopt},
+                      CheckCase{"EstimatedDurationIsNoPromise", 4.0, {40, true, 4.0}, std::nullopt},
+                      CheckCase{"NoProgressSeen", 40.0, {40, false, std::nullopt}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WrittenOutput, ABrokenFileIsNeverWhole) {
+  EXPECT_EQ(CheckWrittenOutput({std::nullopt, Mp4Problem::NoIndex}, {5, false, 5.0}),
+            (Failure{FailureKind::NotWhole, {}}));
+}
+
+TEST(EncoderErrorLines, TheLastLineThatSaysWhy) {
+  EXPECT_EQ(EncoderErrorLines("ffmpeg version 5.1\n  libavutil      57. 28.100\n/in/b.mkv: No such file or directory\n"),
+            "/in/b.mkv: No such file or directory");
+  EXPECT_EQ(EncoderErrorLines("frame=  10 fps=0.0 q=28.0 size=0kB time=00:00:01.00 bitrate=N/A\r"
+                              "[aac @ 0x55] Too many bits per frame requested\nConversion failed!\n"),
+            "[aac @ 0x55] Too many bits per frame requested");
+  EXPECT_EQ(EncoderErrorLines("Conversion failed!\n"), "");
+  EXPECT_EQ(EncoderErrorLines(""), "");
+}
+
+using AbandonedTemporaries = BatchFixture;
+
+TEST_F(AbandonedTemporaries, OnlyThoseOfAWriterThatEndedGo) {
+  const std::filesystem::path out = folder.path() / "out";
+  // A process id that no process has: above the largest the system gives.
+  const std::string dead = ".a.mp4.Abcdefgh.4194304999.part";
+  const std::string live = ".a.mp4.Abcdefgh." + std::to_string(getpid()) + ".part";
+  const std::vector<std::string> kept = {live, ".a.mp4.part", ".a.mp4.Abcdefgh.part", ".a.mp4.Abc.4194304999.part",
+                                         "a.mp4.Abcdefgh.4194304999.part", ".a.mp4.Abcdefgh.4194304999.part.bak"};
+  WriteFile((out / dead).string(), "left by a killed program");
+  for (const std::string& name : kept) WriteFile((out / name).string(), name);
+  std::filesystem::create_directory(out / ".d.mp4.Abcdefgh.4194304999.part");
+
+  TemporaryOutput::RemoveAbandoned(Destination());
+  EXPECT_FALSE(std::filesystem::exists(out / dead));
+  for (const std::string& name : kept) EXPECT_EQ(FileBytes((out / name).string()), name);
+  EXPECT_TRUE(std::filesystem::is_directory(out / ".d.mp4.Abcdefgh.4194304999.part"));
+}
+
+}  // namespace
+}  // namespace vantreo::test
