@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -58,7 +59,14 @@ int Window(char** argv, const std::vector<std::string>& files) {
   vantreo::QtProgram program;
   // A logout or Ctrl+C ends a batch cleanly and saves the window's state.
   vantreo::TerminationSignals termination([&program](int) { program.Terminate(); });
-  program.Start(Absolute(files));
+  {
+    // The start-up blocks where the event loop cannot hand a signal on (the
+    // timer registry's lock, a message before the window) and has nothing to
+    // save yet: there a signal ends the program at once, with the status that
+    // the window's own ending at a signal gives.
+    const vantreo::SignalsEndAtOnce duringStartUp(termination, EXIT_SUCCESS);
+    program.Start(Absolute(files));
+  }
   return QApplication::exec();
 }
 

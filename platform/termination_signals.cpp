@@ -17,7 +17,11 @@ constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 // full pipe just drops a repeated signal.
 int g_pipe[2] = {-1, -1};
 
+// The status to end with at once, or -1 to hand the signal on.
+volatile sig_atomic_t g_exitAtOnce = -1;
+
 extern "C" void OnSignal(int number) {
+  if (g_exitAtOnce >= 0) _exit(g_exitAtOnce);
   const int saved = errno;
   const unsigned char byte = static_cast<unsigned char>(number);
   [[maybe_unused]] const ssize_t written = write(g_pipe[1], &byte, 1);
@@ -45,6 +49,15 @@ TerminationSignals::~TerminationSignals() {
     end = -1;
   }
 }
+
+SignalsEndAtOnce::SignalsEndAtOnce(TerminationSignals&, int exitStatus) {
+  g_exitAtOnce = exitStatus;
+  // A signal that came before is still in the pipe: it ends the process now too.
+  unsigned char byte = 0;
+  if (g_pipe[0] >= 0 && read(g_pipe[0], &byte, 1) == 1) _exit(exitStatus);
+}
+
+SignalsEndAtOnce::~SignalsEndAtOnce() { g_exitAtOnce = -1; }
 
 void TerminationSignals::Deliver() {
   unsigned char byte = 0;

@@ -27,4 +27,16 @@ class TerminationSignals : public QObject {
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 
+// For its lifetime a signal that the TerminationSignals object would hand on
+// ends the process at once with exitStatus instead: for stretches that block
+// where no event loop runs (waiting for a lock, a message box before the
+// window) and that leave nothing to save or clean up.
+class SignalsEndAtOnce {
+ public:
+  SignalsEndAtOnce(TerminationSignals& installed, int exitStatus);
+  ~SignalsEndAtOnce();
+  SignalsEndAtOnce(const SignalsEndAtOnce&) = delete;
+  SignalsEndAtOnce& operator=(const SignalsEndAtOnce&) = delete;
+};
+
 }  // namespace vantreo

@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -26,13 +28,30 @@ struct PosixVersionSocket::Lookup {
   }
 };
 
+// One address of the name, copied out of the lookup's list.
+struct PosixVersionSocket::Address {
+  sockaddr_storage storage{};
+  socklen_t length = 0;
+  int family = AF_UNSPEC;
+};
+
+// A connection under way to one address.
+struct PosixVersionSocket::Attempt {
+  int fd = -1;
+  std::unique_ptr<QSocketNotifier> writable;
+};
+
 namespace {
 
 constexpr std::size_t kReadBytes = 64 * 1024;
 
 }  // namespace
 
-PosixVersionSocket::PosixVersionSocket(DispatchFn dispatch) : dispatch_(std::move(dispatch)) {}
+PosixVersionSocket::PosixVersionSocket(DispatchFn dispatch) : dispatch_(std::move(dispatch)) {
+  attemptDelay_.setSingleShot(true);
+  attemptDelay_.setInterval(kAttemptDelayMs);
+  QObject::connect(&attemptDelay_, &QTimer::timeout, &attemptDelay_, [this] { StartNextAttempt(); });
+}
 
 PosixVersionSocket::~PosixVersionSocket() { Close(); }
 
@@ -43,6 +62,9 @@ void PosixVersionSocket::Close() {
   connected_ = false;
   unsent_.clear();
   lookupNotifier_.reset();
+  EndAttempts();
+  addresses_.clear();
+  nextAddress_ = 0;
   readNotifier_.reset();
   writeNotifier_.reset();
   lookup_.reset();
@@ -75,28 +97,81 @@ void PosixVersionSocket::Connect(const std::string& host, int port) {
 void PosixVersionSocket::LookedUp() {
   lookupNotifier_.reset();
   const std::shared_ptr<Lookup> lookup = std::move(lookup_);
-  const std::lock_guard<std::mutex> hold(lookup->mutex);
-  const addrinfo* address = lookup->addresses;
-  if (!address) return Fail();
-  fd_ = socket(address->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd_ < 0) return Fail();
-  if (connect(fd_, address->ai_addr, address->ai_addrlen) != 0 && errno != EINPROGRESS) return Fail();
-  writeNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Write);
-  QObject::connect(writeNotifier_.get(), &QSocketNotifier::activated, writeNotifier_.get(), [this] { Writable(); });
+  {
+    const std::lock_guard<std::mutex> hold(lookup->mutex);
+    for (const addrinfo* address = lookup->addresses; address; address = address->ai_next) {
+      if (address->ai_addrlen > sizeof(sockaddr_storage)) continue;
+      Address copy;
+      std::memcpy(&copy.storage, address->ai_addr, address->ai_addrlen);
+      copy.length = address->ai_addrlen;
+      copy.family = address->ai_family;
+      addresses_.push_back(copy);
+    }
+  }
+  StartNextAttempt();
 }
 
-void PosixVersionSocket::Writable() {
-  if (!connected_) {
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) return Fail();
-    connected_ = true;
-    writeNotifier_->setEnabled(false);
-    readNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-    QObject::connect(readNotifier_.get(), &QSocketNotifier::activated, readNotifier_.get(), [this] { Readable(); });
-    return Deliver(Event::Connect);
+void PosixVersionSocket::StartNextAttempt() {
+  while (nextAddress_ < addresses_.size()) {
+    const Address& address = addresses_[nextAddress_++];
+    const int fd = socket(address.family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) continue;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address.storage), address.length) != 0 &&
+        errno != EINPROGRESS) {
+      close(fd);
+      continue;
+    }
+    // Writable once connected or failed.
+    Attempt attempt{fd, std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write)};
+    QObject::connect(attempt.writable.get(), &QSocketNotifier::activated, attempt.writable.get(),
+                     [this, fd] { AttemptWritable(fd); });
+    attempts_.push_back(std::move(attempt));
+    if (nextAddress_ < addresses_.size()) attemptDelay_.start();
+    return;
   }
-  Flush();
+  if (attempts_.empty()) Fail();
+}
+
+void PosixVersionSocket::AttemptWritable(int fd) {
+  const auto attempt =
+      std::find_if(attempts_.begin(), attempts_.end(), [fd](const Attempt& each) { return each.fd == fd; });
+  if (attempt == attempts_.end()) return;
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) return Connected(fd);
+  // This address failed: the next one need not wait.
+  attempt->writable.reset();
+  close(fd);
+  attempts_.erase(attempt);
+  attemptDelay_.stop();
+  StartNextAttempt();
+}
+
+void PosixVersionSocket::Connected(int fd) {
+  for (Attempt& attempt : attempts_) {
+    attempt.writable.reset();
+    if (attempt.fd != fd) close(attempt.fd);
+  }
+  attempts_.clear();
+  attemptDelay_.stop();
+  fd_ = fd;
+  connected_ = true;
+  readNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+  QObject::connect(readNotifier_.get(), &QSocketNotifier::activated, readNotifier_.get(), [this] { Readable(); });
+  // Only while a request waits for room in the socket.
+  writeNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Write);
+  writeNotifier_->setEnabled(false);
+  QObject::connect(writeNotifier_.get(), &QSocketNotifier::activated, writeNotifier_.get(), [this] { Flush(); });
+  Deliver(Event::Connect);
+}
+
+void PosixVersionSocket::EndAttempts() {
+  for (Attempt& attempt : attempts_) {
+    attempt.writable.reset();
+    close(attempt.fd);
+  }
+  attempts_.clear();
+  attemptDelay_.stop();
 }
 
 void PosixVersionSocket::Send(const std::string& bytes) {

@@ -23,6 +23,35 @@ std::optional<int> PortNumber(const std::string& text) {
   return port;
 }
 
+struct HostAndPort {
+  std::string host;
+  std::optional<std::string> port;  // the text after the ":", when there is one
+};
+
+// "host", "host:port", "[v6 address]" or "[v6 address]:port". An IPv6
+// address holds colons of its own, hence the brackets; they are not part of
+// the host. Nothing for an unclosed bracket or text between "]" and ":".
+std::optional<HostAndPort> SplitHostPart(const std::string& hostPart) {
+  if (hostPart.starts_with('[')) {
+    const std::size_t close = hostPart.find(']');
+    if (close == std::string::npos) return std::nullopt;
+    HostAndPort split{hostPart.substr(1, close - 1), std::nullopt};
+    const std::string rest = hostPart.substr(close + 1);
+    if (rest.empty()) return split;
+    if (rest.front() != ':') return std::nullopt;
+    split.port = rest.substr(1);
+    return split;
+  }
+  const std::size_t colon = hostPart.find(':');
+  if (colon == std::string::npos) return HostAndPort{hostPart, std::nullopt};
+  return HostAndPort{hostPart.substr(0, colon), hostPart.substr(colon + 1)};
+}
+
+// The Host line names an IPv6 address in brackets, as the URL does.
+std::string HostLineName(const std::string& host) {
+  return host.find(':') == std::string::npos ? host : "[" + host + "]";
+}
+
 }  // namespace
 
 std::optional<VersionCheckTarget> ParseVersionCheckUrl(const std::string& url) {
@@ -35,17 +64,14 @@ std::optional<VersionCheckTarget> ParseVersionCheckUrl(const std::string& url) {
   const std::string hostPart = slash == std::string::npos ? rest : rest.substr(0, slash);
   target.path = slash == std::string::npos ? "/" : rest.substr(slash);
 
-  const std::size_t colon = hostPart.find(':');
-  if (colon == std::string::npos) {
-    target.host = hostPart;
-    target.port = kDefaultPort;
-  } else {
-    const std::optional<int> port = PortNumber(hostPart.substr(colon + 1));
+  const std::optional<HostAndPort> host = SplitHostPart(hostPart);
+  if (!host || host->host.empty()) return std::nullopt;
+  target.host = host->host;
+  if (host->port) {
+    const std::optional<int> port = PortNumber(*host->port);
     if (!port) return std::nullopt;
-    target.host = hostPart.substr(0, colon);
     target.port = *port;
   }
-  if (target.host.empty()) return std::nullopt;
   return target;
 }
 
@@ -55,7 +81,7 @@ std::string VersionCheckUrl(const std::string& siteBaseUrl, const std::string& v
 
 std::string VersionRequest(const VersionCheckTarget& target, const std::string& versionText) {
   return "GET " + target.path + " HTTP/1.0\r\n" + "User-Agent: Vantreo/" + versionText + "\r\n" +
-         "Host: " + target.host + "\r\n" + "\r\n";
+         "Host: " + HostLineName(target.host) + "\r\n" + "\r\n";
 }
 
 VersionOutcome EvaluateVersionReply(const std::optional<std::string>& reply, double programVersion) {

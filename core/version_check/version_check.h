@@ -27,21 +27,24 @@ enum class VersionOutcome { NoReply, Newer, NotNewer };
 
 // Where the request goes, as taken from the version-check URL.
 struct VersionCheckTarget {
-  std::string host;
+  std::string host;  // an IPv6 address without its brackets
   int port = 80;
   std::string path;  // path and query, always starting with "/"
   bool operator==(const VersionCheckTarget&) const = default;
 };
 
 // Splits "scheme://host[:port][/path]" into host, port (80 when none) and path
-// ("/" when none). Nothing when the URL lacks "://", names no host, or has a
-// port part that is not a number from 1 to 65535.
+// ("/" when none). An IPv6 address stands in brackets ("http://[::1]:8080/");
+// the host is then the address without them. Nothing when the URL lacks
+// "://", names no host, has an unclosed bracket, or has a port part that is
+// not a number from 1 to 65535.
 std::optional<VersionCheckTarget> ParseVersionCheckUrl(const std::string& url);
 
 // siteBaseUrl + "current_version.php?version=" + versionText + "b".
 std::string VersionCheckUrl(const std::string& siteBaseUrl, const std::string& versionText);
 
-// The request: GET line, User-Agent with the version text, Host, empty line.
+// The request: GET line, User-Agent with the version text, Host (an IPv6
+// address in brackets), empty line.
 std::string VersionRequest(const VersionCheckTarget& target, const std::string& versionText);
 
 // The outcome of the first block received, or of none. A block that is

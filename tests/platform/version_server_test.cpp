@@ -11,12 +11,17 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +41,29 @@ namespace {
   return true;
 }();
 
+// A name that the system resolves to ::1 first and to 127.0.0.1 second, as it
+// resolves "localhost" on many machines. The test program runs in a mount
+// namespace of its own whose /etc/hosts adds the name, so the real resolver
+// reads it; set up before main, while the program has a single thread.
+// False when that cannot be done (it needs CAP_SYS_ADMIN).
+constexpr const char* kDualName = "vantreo-dual.test";
+
+const bool kDualNameResolves = [] {
+  std::ifstream hosts("/etc/hosts", std::ios::binary);
+  const std::string system((std::istreambuf_iterator<char>(hosts)), std::istreambuf_iterator<char>());
+  char path[] = "/tmp/vantreo-hosts-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return false;
+  const std::string text = system + "\n::1 " + kDualName + "\n127.0.0.1 " + kDualName + "\n";
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  const bool mounted = written && unshare(CLONE_NEWNS) == 0 &&
+                       mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                       mount(path, "/etc/hosts", nullptr, MS_BIND, nullptr) == 0;
+  unlink(path);
+  return mounted;
+}();
+
 }  // namespace
 
 namespace vantreo {
@@ -48,13 +76,20 @@ using test::WaitFor;
 // With no blocks it keeps the connection open and silent.
 class VersionServer {
  public:
-  explicit VersionServer(std::vector<std::string> blocks) : blocks_(std::move(blocks)) {
-    server_.listen(QHostAddress::LocalHost);
+  explicit VersionServer(std::vector<std::string> blocks, const QHostAddress& address = QHostAddress::LocalHost,
+                         quint16 port = 0)
+      : blocks_(std::move(blocks)) {
+    server_.listen(address, port);
     QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { Accept(); });
   }
+  bool listening() const { return server_.isListening(); }
   quint16 port() const { return server_.serverPort(); }
   std::string BaseUrl(const std::string& folder = "/") const {
-    return "http://127.0.0.1:" + std::to_string(port()) + folder;
+    const QHostAddress address = server_.serverAddress();
+    const std::string host = address.protocol() == QAbstractSocket::IPv6Protocol
+                                 ? "[" + address.toString().toStdString() + "]"
+                                 : address.toString().toStdString();
+    return "http://" + host + ":" + std::to_string(port()) + folder;
   }
   const std::string& request() const { return request_; }
   int connections() const { return connections_; }
@@ -95,8 +130,8 @@ std::string Reply(const std::string& body) { return "HTTP/1.0 200 OK\r\nContent-
 
 std::string Markers(const std::string& version) { return "CURRENT_VERSION=>" + version + "<=CURRENT_VERSION"; }
 
-std::string ExpectedRequest(const std::string& path) {
-  return "GET " + path + " HTTP/1.0\r\nUser-Agent: Vantreo/0,74\r\nHost: 127.0.0.1\r\n\r\n";
+std::string ExpectedRequest(const std::string& path, const std::string& host = "127.0.0.1") {
+  return "GET " + path + " HTTP/1.0\r\nUser-Agent: Vantreo/0,74\r\nHost: " + host + "\r\n\r\n";
 }
 
 // The state the start-up leaves before it starts the check: captions applied,
@@ -236,24 +271,39 @@ TEST_F(VersionServerTest, SilentServerTimesOutAsNoReply) {
 
 // A port that takes no more connections: its listen queue is full, so the
 // system drops further connection attempts as a firewall does, and a connect
-// would wait for minutes.
+// would wait for minutes. On 127.0.0.1, or on ::1 alone; on a free port, or
+// on the one given.
 class DroppingPort {
  public:
-  DroppingPort() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool listening = bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+  explicit DroppingPort(int family = AF_INET, int port = 0) {
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    if (family == AF_INET6) {
+      auto* six = reinterpret_cast<sockaddr_in6*>(&address);
+      six->sin6_family = AF_INET6;
+      six->sin6_addr = in6addr_loopback;
+      six->sin6_port = htons(static_cast<uint16_t>(port));
+      length = sizeof *six;
+    } else {
+      auto* four = reinterpret_cast<sockaddr_in*>(&address);
+      four->sin_family = AF_INET;
+      four->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      four->sin_port = htons(static_cast<uint16_t>(port));
+      length = sizeof *four;
+    }
+    listener_ = socket(family, SOCK_STREAM, 0);
+    const int on = 1;
+    if (family == AF_INET6) setsockopt(listener_, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+    const bool listening = bind(listener_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
                            listen(listener_, 0) == 0 &&
                            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0;
     EXPECT_TRUE(listening);
-    port_ = ntohs(address.sin_port);
+    port_ = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
+                                     : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
     // Connections nobody accepts fill the queue.
     for (int i = 0; i < 4; ++i) {
-      const int client = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-      connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+      const int client = socket(family, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      connect(client, reinterpret_cast<sockaddr*>(&address), length);
       clients_.push_back(client);
     }
   }
@@ -277,6 +327,92 @@ TEST_F(VersionServerTest, ASiteThatDropsTheConnectionEndsAsNoReplyInTime) {
   // The time-out (2 s) covers the connection; the system would keep trying to
   // connect for about two minutes.
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+}
+
+// A site on an IPv6 address, written in brackets in the site address; the
+// Host line keeps the brackets.
+TEST_F(VersionServerTest, SiteOnAnIpv6Address) {
+  VersionServer server({Reply(Markers("0.80"))}, QHostAddress::LocalHostIPv6);
+  if (!server.listening()) GTEST_SKIP() << "this machine has no ::1";
+  ASSERT_EQ(server.BaseUrl(), "http://[::1]:" + std::to_string(server.port()) + "/");
+  RunCheck(server.BaseUrl());
+  EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b", "[::1]"));
+  ExpectNewer();
+}
+
+// The addresses of kDualName in the order the system gives them.
+std::vector<std::string> DualNameAddresses() {
+  std::vector<std::string> found;
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* addresses = nullptr;
+  if (getaddrinfo(kDualName, "80", &hints, &addresses) != 0) return found;
+  for (const addrinfo* a = addresses; a; a = a->ai_next) {
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* raw = a->ai_family == AF_INET6 ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr)
+                                               : static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr);
+    inet_ntop(a->ai_family, raw, text, sizeof text);
+    found.push_back(text);
+  }
+  freeaddrinfo(addresses);
+  return found;
+}
+
+class DualNameTest : public VersionServerTest {
+ protected:
+  void SetUp() override {
+    VersionServerTest::SetUp();
+    if (!kDualNameResolves || DualNameAddresses() != std::vector<std::string>{"::1", "127.0.0.1"})
+      GTEST_SKIP() << "cannot make a name resolve to ::1 and then 127.0.0.1 here";
+    if (!VersionServer({}, QHostAddress::LocalHostIPv6).listening()) GTEST_SKIP() << "this machine has no ::1";
+  }
+  static std::string SiteOnDualName(int port) { return "http://" + std::string(kDualName) + ":" + std::to_string(port) + "/"; }
+};
+
+// The site answers on IPv4 only, while the name gives ::1 first: nothing
+// listens there, or its packets are dropped. Either way the check goes on to
+// 127.0.0.1 and gets the reply.
+TEST_F(DualNameTest, TheSiteIsReachedAtTheNextAddressOfTheName) {
+  for (const bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped ? "::1 drops the connection" : "::1 refuses the connection");
+    QtProgram app;
+    ASSERT_NO_FATAL_FAILURE(PrepareLikeStartup(app));
+    VersionServer server({Reply(Markers("0.80"))});
+    std::unique_ptr<DroppingPort> six;
+    if (dropped) six = std::make_unique<DroppingPort>(AF_INET6, server.port());
+    StartCheck(app, SiteOnDualName(server.port()));
+    ASSERT_TRUE(WaitForCheckEnd(app));
+    EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b", kDualName));
+    EXPECT_TRUE(app.session().form.cmdGetNewVersion.visible);
+    EXPECT_EQ(app.session().form.lblCheckVersion.caption, Text("cmdCheckVersion_yes"));
+  }
+}
+
+// Every address of the name fails: refused at once, or dropped until the
+// check's time-out; one outcome, and the check is over.
+TEST_F(DualNameTest, EveryAddressFailingIsNoReply) {
+  for (const bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped ? "both drop the connection" : "both refuse the connection");
+    QtProgram app;
+    ASSERT_NO_FATAL_FAILURE(PrepareLikeStartup(app));
+    const Form1Model& form = app.session().form;
+    std::unique_ptr<DroppingPort> four;
+    std::unique_ptr<DroppingPort> six;
+    int port = FreePort();
+    if (dropped) {
+      four = std::make_unique<DroppingPort>(AF_INET);
+      port = four->port();
+      six = std::make_unique<DroppingPort>(AF_INET6, port);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    StartCheck(app, SiteOnDualName(port));
+    ASSERT_TRUE(WaitForCheckEnd(app));
+    // The time-out (2 s) covers every attempt; the system would try for minutes.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+    EXPECT_FALSE(form.frameCheckVersion.visible);
+    EXPECT_FALSE(form.timerCheckVersion.enabled);
+    EXPECT_EQ(form.lblCheckVersion.caption, Text("cmdCheckVersion_nointernet"));
+  }
 }
 
 // A site below a folder on another port: the path keeps the folder, the Host

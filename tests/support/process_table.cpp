@@ -97,6 +97,15 @@ std::vector<ProcessState> ChildrenNamed(int parent, const std::string& name) {
   return children;
 }
 
+std::vector<ProcessState> ChildrenOf(int parent) {
+  std::vector<ProcessState> children;
+  for (int pid : AllPids()) {
+    const std::optional<ProcessState> process = ReadStat(pid);
+    if (process && process->parent == parent) children.push_back(*process);
+  }
+  return children;
+}
+
 std::vector<int> ProcessesMentioning(const std::string& text) {
   std::vector<int> pids;
   for (int pid : AllPids()) {

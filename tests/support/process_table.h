@@ -30,6 +30,9 @@ std::optional<ProcessState> ReadProcess(int pid);
 // Processes whose parent is parent and whose name is name.
 std::vector<ProcessState> ChildrenNamed(int parent, const std::string& name);
 
+// Every process whose parent is parent.
+std::vector<ProcessState> ChildrenOf(int parent);
+
 // Processes other than this one whose command line holds text.
 std::vector<int> ProcessesMentioning(const std::string& text);
 

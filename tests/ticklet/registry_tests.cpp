@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,14 +13,18 @@
 #include <iterator>
 #include <regex>
 #include <set>
+#include <thread>
 #include <vector>
 
+#include "support/lock_holder.h"
 #include "test_support.h"
 
 namespace ticklet_test {
 namespace {
 
 namespace fs = std::filesystem;
+using vantreo::test::LockHolder;
+using vantreo::test::ProcessHasOpen;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -224,8 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {"[ProgID Other.clsOther]\n; the other library\nClass="}},
         ReadPastCase{"CommentAtTheEnd", kOtherProgId + ";; the end\n", {";; the end\n"}},
         ReadPastCase{"BlankLinesWithBlanks", "\n \t\n" + kOtherProgId + "\n\n\n", {kOtherProgId}},
-        ReadPastCase{"ByteOrderMark", "\xEF\xBB\xBF" + kOtherProgId, {kOtherProgId}},
-        ReadPastCase{"ByteOrderMarkBeforeAComment", "\xEF\xBB\xBF; by hand\r\n" + kOtherProgId, {"; by hand\n"}},
+        ReadPastCase{"ByteOrderMark", "\xEF\xBB\xBF" + kOtherProgId, {"\xEF\xBB\xBF" + kOtherProgId}},
+        ReadPastCase{"ByteOrderMarkBeforeAComment", "\xEF\xBB\xBF; by hand\r\n" + kOtherProgId,
+                     {"\xEF\xBB\xBF; by hand\n"}},
         ReadPastCase{"CrLfLineEnds", "[ProgID Other.clsOther]\r\nClass=" + kOtherClassId + "\r\n", {kOtherProgId}},
         ReadPastCase{"UnknownKeys", "[ProgID Other.clsOther]\nVendor=Someone\nClass=" + kOtherClassId + "\n",
                      {"Vendor=Someone\n"}},
@@ -243,6 +249,56 @@ TEST_F(ComponentRegistry, RegistrationKeepsCommentsInItsOwnSections) {
   ASSERT_EQ(Library().registerServer(), TICKLET_S_OK);
   EXPECT_NE(ReadFile(RegistryFile()).find(std::string(kClassSection) + "; the timer class\nName=clsTicklet\n"),
             std::string::npos);
+}
+
+TEST_F(ComponentRegistry, RegistrationKeepsUnknownKeysInItsOwnSectionsAndUpdatesItsKeysInPlace) {
+  ASSERT_EQ(Library().registerServer(), TICKLET_S_OK);
+  const std::string registered = ReadFile(RegistryFile());
+  const std::string library = RealPath(LibraryPath());
+  std::string text = registered;
+  // Another tool's key, and a library path from an earlier installation.
+  text.insert(text.find("Name=clsTicklet"), "ThreadingModel=Both\n");
+  text.replace(text.find("Library=" + library), library.size() + 8, "Library=/opt/old/libTicklet.so");
+  WriteFile(RegistryFile(), text);
+  ASSERT_EQ(Library().registerServer(), TICKLET_S_OK);
+  std::string expected = registered;
+  expected.insert(expected.find("Name=clsTicklet"), "ThreadingModel=Both\n");
+  EXPECT_EQ(ReadFile(RegistryFile()), expected);
+}
+
+TEST_F(ComponentRegistry, ALockHeldTooLongIsBusyAndChangesNothing) {
+  WriteFile(RegistryFile(), kForeignEntries);
+  LockHolder holder(RegistryFile().parent_path() / "registry.lock");
+  ASSERT_TRUE(holder.held());
+  const auto started = Clock::now();
+  EXPECT_EQ(Library().registerServer(), TICKLET_E_REGISTRY_BUSY);
+  // It waited before giving up; an upper bound would only measure the machine.
+  EXPECT_GE(Clock::now() - started, Milliseconds(3000));
+  EXPECT_EQ(ReadFile(RegistryFile()), kForeignEntries);
+  EXPECT_EQ(Library().unregisterServer(), TICKLET_E_REGISTRY_BUSY);
+
+  holder.Release();
+  ASSERT_EQ(Library().registerServer(), TICKLET_S_OK);
+  TickletTimer* created = nullptr;
+  ASSERT_EQ(CreateByProgId(&created), TICKLET_S_OK);
+  created->vtbl->Release(created);
+}
+
+TEST_F(ComponentRegistry, ALockReleasedWhileWaitingLetsRegistrationThrough) {
+  LockHolder holder(RegistryFile().parent_path() / "registry.lock");
+  ASSERT_TRUE(holder.held());
+  // Released once the registration waits: it has the lock file open.
+  std::thread releaser([this, &holder] {
+    const auto ceiling = Clock::now() + kCeiling;
+    while (!ProcessHasOpen(getpid(), RegistryFile().parent_path() / "registry.lock") && Clock::now() < ceiling)
+      std::this_thread::sleep_for(Milliseconds(1));
+    holder.Release();
+  });
+  EXPECT_EQ(Library().registerServer(), TICKLET_S_OK);
+  releaser.join();
+  TickletTimer* created = nullptr;
+  ASSERT_EQ(CreateByProgId(&created), TICKLET_S_OK);
+  created->vtbl->Release(created);
 }
 
 // Files that stay unreadable even so.

@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +25,11 @@ constexpr std::string_view kRegistryFile = "/registry.ini";
 constexpr std::string_view kLockFile = "/registry.lock";
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
+// A registration holds the lock for milliseconds; a holder that keeps it
+// longer (a stopped process, a hand-held lock) must not stop the caller's
+// start for good.
+constexpr std::chrono::milliseconds kLockWaitLimit{3000};
+constexpr std::chrono::milliseconds kLockPollMax{50};
 
 // Closes a descriptor when it goes out of scope.
 class FileDescriptor {
@@ -77,7 +86,45 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
+enum class Locking { Locked, Busy, Failed };
+
+// Takes the exclusive lock, waiting at most kLockWaitLimit. Polled rather
+// than waited for in flock, so that no signal or timer of the host's is needed.
+Locking LockWithin(int fd) {
+  const auto deadline = std::chrono::steady_clock::now() + kLockWaitLimit;
+  std::chrono::milliseconds pause{1};
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return Locking::Locked;
+    if (errno != EWOULDBLOCK && errno != EINTR) return Locking::Failed;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return Locking::Busy;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, kLockPollMax);
+  }
+}
+
+// Holds back the signals that end a program (logout, Ctrl+C, a closed
+// terminal) on the calling thread for the scope, so that a host ending at
+// one does not leave a half-written temporary beside the registry; the
+// signal arrives as the scope ends.
+class TerminationSignalsHeld {
+ public:
+  TerminationSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&held, number);
+    pthread_sigmask(SIG_BLOCK, &held, &before_);
+  }
+  TerminationSignalsHeld(const TerminationSignalsHeld&) = delete;
+  TerminationSignalsHeld& operator=(const TerminationSignalsHeld&) = delete;
+  ~TerminationSignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
+ private:
+  sigset_t before_;
+};
+
 bool ReplaceAtomically(const std::string& path, std::string_view text) {
+  const TerminationSignalsHeld held;
   std::string temporary = path + ".XXXXXX";
   FileDescriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
   if (fd.get() < 0) return false;
@@ -118,8 +165,10 @@ TickletResult UpdateRegistryFile(const std::function<void(Registry&)>& edit) {
   const std::string lockPath = *folder + std::string(kLockFile);
   FileDescriptor lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kFileMode));
   if (lock.get() < 0) return TICKLET_E_REGISTRY_WRITE;
-  while (flock(lock.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return TICKLET_E_REGISTRY_WRITE;
+  switch (LockWithin(lock.get())) {
+    case Locking::Locked: break;
+    case Locking::Busy: return TICKLET_E_REGISTRY_BUSY;
+    case Locking::Failed: return TICKLET_E_REGISTRY_WRITE;
   }
   // The lock is released when the descriptor closes.
   const std::string path = *folder + std::string(kRegistryFile);

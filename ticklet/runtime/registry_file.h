@@ -21,7 +21,8 @@ std::optional<Registry> ReadRegistryFile(const std::string& path);
 
 // Reads the registry, applies edit and writes the result to a temporary file
 // that then replaces the registry file, all under an exclusive lock so that
-// two registrations at once do not lose each other's entries. A file that
+// two registrations at once do not lose each other's entries. The lock is
+// waited for a few seconds at most (TICKLET_E_REGISTRY_BUSY). A file that
 // cannot be read is set aside first (registry_set_aside.h) and edit starts
 // from an empty registry.
 TickletResult UpdateRegistryFile(const std::function<void(Registry&)>& edit);

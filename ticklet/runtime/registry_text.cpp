@@ -59,8 +59,10 @@ bool IsCommentEntry(const std::pair<std::string, std::string>& value) { return v
 
 std::optional<Registry> ParseRegistry(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return std::nullopt;
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  Registry registry;
+  Registry file;
+  file.byteOrderMark = text.starts_with(kByteOrderMark);
+  if (file.byteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  std::vector<RegistrySection>& registry = file.sections;
   std::set<std::string, std::less<>> sectionNames;
   std::set<std::string, std::less<>> keysOfSection;
   std::size_t start = 0;
@@ -94,12 +96,12 @@ std::optional<Registry> ParseRegistry(std::string_view text) {
     if (!value || !keysOfSection.insert(key).second) return std::nullopt;
     registry.back().values.emplace_back(std::move(key), std::move(*value));
   }
-  return registry;
+  return file;
 }
 
 std::string FormatRegistry(const Registry& registry) {
   std::string text;
-  for (const RegistrySection& section : registry) {
+  for (const RegistrySection& section : registry.sections) {
     if (!text.empty()) text += '\n';
     if (!section.name.empty()) text += '[' + section.name + "]\n";
     for (const auto& entry : section.values) {
@@ -107,13 +109,13 @@ std::string FormatRegistry(const Registry& registry) {
       text += '\n';
     }
   }
-  return text;
+  return registry.byteOrderMark ? std::string(kByteOrderMark) + text : text;
 }
 
 const RegistrySection* FindSection(const Registry& registry, std::string_view name) {
-  const auto found = std::find_if(registry.begin(), registry.end(),
+  const auto found = std::find_if(registry.sections.begin(), registry.sections.end(),
                                   [name](const RegistrySection& section) { return section.name == name; });
-  return found == registry.end() ? nullptr : &*found;
+  return found == registry.sections.end() ? nullptr : &*found;
 }
 
 std::optional<std::string> FindValue(const Registry& registry, std::string_view section, std::string_view key) {
@@ -126,18 +128,24 @@ std::optional<std::string> FindValue(const Registry& registry, std::string_view 
 }
 
 void PutSection(Registry& registry, RegistrySection section) {
-  for (RegistrySection& existing : registry) {
-    if (existing.name == section.name) {
-      std::erase_if(existing.values, [](const auto& value) { return !IsCommentEntry(value); });
-      for (auto& value : section.values) existing.values.push_back(std::move(value));
-      return;
+  for (RegistrySection& existing : registry.sections) {
+    if (existing.name != section.name) continue;
+    for (auto& [key, value] : section.values) {
+      const auto same = std::find_if(existing.values.begin(), existing.values.end(),
+                                     [&key](const auto& entry) { return !IsCommentEntry(entry) && entry.first == key; });
+      if (same != existing.values.end()) {
+        same->second = std::move(value);
+      } else {
+        existing.values.emplace_back(std::move(key), std::move(value));
+      }
     }
+    return;
   }
-  registry.push_back(std::move(section));
+  registry.sections.push_back(std::move(section));
 }
 
 void RemoveSection(Registry& registry, std::string_view name) {
-  std::erase_if(registry, [name](const RegistrySection& section) { return section.name == name; });
+  std::erase_if(registry.sections, [name](const RegistrySection& section) { return section.name == name; });
 }
 
 }  // namespace ticklet

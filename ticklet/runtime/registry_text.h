@@ -4,10 +4,11 @@
 // path fits on one line.
 //
 // Read past: a UTF-8 byte-order mark, blank lines, CR before LF, and comment
-// lines (first character other than a blank ';' or '#'). Comment lines are
-// kept: those before the first section in a section without a name that is
-// written without a header, the others in their section as values with an
-// empty key. Keys nobody looks up are kept like any other.
+// lines (first character other than a blank ';' or '#'). The byte-order mark
+// is written back when the file had one. Comment lines are kept: those before
+// the first section in a section without a name that is written without a
+// header, the others in their section as values with an empty key. Keys
+// nobody looks up are kept like any other.
 
 #include <optional>
 #include <string>
@@ -23,7 +24,10 @@ struct RegistrySection {
   std::vector<std::pair<std::string, std::string>> values;
 };
 
-using Registry = std::vector<RegistrySection>;  // in file order
+struct Registry {
+  bool byteOrderMark = false;
+  std::vector<RegistrySection> sections;  // in file order
+};
 
 // Nothing when the text is malformed even so: a line that is neither blank,
 // a comment, "[name]" nor "key=value", a value line before the first section,
@@ -37,8 +41,10 @@ const RegistrySection* FindSection(const Registry& registry, std::string_view na
 // The value of key in the section; nothing when either is missing.
 std::optional<std::string> FindValue(const Registry& registry, std::string_view section, std::string_view key);
 
-// Replaces the values of the section of the same name in place, keeping its
-// comment lines at its top, or appends the section.
+// Gives the section of the same name the values of section: a key it already
+// has takes the new value in its place, a new key goes at its end, and its
+// comment lines and other keys stay as they are. Appends the section when
+// there is none of that name.
 void PutSection(Registry& registry, RegistrySection section);
 
 void RemoveSection(Registry& registry, std::string_view name);

@@ -45,7 +45,17 @@ const std::vector<UrlCase> kUrls = {
     {"lowest port", "http://h:1/", "h", 1, "/"},
     {"highest port", "http://h:65535/", "h", 65535, "/"},
     {"leading zeros", "http://h:0080/", "h", 80, "/"},
+    {"IPv6 address with port", "http://[::1]:8080/current_version.php", "::1", 8080, "/current_version.php"},
+    {"IPv6 address without port", "http://[2001:db8::7]/x", "2001:db8::7", 80, "/x"},
+    {"IPv6 address and nothing after it", "http://[::1]", "::1", 80, "/"},
+    {"bracket only in the path", "http://h:81/[a]:b", "h", 81, "/[a]:b"},
     {"no scheme", "vantreo.example.org/current_version.php", nullptr, 0, nullptr},
+    {"unbracketed IPv6 address", "http://::1:8080/", nullptr, 0, nullptr},
+    {"unclosed bracket", "http://[::1:8080/", nullptr, 0, nullptr},
+    {"empty brackets", "http://[]:8080/", nullptr, 0, nullptr},
+    {"text after the bracket", "http://[::1]8080/", nullptr, 0, nullptr},
+    {"bad port after the bracket", "http://[::1]:x/", nullptr, 0, nullptr},
+    {"empty port after the bracket", "http://[::1]:/", nullptr, 0, nullptr},
     {"empty", "", nullptr, 0, nullptr},
     {"no host", "http:///current_version.php", nullptr, 0, nullptr},
     {"nothing after the scheme", "http://", nullptr, 0, nullptr},
@@ -92,6 +102,8 @@ TEST(VersionRequest, IsOneHttp10GetWithUserAgentAndHost) {
             "\r\n");
   EXPECT_EQ(VersionRequest({"vantreo.example.org", 80, "/"}, "0,74"),
             "GET / HTTP/1.0\r\nUser-Agent: Vantreo/0,74\r\nHost: vantreo.example.org\r\n\r\n");
+  // An IPv6 address keeps its brackets in the Host line, and still no port.
+  EXPECT_EQ(VersionRequest({"::1", 8081, "/"}, "0.74"), "GET / HTTP/1.0\r\nUser-Agent: Vantreo/0.74\r\nHost: [::1]\r\n\r\n");
 }
 
 struct ReplyCase {

@@ -91,7 +91,8 @@ typedef struct TickletServerInfo {
    beside it under a name with the local time, registry.broken-YYYYMMDD-HHMMSS.ini
    (with -2, -3, ... before .ini when that name is taken), and a fresh file is
    written. TICKLET_E_REGISTRY_WRITE when the file cannot be written or set
-   aside. */
+   aside; TICKLET_E_REGISTRY_BUSY when another process holds the registry's
+   lock for more than three seconds. */
 TICKLET_RUNTIME_API TickletResult TickletRegisterServer(const TickletServerInfo* info);
 
 /* Removes exactly the entries TickletRegisterServer writes for info; an

@@ -48,6 +48,9 @@ typedef int32_t TickletResult;
 #define TICKLET_E_REGISTRY_READ ((TickletResult)0x80040150)
 /* The component registry file cannot be written. */
 #define TICKLET_E_REGISTRY_WRITE ((TickletResult)0x80040151)
+/* Another process held the component registry's lock for longer than
+   registration waits (a few seconds); nothing was written. */
+#define TICKLET_E_REGISTRY_BUSY ((TickletResult)0x800700AA)
 /* No class is registered under the identifier or name asked for. */
 #define TICKLET_E_CLASSNOTREG ((TickletResult)0x80040154)
 /* The registered library cannot be loaded or lacks DllGetClassObject. */
