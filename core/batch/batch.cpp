@@ -127,6 +127,7 @@ void Batch::Start(BatchRequest request) {
 void Batch::Cancel() {
   ++generation_;
   phase_ = BatchPhase::Idle;
+  earlyAnswer_.reset();
   for (const std::unique_ptr<Slot>& slot : slots_) slot->Release();
 }
 
@@ -185,25 +186,49 @@ bool Batch::Refuse(std::size_t index, StopReason reason) {
 // Asked when the request says so and the file exists, and also, whatever the
 // request says, when an earlier source of this batch writes the same output:
 // replacing that would lose the batch's own work without a word.
-bool Batch::MayWrite(Job& job) {
+bool Batch::NeedsQuestion(Job& job) {
   const bool planned = plannedOutputs_.count(job.output) > 0;
   const bool exists = IsFile(job.output);
   if (!planned && exists && request_.existingOutputs == ExistingOutputs::Keep) {
     job.outcome = JobOutcome::Skipped;
-    return true;
+    return false;
   }
-  const bool ask = planned || (exists && request_.existingOutputs == ExistingOutputs::Ask);
-  if (!ask) return true;
-  switch (listener_.AnswerExistingOutput(job.output)) {
+  return planned || (exists && request_.existingOutputs == ExistingOutputs::Ask);
+}
+
+void Batch::Ask(const std::string& output) {
+  const std::uint64_t generation = generation_;
+  phase_ = BatchPhase::AwaitingAnswer;
+  earlyAnswer_.reset();
+  asking_ = true;
+  listener_.AskExistingOutput(output);
+  asking_ = false;
+  if (generation_ != generation) return;
+  if (earlyAnswer_) Answered(*std::exchange(earlyAnswer_, std::nullopt));
+}
+
+void Batch::AnswerExistingOutput(OutputAnswer answer) {
+  if (phase_ != BatchPhase::AwaitingAnswer || earlyAnswer_) return;
+  if (asking_) {
+    earlyAnswer_ = answer;
+    return;
+  }
+  Answered(answer);
+}
+
+void Batch::Answered(OutputAnswer answer) {
+  phase_ = BatchPhase::Info;
+  Job& job = jobs_[infoJob_];
+  switch (answer) {
     case OutputAnswer::Replace:
-      return true;
+      break;
     case OutputAnswer::Skip:
       job.outcome = JobOutcome::Skipped;
-      return true;
+      break;
     case OutputAnswer::StopBatch:
-      return false;
+      return Stop(StopReason::OverwriteDeclined, job.output);
   }
-  return false;
+  if (ReadInfo(job, infoReport_)) NextInfo();
 }
 
 void Batch::InfoCompleted(const std::string& report) {
@@ -211,7 +236,7 @@ void Batch::InfoCompleted(const std::string& report) {
 }
 
 // The checks of one information run, in the order the user meets them; false
-// when the batch does not go on from here.
+// when the batch does not go on from here (it stopped, or awaits an answer).
 bool Batch::InfoAccepted(Job& job, const std::string& report) {
   // A source converted into its own folder is named before any question.
   if (SameFile(job.output, job.source)) return Refuse(infoJob_, StopReason::SameFile);
@@ -220,14 +245,15 @@ bool Batch::InfoAccepted(Job& job, const std::string& report) {
   // would replace the first one's work.
   if (request_.sourceProblems == SourceProblems::FailFile && plannedOutputs_.count(job.output) > 0)
     return Refuse(infoJob_, StopReason::OutputTaken);
-  const std::uint64_t generation = generation_;
-  const bool mayWrite = MayWrite(job);
-  // The question may have been open while the batch was cancelled.
-  if (generation_ != generation) return false;
-  if (!mayWrite) {
-    Stop(StopReason::OverwriteDeclined, job.output);
+  if (NeedsQuestion(job)) {
+    infoReport_ = report;
+    Ask(job.output);
     return false;
   }
+  return ReadInfo(job, report);
+}
+
+bool Batch::ReadInfo(Job& job, const std::string& report) {
   if (job.outcome == JobOutcome::Skipped) return true;
   if (Contains(report, kUnknownFormatMarker) || Contains(report, kMissingFileMarker))
     return Refuse(infoJob_, StopReason::UnreadableSource);

@@ -23,7 +23,9 @@
 
 namespace vantreo {
 
-enum class BatchPhase { Idle, Info, Conversion };
+// AwaitingAnswer: the batch has asked whether an output may be replaced and
+// runs nothing new until the answer comes.
+enum class BatchPhase { Idle, Info, AwaitingAnswer, Conversion };
 
 // What to do with an output file that exists before the batch.
 enum class ExistingOutputs { Ask, Replace, Keep };
@@ -95,7 +97,9 @@ class BatchListener {
   virtual ~BatchListener() = default;
   // Asked when an output exists and the request says Ask, and whatever the
   // request says when an earlier source of the batch writes the same output.
-  virtual OutputAnswer AnswerExistingOutput(const std::string& output) = 0;
+  // The batch waits in BatchPhase::AwaitingAnswer until
+  // Batch::AnswerExistingOutput is called, from inside this event or later.
+  virtual void AskExistingOutput(const std::string& output) = 0;
   // The checks have passed; the information runs begin.
   virtual void BatchStarted() = 0;
   // The encoding run of jobs[index] begins (or, when its temporary output
@@ -135,6 +139,10 @@ class Batch {
   // call it from inside any of its events.
   void Cancel();
 
+  // The answer to the open question about an output; ignored when no
+  // question is open (none was asked, or the batch was cancelled since).
+  void AnswerExistingOutput(OutputAnswer answer);
+
   void SetLimits(BatchLimits limits) { limits_ = limits; }
 
   BatchPhase Phase() const { return phase_; }
@@ -150,10 +158,16 @@ class Batch {
   void NextInfo();
   void InfoCompleted(const std::string& report);
   bool InfoAccepted(Job& job, const std::string& report);
+  // The checks after the question: the report read into the job.
+  bool ReadInfo(Job& job, const std::string& report);
   // A source that cannot be converted: stops the batch or fails the file, as
   // the request says; true when the batch goes on.
   bool Refuse(std::size_t index, StopReason reason);
-  bool MayWrite(Job& job);
+  // Whether the job's output needs the question before it is written; skips
+  // the job when the request keeps existing outputs.
+  bool NeedsQuestion(Job& job);
+  void Ask(const std::string& output);
+  void Answered(OutputAnswer answer);
   // Fills the free slots with the next sources, or finishes the batch.
   void StartEncodings();
   void StartEncoding(Slot& slot, std::size_t job);
@@ -177,6 +191,13 @@ class Batch {
   std::uint64_t generation_ = 0;
   std::vector<Job> jobs_;
   std::size_t infoJob_ = 0;
+  // The report of the information run whose job awaits the answer.
+  std::string infoReport_;
+  // True while the listener's question event runs: an answer given from
+  // inside it is kept in earlyAnswer_ and taken up once the event returns,
+  // so that the batch never steps inside its own step.
+  bool asking_ = false;
+  std::optional<OutputAnswer> earlyAnswer_;
   std::size_t nextEncoding_ = 0;
   // Slot 0 runs the information runs; the encoding runs use as many slots as
   // the request allows.

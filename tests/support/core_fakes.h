@@ -183,6 +183,15 @@ class FakeAlarmFactory : public AlarmFactory {
       alarm->ring();
     }
   }
+  // Rings every alarm set for no time at all, as the event loop's next turn would.
+  void RingDueAlarms() {
+    for (std::size_t i = 0; i < alarms.size(); ++i) {
+      const std::shared_ptr<State> alarm = alarms[i];
+      if (alarm->setFor != std::chrono::milliseconds(0)) continue;
+      alarm->setFor.reset();
+      alarm->ring();
+    }
+  }
   std::size_t SetCount() const {
     std::size_t count = 0;
     for (const std::shared_ptr<State>& alarm : alarms) count += alarm->setFor ? 1 : 0;

@@ -86,7 +86,7 @@ void ConvertCommand::Finish(int exitStatus) {
 
 // Only an output that an earlier file of the same command writes is asked
 // about: the later file is kept out rather than overwrite the earlier one.
-OutputAnswer ConvertCommand::AnswerExistingOutput(const std::string&) { return OutputAnswer::Skip; }
+void ConvertCommand::AskExistingOutput(const std::string&) { batch_.AnswerExistingOutput(OutputAnswer::Skip); }
 
 void ConvertCommand::BatchStarted() {}
 

@@ -47,7 +47,7 @@ class ConvertCommand : public BatchListener {
 
   const TextLookup& texts() const { return texts_; }
 
-  OutputAnswer AnswerExistingOutput(const std::string& output) override;
+  void AskExistingOutput(const std::string& output) override;
   void BatchStarted() override;
   void EncodingStarted(const std::vector<Job>& jobs, std::size_t index) override;
   void EncodingProgress(const std::vector<Job>& jobs, std::size_t index, const std::vector<double>& times) override;

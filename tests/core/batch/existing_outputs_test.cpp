@@ -185,5 +185,72 @@ TEST_F(ExistingOutput, ExistingOutputWrittenByTwoSourcesIsAskedForEach) {
                                                     "encoding 0"}));
 }
 
+// The question leaves the batch waiting: nothing new runs until the answer,
+// which may come at any later time.
+TEST_F(ExistingOutput, TheBatchWaitsForTheAnswer) {
+  const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi"), c = MakeSource("c.avi");
+  WriteFile(Output("a"), "earlier output");
+  listener.holdQuestions = true;
+  Start({a, b, c});
+  CompleteInfo();
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("a")}));
+  EXPECT_EQ(batch.Phase(), BatchPhase::AwaitingAnswer);
+  EXPECT_EQ(runners.commands.size(), 1u);
+  EXPECT_EQ(alarms.SetCount(), 0u) << "no time limit runs while the user thinks";
+
+  batch.AnswerExistingOutput(OutputAnswer::Replace);
+  EXPECT_EQ(batch.Phase(), BatchPhase::Info);
+  EXPECT_EQ(runners.commands.back(), BuildInfoCommand(b));
+  // A second answer to the same question is ignored.
+  batch.AnswerExistingOutput(OutputAnswer::StopBatch);
+  EXPECT_EQ(batch.Phase(), BatchPhase::Info);
+  CompleteInfoRuns(2);
+  CompleteEncoding("new a");
+  EXPECT_EQ(FileBytes(Output("a")), "new a");
+}
+
+TEST_F(ExistingOutput, AnswersThatComeAfterTheQuestionAreIgnored) {
+  WriteFile(Output("a"), "earlier output");
+  listener.holdQuestions = true;
+  // Before any batch, and during an information run: nothing is asked.
+  batch.AnswerExistingOutput(OutputAnswer::StopBatch);
+  Start({MakeSource("a.avi"), MakeSource("b.avi")});
+  batch.AnswerExistingOutput(OutputAnswer::StopBatch);
+  EXPECT_EQ(batch.Phase(), BatchPhase::Info);
+  CompleteInfo();
+  ASSERT_EQ(batch.Phase(), BatchPhase::AwaitingAnswer);
+
+  // Cancelled while waiting: the answer that comes afterwards is ignored.
+  batch.Cancel();
+  EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
+  for (const OutputAnswer answer : {OutputAnswer::Replace, OutputAnswer::Skip, OutputAnswer::StopBatch})
+    batch.AnswerExistingOutput(answer);
+  EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(runners.commands.size(), 1u);
+  EXPECT_EQ(runners.current, nullptr);
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("a")}));
+  EXPECT_EQ(FileBytes(Output("a")), "earlier output");
+}
+
+// Answered from inside the question's event, the batch goes on once that
+// event has returned: the listener never sees a step of the batch inside it.
+TEST_F(ExistingOutput, AnAnswerFromInsideTheQuestionGoesOnAfterIt) {
+  WriteFile(Output("a"), "earlier output");
+  listener.holdQuestions = true;
+  std::size_t commandsInside = 0;
+  listener.afterEvent = [&](const std::string& line) {
+    if (line.rfind("asked", 0) != 0) return;
+    batch.AnswerExistingOutput(OutputAnswer::Skip);
+    EXPECT_EQ(batch.Phase(), BatchPhase::AwaitingAnswer);
+    commandsInside = runners.commands.size();
+  };
+  Start({MakeSource("a.avi"), MakeSource("b.avi")});
+  CompleteInfo();
+  EXPECT_EQ(commandsInside, 1u) << "b's information run started inside the question";
+  EXPECT_EQ(runners.commands.size(), 2u);
+  CompleteInfo();
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("a"), "encoding 1"}));
+}
+
 }  // namespace
 }  // namespace vantreo::test

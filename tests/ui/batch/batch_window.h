@@ -89,10 +89,12 @@ class BatchDriver {
     ASSERT_EQ(list.Count(), 0);
   }
 
-  // The completion of the command under way, as the runner reports it.
+  // The completion of the command under way, as the runner reports it; then
+  // the event loop's next turn, which shows a question the batch asked.
   void Complete(const std::string& report, int exitStatus = 1) {
     ASSERT_NE(runners.current, nullptr) << "no command runs";
     runners.Complete(report, exitStatus);
+    rig.alarms.RingDueAlarms();
   }
   // Runs every information run of the queue with a good report.
   void CompleteInfoRuns(std::size_t count, const std::string& report = GoodReport()) {

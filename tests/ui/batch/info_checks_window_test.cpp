@@ -51,6 +51,33 @@ TEST_F(BatchWindow, OverwriteAnsweredYesGoesOn) {
   EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
 }
 
+// The batch's step that asks ends before the window shows the question: the
+// box opens on the event loop's next turn, and a batch cancelled in between
+// shows none.
+TEST_F(BatchWindow, TheOverwriteQuestionOpensAfterTheBatchStep) {
+  WriteFile(Output("a"), "earlier output");
+  session.form.chkOverwrite.value = 1;
+  for (const bool cancelFirst : {false, true}) {
+    SCOPED_TRACE(cancelFirst ? "cancelled before the question opens" : "answered Yes");
+    desktop.messages.clear();
+    desktop.answers = {MessageAnswer::Yes};
+    ClearQueue();
+    Queue({Source("a.avi")});
+    Click("cmdConvert");
+    runners.Complete(GoodReport(), 1);
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_EQ(session.batch.Phase(), BatchPhase::AwaitingAnswer);
+    if (cancelFirst) {
+      Click("cmdCancel");
+      Click("cmdYes");
+    }
+    rig.alarms.RingDueAlarms();
+    EXPECT_EQ(desktop.messages.size(), cancelFirst ? 0u : 1u);
+    EXPECT_EQ(session.batch.Phase(), cancelFirst ? BatchPhase::Idle : BatchPhase::Conversion);
+    session.batch.Cancel();
+  }
+}
+
 TEST_F(BatchWindow, OverwriteOptionClearedReplacesWithoutQuestion) {
   WriteFile(Output("a"), "earlier output");
   session.form.chkOverwrite.value = 0;
