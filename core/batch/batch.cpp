@@ -37,6 +37,20 @@ std::size_t EncodersForMachine(unsigned cores) { return std::max(1u, cores / 2);
 
 std::size_t EncodersForThisMachine() { return EncodersForMachine(std::thread::hardware_concurrency()); }
 
+std::vector<std::size_t> EncodingOrder(const std::vector<Job>& jobs, std::size_t encodersAtOnce) {
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < jobs.size(); ++i)
+    if (jobs[i].outcome == JobOutcome::Pending) order.push_back(i);
+  if (encodersAtOnce <= 1) return order;
+  const auto cost = [&jobs](std::size_t i) {
+    const Job& job = jobs[i];
+    const double seconds = job.media ? job.media->durationSeconds : 0;
+    return seconds * static_cast<double>(job.size.width) * static_cast<double>(job.size.height);
+  };
+  std::stable_sort(order.begin(), order.end(), [&cost](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
+  return order;
+}
+
 BatchProgress WholeBatchProgress(const std::vector<Job>& jobs) {
   std::vector<double> durations;
   for (const Job& job : jobs)
@@ -62,7 +76,7 @@ class Batch::Slot : public RunnerListener {
   void RunCompleted(const std::string& report, int exitStatus) override {
     alarm->Clear();
     const Work finished = std::exchange(work, Work::None);
-    if (finished == Work::Info) batch_.InfoCompleted(report);
+    if (finished == Work::Info) batch_.InfoCompleted(*this, report);
     if (finished == Work::Encoding) batch_.EncodingCompleted(*this, exitStatus);
   }
 
@@ -108,6 +122,7 @@ void Batch::Start(BatchRequest request) {
   request_ = std::move(request);
   jobs_.clear();
   plannedOutputs_.clear();
+  encodingOrder_.clear();
   for (const std::string& source : request_.sources) {
     Job job;
     job.source = source;
@@ -118,10 +133,12 @@ void Batch::Start(BatchRequest request) {
   if (CheckDestination(request_.destination) != DestinationCheck::Usable)
     return listener_.BatchStopped(StopReason::BadDestination, {});
   phase_ = BatchPhase::Info;
-  infoJob_ = 0;
+  infoResults_.assign(jobs_.size(), InfoResult{});
+  nextInfo_ = 0;
+  checkJob_ = 0;
   listener_.BatchStarted();
   if (generation_ != generation) return;
-  RunInfo();
+  StartInfos();
 }
 
 void Batch::Cancel() {
@@ -143,26 +160,45 @@ void Batch::Run(Slot& slot, const CommandLine& command) {
   }
 }
 
-void Batch::RunInfo() {
-  const std::uint64_t generation = generation_;
-  while (generation_ == generation) {
-    if (infoJob_ >= jobs_.size()) {
-      phase_ = BatchPhase::Conversion;
-      nextEncoding_ = 0;
-      return StartEncodings();
-    }
-    const Job& job = jobs_[infoJob_];
+void Batch::StartInfos() {
+  const std::size_t wanted = std::max<std::size_t>(request_.encodersAtOnce, 1);
+  while (nextInfo_ < jobs_.size()) {
+    const std::size_t index = nextInfo_;
     // A pipe, a device or a folder is no video file; reading one might never end.
-    if (IsRegularFile(job.source)) break;
-    if (!Refuse(infoJob_, StopReason::UnreadableSource)) return;
-    ++infoJob_;
+    if (!IsRegularFile(jobs_[index].source)) {
+      ++nextInfo_;
+      infoResults_[index].done = true;
+      continue;
+    }
+    Slot* idle = nullptr;
+    std::size_t busy = 0;
+    for (const std::unique_ptr<Slot>& slot : slots_) {
+      if (slot->Busy())
+        ++busy;
+      else if (!idle)
+        idle = slot.get();
+    }
+    if (busy >= wanted) return;
+    Slot& slot = idle ? *idle : NewSlot();
+    ++nextInfo_;
+    slot.work = Slot::Work::Info;
+    slot.job = index;
+    slot.alarm->Set(limits_.informationRun);
+    const std::uint64_t generation = generation_;
+    Run(slot, BuildInfoCommand(jobs_[index].source));
+    // A refused command leaves the batch in its phase until it is cancelled.
+    if (generation_ != generation || slot.work == Slot::Work::Refused) return;
   }
-  if (generation_ != generation) return;
-  Slot& slot = *slots_.front();
-  slot.work = Slot::Work::Info;
-  slot.job = infoJob_;
-  slot.alarm->Set(limits_.informationRun);
-  Run(slot, BuildInfoCommand(jobs_[infoJob_].source));
+  for (const InfoResult& result : infoResults_)
+    if (!result.done) return;
+  CheckResults();
+}
+
+void Batch::InfoCompleted(Slot& slot, const std::string& report) { InfoEnded(slot.job, report); }
+
+void Batch::InfoEnded(std::size_t job, std::optional<std::string> report) {
+  infoResults_[job] = InfoResult{true, std::move(report)};
+  StartInfos();
 }
 
 void Batch::Stop(StopReason reason, const std::string& path) {
@@ -196,15 +232,16 @@ bool Batch::NeedsQuestion(Job& job) {
   return planned || (exists && request_.existingOutputs == ExistingOutputs::Ask);
 }
 
-void Batch::Ask(const std::string& output) {
+std::optional<OutputAnswer> Batch::Ask(const std::string& output) {
   const std::uint64_t generation = generation_;
   phase_ = BatchPhase::AwaitingAnswer;
   earlyAnswer_.reset();
   asking_ = true;
   listener_.AskExistingOutput(output);
   asking_ = false;
-  if (generation_ != generation) return;
-  if (earlyAnswer_) Answered(*std::exchange(earlyAnswer_, std::nullopt));
+  if (generation_ != generation) return std::nullopt;
+  if (earlyAnswer_) phase_ = BatchPhase::Info;
+  return std::exchange(earlyAnswer_, std::nullopt);
 }
 
 void Batch::AnswerExistingOutput(OutputAnswer answer) {
@@ -213,68 +250,77 @@ void Batch::AnswerExistingOutput(OutputAnswer answer) {
     earlyAnswer_ = answer;
     return;
   }
-  Answered(answer);
+  phase_ = BatchPhase::Info;
+  if (!TakeAnswer(answer) || !ReadInfo(checkJob_)) return;
+  ++checkJob_;
+  CheckResults();
 }
 
-void Batch::Answered(OutputAnswer answer) {
-  phase_ = BatchPhase::Info;
-  Job& job = jobs_[infoJob_];
+bool Batch::TakeAnswer(OutputAnswer answer) {
+  Job& job = jobs_[checkJob_];
   switch (answer) {
     case OutputAnswer::Replace:
-      break;
+      return true;
     case OutputAnswer::Skip:
       job.outcome = JobOutcome::Skipped;
-      break;
+      return true;
     case OutputAnswer::StopBatch:
-      return Stop(StopReason::OverwriteDeclined, job.output);
+      break;
   }
-  if (ReadInfo(job, infoReport_)) NextInfo();
+  Stop(StopReason::OverwriteDeclined, job.output);
+  return false;
 }
 
-void Batch::InfoCompleted(const std::string& report) {
-  if (InfoAccepted(jobs_[infoJob_], report)) NextInfo();
+void Batch::CheckResults() {
+  while (checkJob_ < jobs_.size()) {
+    if (!CheckJob(checkJob_)) return;
+    ++checkJob_;
+  }
+  phase_ = BatchPhase::Conversion;
+  // The runners of the ended information runs are done with.
+  for (const std::unique_ptr<Slot>& slot : slots_) slot->runner.reset();
+  encodingOrder_ = EncodingOrder(jobs_, request_.encodersAtOnce);
+  nextEncoding_ = 0;
+  StartEncodings();
 }
 
-// The checks of one information run, in the order the user meets them; false
-// when the batch does not go on from here (it stopped, or awaits an answer).
-bool Batch::InfoAccepted(Job& job, const std::string& report) {
+bool Batch::CheckJob(std::size_t index) {
+  Job& job = jobs_[index];
+  if (!infoResults_[index].report) return Refuse(index, StopReason::UnreadableSource);
   // A source converted into its own folder is named before any question.
-  if (SameFile(job.output, job.source)) return Refuse(infoJob_, StopReason::SameFile);
-  if (IsFolder(job.output)) return Refuse(infoJob_, StopReason::OutputIsFolder);
+  if (SameFile(job.output, job.source)) return Refuse(index, StopReason::SameFile);
+  if (IsFolder(job.output)) return Refuse(index, StopReason::OutputIsFolder);
   // With nobody to ask, a second source for one output is not converted: it
   // would replace the first one's work.
   if (request_.sourceProblems == SourceProblems::FailFile && plannedOutputs_.count(job.output) > 0)
-    return Refuse(infoJob_, StopReason::OutputTaken);
+    return Refuse(index, StopReason::OutputTaken);
   if (NeedsQuestion(job)) {
-    infoReport_ = report;
-    Ask(job.output);
-    return false;
+    const std::optional<OutputAnswer> answer = Ask(job.output);
+    if (!answer || !TakeAnswer(*answer)) return false;
   }
-  return ReadInfo(job, report);
+  return ReadInfo(index);
 }
 
-bool Batch::ReadInfo(Job& job, const std::string& report) {
+bool Batch::ReadInfo(std::size_t index) {
+  Job& job = jobs_[index];
+  const std::string& report = *infoResults_[index].report;
   if (job.outcome == JobOutcome::Skipped) return true;
   if (Contains(report, kUnknownFormatMarker) || Contains(report, kMissingFileMarker))
-    return Refuse(infoJob_, StopReason::UnreadableSource);
+    return Refuse(index, StopReason::UnreadableSource);
   job.media = ParseMediaInfo(report);
   const std::optional<FrameSize> size = job.media ? OutputFrameSize(job.media->width, job.media->height) : std::nullopt;
-  if (!size) return Refuse(infoJob_, StopReason::UnreadableSource);
+  if (!size) return Refuse(index, StopReason::UnreadableSource);
   job.size = *size;
   plannedOutputs_.insert(job.output);
   return true;
-}
-
-void Batch::NextInfo() {
-  ++infoJob_;
-  RunInfo();
 }
 
 void Batch::StartEncodings() {
   const std::uint64_t generation = generation_;
   const std::size_t wanted = std::max<std::size_t>(request_.encodersAtOnce, 1);
   while (generation_ == generation) {
-    while (nextEncoding_ < jobs_.size() && jobs_[nextEncoding_].outcome != JobOutcome::Pending) ++nextEncoding_;
+    while (nextEncoding_ < encodingOrder_.size() && jobs_[encodingOrder_[nextEncoding_]].outcome != JobOutcome::Pending)
+      ++nextEncoding_;
     Slot* idle = nullptr;
     std::size_t busy = 0;
     for (const std::unique_ptr<Slot>& slot : slots_) {
@@ -283,14 +329,14 @@ void Batch::StartEncodings() {
       else if (!idle)
         idle = slot.get();
     }
-    if (nextEncoding_ >= jobs_.size()) {
+    if (nextEncoding_ >= encodingOrder_.size()) {
       if (busy > 0) return;
       phase_ = BatchPhase::Idle;
       for (const std::unique_ptr<Slot>& slot : slots_) slot->runner.reset();
       return listener_.BatchFinished(jobs_);
     }
     if (busy >= wanted) return;
-    StartEncoding(idle ? *idle : NewSlot(), nextEncoding_++);
+    StartEncoding(idle ? *idle : NewSlot(), encodingOrder_[nextEncoding_++]);
   }
 }
 
@@ -340,7 +386,7 @@ void Batch::AlarmRang(Slot& slot) {
   const Slot::Work work = slot.work;
   const std::size_t job = slot.job;
   slot.Release();
-  if (work == Slot::Work::Info && Refuse(job, StopReason::UnreadableSource)) NextInfo();
+  if (work == Slot::Work::Info) InfoEnded(job, std::nullopt);
   if (work == Slot::Work::Encoding && EndEncoding(slot, JobOutcome::Failed)) StartEncodings();
 }
 

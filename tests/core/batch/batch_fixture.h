@@ -208,8 +208,7 @@ class BatchFixture : public ::testing::Test {
   // with 1 after a report, having been given no output.
   void CompleteInfo(const std::string& report = GoodReport()) {
     ASSERT_EQ(batch.Phase(), BatchPhase::Info);
-    ASSERT_NE(runners.current, nullptr);
-    runners.Complete(report, 1);
+    ASSERT_TRUE(runners.CompleteOldestInfo(report, 1)) << "no information run is under way";
   }
   void CompleteInfoRuns(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) ASSERT_NO_FATAL_FAILURE(CompleteInfo());

@@ -96,9 +96,12 @@ class BatchDriver {
     runners.Complete(report, exitStatus);
     rig.alarms.RingDueAlarms();
   }
-  // Runs every information run of the queue with a good report.
+  // Ends that many information runs with the report, the oldest first.
   void CompleteInfoRuns(std::size_t count, const std::string& report = GoodReport()) {
-    for (std::size_t i = 0; i < count; ++i) Complete(report);
+    for (std::size_t i = 0; i < count; ++i) {
+      ASSERT_TRUE(runners.CompleteOldestInfo(report, 1)) << "no information run is under way";
+      rig.alarms.RingDueAlarms();
+    }
   }
   // The file the encoding run under way writes, as its command names it.
   std::string TemporaryOutput() const {

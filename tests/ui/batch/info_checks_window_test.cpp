@@ -26,9 +26,9 @@ TEST_F(BatchWindow, OverwriteAnsweredNoEndsTheBatchWithTheCancelledLookAndNoMess
   desktop.answers = {MessageAnswer::No};
   Queue({Source("a.avi"), Source("b.avi"), Source("c.avi")});
   Click("cmdConvert");
-  CompleteInfoRuns(2);
+  CompleteInfoRuns(3);
 
-  EXPECT_EQ(CommandCount(), 2u);
+  EXPECT_EQ(CommandCount(), 3u);
   ASSERT_EQ(desktop.messages.size(), 1u) << "the question only";
   EXPECT_EQ(desktop.messages[0].text, Output("b") + ":\n" + Text("cmdConvert_overwrite"));
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::YesNo);
@@ -178,9 +178,12 @@ TEST_P(UnreadableSource, StopsTheBatchNamingTheSourceThenShowsTheCancelledLook) 
   Queue({Source("a.avi"), bad, Source("c.avi")});
   Click("cmdConvert");
   CompleteInfoRuns(1);
-  Complete(GetParam().report);
+  CompleteInfoRuns(1, GetParam().report);
+  // The checks come once every information run has ended.
+  EXPECT_TRUE(desktop.messages.empty());
+  CompleteInfoRuns(1);
 
-  EXPECT_EQ(CommandCount(), 2u);
+  EXPECT_EQ(CommandCount(), 3u);
   ASSERT_EQ(desktop.messages.size(), 1u);
   EXPECT_EQ(desktop.messages[0].text, bad + ":\n" + Text("error_badsource"));
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
@@ -215,7 +218,7 @@ TEST_F(BatchWindow, TheSameOutputOfTwoSourcesIsAskedWhateverTheOption) {
   for (int option : {0, 1}) {
     SCOPED_TRACE(option);
     desktop.messages.clear();
-    runners.commands.clear();
+    runners.ClearCommands();
     ClearQueue();
     session.form.chkOverwrite.value = option;
     desktop.answers = {MessageAnswer::No};

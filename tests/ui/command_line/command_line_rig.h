@@ -174,11 +174,9 @@ class ConvertRig {
     return std::nullopt;
   }
 
-  // Answers the information run under way.
+  // Answers the oldest information run under way.
   void CompleteInfo(const std::string& report) {
-    ASSERT_NE(runners.current, nullptr) << "no command runs";
-    ASSERT_FALSE(IsEncoding(runners.commands.back())) << "no information run is under way";
-    runners.Complete(report, 1);
+    ASSERT_TRUE(runners.CompleteOldestInfo(report, 1)) << "no information run is under way";
   }
   // The encoder of command writes its file and exits with 0.
   void FinishEncoding(std::size_t command, const std::string& bytes = "encoded") {
