@@ -11,6 +11,8 @@ constexpr std::string_view kTo = "--to";
 constexpr std::string_view kSubtitles = "--subtitles";
 constexpr std::string_view kOverwrite = "--overwrite";
 constexpr std::string_view kJobs = "--jobs";
+constexpr std::string_view kProgress = "--progress";
+constexpr std::string_view kJsonProgress = "json";
 constexpr std::string_view kHelp = "--help";
 constexpr std::string_view kVersion = "--version";
 constexpr std::string_view kEndOfOptions = "--";
@@ -79,6 +81,10 @@ Arguments ParseArguments(const std::vector<std::string>& all) {
       const std::optional<int> jobs = value ? JobCount(*value) : std::nullopt;
       if (!jobs) return BadUsage("--jobs needs a whole number from 1 to " + std::to_string(kMostJobs));
       result.convert.jobs = jobs;
+    } else if (IsOption(argument, kProgress)) {
+      const std::optional<std::string> value = OptionValue(all, i, kProgress);
+      if (value != kJsonProgress) return BadUsage("--progress takes json");
+      result.convert.jsonProgress = true;
     } else {
       return BadUsage("unknown option " + argument);
     }
@@ -92,8 +98,9 @@ Arguments ParseArguments(const std::vector<std::string>& all) {
     return result;
   }
   if (!convert) {
-    if (destinationGiven || result.convert.subtitles || result.convert.overwrite || result.convert.jobs)
-      return BadUsage("--to, --subtitles, --overwrite and --jobs go with --convert");
+    if (destinationGiven || result.convert.subtitles || result.convert.overwrite || result.convert.jobs ||
+        result.convert.jsonProgress)
+      return BadUsage("--to, --subtitles, --overwrite, --jobs and --progress go with --convert");
     result.windowFiles = std::move(files);
     return result;
   }
@@ -109,7 +116,7 @@ std::string UsageText() {
   return "Usage:\n"
          "  vantreo [FILE...]\n"
          "      Open the window, with the files in the queue.\n"
-         "  vantreo --convert --to DIR [--subtitles] [--overwrite] [--jobs N] FILE...\n"
+         "  vantreo --convert --to DIR [--subtitles] [--overwrite] [--jobs N] [--progress=json] FILE...\n"
          "      Convert the files into DIR without a window.\n"
          "  vantreo --help | --version\n"
          "\n"
@@ -118,6 +125,7 @@ std::string UsageText() {
          "  --subtitles    burn in the subtitles of NAME.srt beside NAME.avi\n"
          "  --overwrite    replace existing MP4 files (without it they are kept and skipped)\n"
          "  --jobs N       encode up to N files at once (default: as the machine allows)\n"
+         "  --progress=json  write the batch's progress as JSON lines on standard output\n"
          "\n"
          "Exit status: 0 when every file converted, 1 when some failed, 2 for bad usage.\n";
 }

@@ -18,6 +18,7 @@ struct ConvertArguments {
   bool subtitles = false;
   bool overwrite = false;
   std::optional<int> jobs;  // encoders side by side; nothing: as many as suit the machine
+  bool jsonProgress = false;  // the batch's events as JSON lines on standard output
   std::vector<std::string> files;
 };
 
@@ -31,10 +32,10 @@ struct Arguments {
 
 // Reads the arguments after the program name:
 //   (nothing) or FILE...                                  the window, FILEs queued
-//   --convert --to DIR [--subtitles] [--overwrite] [--jobs N] FILE...
+//   --convert --to DIR [--subtitles] [--overwrite] [--jobs N] [--progress=json] FILE...
 //   --help, --version
 // Options may come in any order before or among the files; "--" ends the
-// options. "--to=DIR" and "--jobs=N" are accepted too.
+// options. "--to=DIR", "--jobs=N" and "--progress json" are accepted too.
 Arguments ParseArguments(const std::vector<std::string>& arguments);
 
 // The usage text, for --help and after a usage problem.

@@ -27,6 +27,8 @@ struct ConvertPorts {
   SettingsStore& settings;
   RunnerFactory& runners;
   AlarmFactory& alarms;
+  // Standard output, for "--progress=json".
+  Console& output;
 };
 
 class ConvertCommand : public BatchListener {
@@ -63,6 +65,8 @@ class ConvertCommand : public BatchListener {
   void Print(const std::string& line);
   void DrawBar(bool force);
   void Finish(int exitStatus);
+  // A JSON line on standard output, when asked for.
+  void Emit(const std::string& line);
 
   ConvertPorts ports_;
   std::function<void(int)> done_;
@@ -74,6 +78,7 @@ class ConvertCommand : public BatchListener {
   Clock::time_point lastBar_;
   bool barShown_ = false;
   bool finished_ = false;
+  bool json_ = false;
 };
 
 }  // namespace vantreo

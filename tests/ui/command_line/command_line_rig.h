@@ -136,7 +136,7 @@ class ConvertRig {
 
   void Start(const ConvertArguments& arguments) {
     command = std::make_unique<ConvertCommand>(
-        ConvertPorts{console, system, settings, runners, alarms}, [this](int status) { statuses.push_back(status); },
+        ConvertPorts{console, system, settings, runners, alarms, output}, [this](int status) { statuses.push_back(status); },
         [this] { return now; });
     command->Start(arguments);
   }
@@ -209,6 +209,7 @@ class ConvertRig {
 
   TempFolder folder;
   FakeConsole console;
+  FakeConsole output;  // standard output
   FakeSystem system;
   FakeSettings settings;
   FakeRunnerFactory runners;
