@@ -636,5 +636,41 @@ TEST_F(CommandLine, ProgressAsJsonLinesOnStandardOutput) {
   ExpectPhoneOutput(Output(quoted), 160, 120);
 }
 
+// --- Several machines ------------------------------------------------------
+
+// The README's recipe with GNU parallel, on this machine (-S :), started twice
+// at once over overlapping lists: the exclusive temporaries and the renames
+// leave every output once and whole, and nothing half-written.
+TEST_F(CommandLine, TwoParallelRunsOverOverlappingListsLeaveEveryOutputWhole) {
+  std::vector<std::string> sources;
+  for (const char* name : {"a.mkv", "b.mkv", "c.mkv", "d.mkv"}) {
+    ASSERT_NO_FATAL_FAILURE(Clip(name, 1, "160x120"));
+    sources.push_back(Src(name).string());
+  }
+  const auto recipe = [&](std::vector<std::string> files) {
+    std::vector<std::string> arguments = {"--will-cite", "-S", ":", "-N", "2", kProgram, "--convert", "--jobs", "1",
+                                          "--to", OutSlash(), ":::"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    ChildOptions options;
+    options.arguments = arguments;
+    options.environment = EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"},
+                                          {"XDG_CONFIG_HOME=" + (folder_.path() / "home/config").string(),
+                                           "XDG_DATA_HOME=" + (folder_.path() / "home/data").string()});
+    options.workingFolder = folder_.path().string();
+    return RunChild("parallel", options);
+  };
+  ChildResult first;
+  std::thread other([&] { first = recipe({sources[0], sources[1], sources[2]}); });
+  const ChildResult second = recipe({sources[3], sources[2], sources[1]});
+  other.join();
+  for (const ChildResult* run : {static_cast<const ChildResult*>(&first), &second}) {
+    ASSERT_TRUE(run->started) << "GNU parallel is needed (scripts/install-deps.sh)";
+    EXPECT_EQ(run->exitStatus, 0) << run->errors;
+  }
+  EXPECT_EQ(FileNamesIn(Out()), (std::vector<std::string>{"a.mp4", "b.mp4", "c.mp4", "d.mp4"}));
+  EXPECT_TRUE(TemporaryOutputs().empty());
+  for (const char* name : {"a", "b", "c", "d"}) ExpectPhoneOutput(Output(name), 160, 120);
+}
+
 }  // namespace
 }  // namespace vantreo::test
