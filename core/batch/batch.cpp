@@ -133,8 +133,9 @@ void Batch::Start(BatchRequest request) {
   if (CheckDestination(request_.destination) != DestinationCheck::Usable)
     return listener_.BatchStopped(StopReason::BadDestination, {});
   phase_ = BatchPhase::Info;
-  infoResults_.assign(jobs_.size(), InfoResult{});
+  reports_.assign(jobs_.size(), std::nullopt);
   nextInfo_ = 0;
+  infosEnded_ = 0;
   checkJob_ = 0;
   listener_.BatchStarted();
   if (generation_ != generation) return;
@@ -167,7 +168,7 @@ void Batch::StartInfos() {
     // A pipe, a device or a folder is no video file; reading one might never end.
     if (!IsRegularFile(jobs_[index].source)) {
       ++nextInfo_;
-      infoResults_[index].done = true;
+      ++infosEnded_;
       continue;
     }
     Slot* idle = nullptr;
@@ -189,15 +190,14 @@ void Batch::StartInfos() {
     // A refused command leaves the batch in its phase until it is cancelled.
     if (generation_ != generation || slot.work == Slot::Work::Refused) return;
   }
-  for (const InfoResult& result : infoResults_)
-    if (!result.done) return;
-  CheckResults();
+  if (infosEnded_ == jobs_.size()) CheckResults();
 }
 
 void Batch::InfoCompleted(Slot& slot, const std::string& report) { InfoEnded(slot.job, report); }
 
 void Batch::InfoEnded(std::size_t job, std::optional<std::string> report) {
-  infoResults_[job] = InfoResult{true, std::move(report)};
+  reports_[job] = std::move(report);
+  ++infosEnded_;
   StartInfos();
 }
 
@@ -286,7 +286,7 @@ void Batch::CheckResults() {
 
 bool Batch::CheckJob(std::size_t index) {
   Job& job = jobs_[index];
-  if (!infoResults_[index].report) return Refuse(index, StopReason::UnreadableSource);
+  if (!reports_[index]) return Refuse(index, StopReason::UnreadableSource);
   // A source converted into its own folder is named before any question.
   if (SameFile(job.output, job.source)) return Refuse(index, StopReason::SameFile);
   if (IsFolder(job.output)) return Refuse(index, StopReason::OutputIsFolder);
@@ -303,7 +303,7 @@ bool Batch::CheckJob(std::size_t index) {
 
 bool Batch::ReadInfo(std::size_t index) {
   Job& job = jobs_[index];
-  const std::string& report = *infoResults_[index].report;
+  const std::string& report = *reports_[index];
   if (job.outcome == JobOutcome::Skipped) return true;
   if (Contains(report, kUnknownFormatMarker) || Contains(report, kMissingFileMarker))
     return Refuse(index, StopReason::UnreadableSource);

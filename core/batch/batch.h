@@ -160,13 +160,6 @@ class Batch {
  private:
   class Slot;
 
-  // What an information run left for the checks: its report, or nothing
-  // when the source is no file or its run did not end in time.
-  struct InfoResult {
-    bool done = false;
-    std::optional<std::string> report;
-  };
-
   // Fills the free slots with the next information runs; once every run has
   // ended, checks their results.
   void StartInfos();
@@ -213,8 +206,11 @@ class Batch {
   // a listener's event knows the batch it belonged to is over.
   std::uint64_t generation_ = 0;
   std::vector<Job> jobs_;
-  std::vector<InfoResult> infoResults_;
+  // What each ended information run left for the checks: its report, or
+  // nothing when the source is no file or its run did not end in time.
+  std::vector<std::optional<std::string>> reports_;
   std::size_t nextInfo_ = 0;   // the next job whose information run starts
+  std::size_t infosEnded_ = 0;
   std::size_t checkJob_ = 0;   // the job being checked
   // True while the listener's question event runs: an answer given from
   // inside it is kept in earlyAnswer_ and taken up once the event returns,
