@@ -30,9 +30,10 @@ int RunConvertCommand(const ConvertArguments& arguments) {
   QtRunnerFactory runners(system.ProgramFolder());
   QtAlarmFactory alarms;
   StandardError console;
+  StandardOutput output;
   int exitStatus = kExitSomeFailed;
   bool done = false;
-  ConvertCommand command(ConvertPorts{console, system, settings, runners, alarms}, [&](int status) {
+  ConvertCommand command(ConvertPorts{console, system, settings, runners, alarms, output}, [&](int status) {
     exitStatus = status;
     done = true;
     QCoreApplication::exit(status);

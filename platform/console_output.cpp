@@ -26,4 +26,11 @@ std::size_t StandardError::Columns() {
   return size.ws_col;
 }
 
+void StandardOutput::Write(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+bool StandardOutput::IsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
 }  // namespace vantreo

@@ -1,5 +1,5 @@
 #pragma once
-// The command line's console: standard error.
+// The command line's consoles: standard error, and standard output.
 
 #include "ui/command_line/console.h"
 
@@ -16,6 +16,14 @@ class StandardError : public Console {
 
  private:
   bool broken_ = false;
+};
+
+// Standard output, for the machine-readable progress: written and flushed
+// line by line, so that a reader sees each event as it happens.
+class StandardOutput : public Console {
+ public:
+  void Write(std::string_view text) override;
+  bool IsTerminal() override;
 };
 
 }  // namespace vantreo

@@ -7,6 +7,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev qt6-translations-l10n qt6-qpa-plugins libqt6svg6
   libgtest-dev
   ffmpeg
+  # The command line's recipe for several machines, and its test.
+  parallel
   python3
   clang libclang-rt-14-dev
   fonts-dejavu-core

@@ -20,6 +20,11 @@ BatchRequest RequestFromWindow(const Session& s) {
 
 void StartBatch(Session& s) { s.batch.Start(RequestFromWindow(s)); }
 
+void AnswerOverwriteQuestion(Session& s) {
+  if (s.batch.Phase() != BatchPhase::AwaitingAnswer) return;
+  s.batch.AnswerExistingOutput(s.batchPresenter.AskOverwrite());
+}
+
 void AskCancel(Session& s) {
   s.form.window.enabled = false;
   s.ports.desktop.ShowCancelDialog();

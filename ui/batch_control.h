@@ -14,6 +14,10 @@ BatchRequest RequestFromWindow(const Session& session);
 // Convert: starts the batch of the window.
 void StartBatch(Session& session);
 
+// Shows the overwrite question the batch asked and passes the answer on;
+// nothing when the batch no longer waits for one (it was cancelled since).
+void AnswerOverwriteQuestion(Session& session);
+
 // Disables the main window and shows frmCancel centred on it.
 void AskCancel(Session& session);
 

@@ -4,6 +4,7 @@
 // these per event.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/batch/alarm.h"
@@ -54,6 +55,9 @@ class Session {
 
   BatchPresenter batchPresenter;
   Batch batch;
+  // Rings on the next turn of the event loop after the batch asked whether
+  // an output may be replaced: the question is shown outside the batch's step.
+  std::unique_ptr<Alarm> questionAlarm;
   VersionPanel versionPanel;
   VersionCheck versionCheck;
 };

@@ -89,7 +89,8 @@ class CountingRunnerFactory : public RunnerFactory {
 
 class Recorder : public BatchListener {
  public:
-  OutputAnswer AnswerExistingOutput(const std::string&) override { return OutputAnswer::Replace; }
+  // One source whose output is replaced without a question: nothing is asked.
+  void AskExistingOutput(const std::string&) override {}
   void BatchStarted() override {}
   void EncodingStarted(const std::vector<Job>&, std::size_t) override {}
   void EncodingProgress(const std::vector<Job>&, std::size_t, const std::vector<double>&) override {}

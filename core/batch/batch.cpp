@@ -54,6 +54,20 @@ std::size_t EncodersForMachine(unsigned cores) { return std::max(1u, cores / 2);
 
 std::size_t EncodersForThisMachine() { return EncodersForMachine(std::thread::hardware_concurrency()); }
 
+std::vector<std::size_t> EncodingOrder(const std::vector<Job>& jobs, std::size_t encodersAtOnce) {
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < jobs.size(); ++i)
+    if (jobs[i].outcome == JobOutcome::Pending) order.push_back(i);
+  if (encodersAtOnce <= 1) return order;
+  const auto cost = [&jobs](std::size_t i) {
+    const Job& job = jobs[i];
+    const double seconds = job.media ? job.media->durationSeconds : 0;
+    return seconds * static_cast<double>(job.size.width) * static_cast<double>(job.size.height);
+  };
+  std::stable_sort(order.begin(), order.end(), [&cost](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
+  return order;
+}
+
 BatchProgress WholeBatchProgress(const std::vector<Job>& jobs) {
   std::vector<double> durations;
   for (const Job& job : jobs)
@@ -79,7 +93,7 @@ class Batch::Slot : public RunnerListener {
   void RunCompleted(const std::string& report, int exitStatus) override {
     alarm->Clear();
     const Work finished = std::exchange(work, Work::None);
-    if (finished == Work::Info) batch_.InfoCompleted(report);
+    if (finished == Work::Info) batch_.InfoCompleted(*this, report);
     if (finished == Work::Encoding) batch_.EncodingCompleted(*this, report, exitStatus);
   }
 
@@ -132,6 +146,7 @@ void Batch::Start(BatchRequest request) {
   if (!request_.destination.empty()) request_.destination = DestinationFromFolder(request_.destination);
   jobs_.clear();
   plannedOutputs_.clear();
+  encodingOrder_.clear();
   for (const std::string& source : request_.sources) {
     Job job;
     job.source = source;
@@ -145,15 +160,21 @@ void Batch::Start(BatchRequest request) {
     return listener_.BatchStopped(StopReason::BadDestination, {});
   TemporaryOutput::RemoveAbandoned(request_.destination);
   phase_ = BatchPhase::Info;
-  infoJob_ = 0;
+  reports_.assign(jobs_.size(), std::nullopt);
+  runEnded_.assign(jobs_.size(), false);
+  screened_ = 0;
+  nextInfo_ = 0;
+  infosEnded_ = 0;
+  checkJob_ = 0;
   listener_.BatchStarted();
   if (generation_ != generation) return;
-  RunInfo();
+  StartInfos();
 }
 
 void Batch::Cancel() {
   ++generation_;
   phase_ = BatchPhase::Idle;
+  earlyAnswer_.reset();
   for (const std::unique_ptr<Slot>& slot : slots_) slot->Release();
 }
 
@@ -168,26 +189,47 @@ void Batch::Run(Slot& slot, const CommandLine& command) {
   }
 }
 
-void Batch::RunInfo() {
-  const std::uint64_t generation = generation_;
-  while (generation_ == generation) {
-    if (infoJob_ >= jobs_.size()) {
-      phase_ = BatchPhase::Conversion;
-      nextEncoding_ = 0;
-      return StartEncodings();
-    }
-    const Job& job = jobs_[infoJob_];
+void Batch::StartInfos() {
+  const std::size_t wanted = std::max<std::size_t>(request_.encodersAtOnce, 1);
+  while (nextInfo_ < jobs_.size()) {
+    const std::size_t index = nextInfo_;
     // A pipe, a device or a folder is no video file; reading one might never end.
-    if (IsRegularFile(job.source)) break;
-    if (!Refuse(infoJob_, StopReason::UnreadableSource)) return;
-    ++infoJob_;
+    if (!IsRegularFile(jobs_[index].source)) {
+      ++nextInfo_;
+      ++infosEnded_;
+      runEnded_[index] = true;
+      continue;
+    }
+    Slot* idle = nullptr;
+    std::size_t busy = 0;
+    for (const std::unique_ptr<Slot>& slot : slots_) {
+      if (slot->Busy())
+        ++busy;
+      else if (!idle)
+        idle = slot.get();
+    }
+    if (busy >= wanted) break;
+    Slot& slot = idle ? *idle : NewSlot();
+    ++nextInfo_;
+    slot.work = Slot::Work::Info;
+    slot.job = index;
+    slot.alarm->Set(limits_.informationRun);
+    const std::uint64_t generation = generation_;
+    Run(slot, BuildInfoCommand(jobs_[index].source));
+    // A refused command leaves the batch in its phase until it is cancelled.
+    if (generation_ != generation || slot.work == Slot::Work::Refused) return;
   }
-  if (generation_ != generation) return;
-  Slot& slot = *slots_.front();
-  slot.work = Slot::Work::Info;
-  slot.job = infoJob_;
-  slot.alarm->Set(limits_.informationRun);
-  Run(slot, BuildInfoCommand(jobs_[infoJob_].source));
+  if (infosEnded_ == jobs_.size()) return CheckResults();
+  ScreenEndedRuns();
+}
+
+void Batch::InfoCompleted(Slot& slot, const std::string& report) { InfoEnded(slot.job, report); }
+
+void Batch::InfoEnded(std::size_t job, std::optional<std::string> report) {
+  reports_[job] = std::move(report);
+  runEnded_[job] = true;
+  ++infosEnded_;
+  StartInfos();
 }
 
 void Batch::Stop(StopReason reason, const std::string& path) {
@@ -211,59 +253,124 @@ bool Batch::Refuse(std::size_t index, StopReason reason) {
 // Asked when the request says so and the file exists, and also, whatever the
 // request says, when an earlier source of this batch writes the same output:
 // replacing that would lose the batch's own work without a word.
-bool Batch::MayWrite(Job& job) {
+bool Batch::NeedsQuestion(Job& job) {
   const bool planned = plannedOutputs_.count(job.output) > 0;
   const bool exists = IsFile(job.output);
   if (!planned && exists && request_.existingOutputs == ExistingOutputs::Keep) {
     job.outcome = JobOutcome::Skipped;
-    return true;
+    return false;
   }
-  const bool ask = planned || (exists && request_.existingOutputs == ExistingOutputs::Ask);
-  if (!ask) return true;
-  switch (listener_.AnswerExistingOutput(job.output)) {
+  return planned || (exists && request_.existingOutputs == ExistingOutputs::Ask);
+}
+
+std::optional<OutputAnswer> Batch::Ask(const std::string& output) {
+  const std::uint64_t generation = generation_;
+  phase_ = BatchPhase::AwaitingAnswer;
+  earlyAnswer_.reset();
+  asking_ = true;
+  listener_.AskExistingOutput(output);
+  asking_ = false;
+  if (generation_ != generation) return std::nullopt;
+  if (earlyAnswer_) phase_ = BatchPhase::Info;
+  return std::exchange(earlyAnswer_, std::nullopt);
+}
+
+void Batch::AnswerExistingOutput(OutputAnswer answer) {
+  if (phase_ != BatchPhase::AwaitingAnswer || earlyAnswer_) return;
+  if (asking_) {
+    earlyAnswer_ = answer;
+    return;
+  }
+  phase_ = BatchPhase::Info;
+  if (!TakeAnswer(answer) || !ReadInfo(checkJob_)) return;
+  ++checkJob_;
+  CheckResults();
+}
+
+bool Batch::TakeAnswer(OutputAnswer answer) {
+  Job& job = jobs_[checkJob_];
+  switch (answer) {
     case OutputAnswer::Replace:
       return true;
     case OutputAnswer::Skip:
       job.outcome = JobOutcome::Skipped;
       return true;
     case OutputAnswer::StopBatch:
-      return false;
+      break;
   }
+  Stop(StopReason::OverwriteDeclined, job.output);
   return false;
 }
 
-void Batch::InfoCompleted(const std::string& report) {
-  if (InfoAccepted(jobs_[infoJob_], report)) NextInfo();
+void Batch::CheckResults() {
+  while (checkJob_ < jobs_.size()) {
+    if (!CheckJob(checkJob_)) return;
+    ++checkJob_;
+  }
+  phase_ = BatchPhase::Conversion;
+  // The runners of the ended information runs are done with.
+  for (const std::unique_ptr<Slot>& slot : slots_) slot->runner.reset();
+  encodingOrder_ = EncodingOrder(jobs_, request_.encodersAtOnce);
+  nextEncoding_ = 0;
+  StartEncodings();
 }
 
-// The checks of one information run, in the order the user meets them; false
-// when the batch does not go on from here.
-bool Batch::InfoAccepted(Job& job, const std::string& report) {
+// What makes a job's output impossible to write, whatever the source holds.
+std::optional<StopReason> Batch::OutputProblem(const Job& job) {
   // A source converted into its own folder is named before any question.
-  if (SameFile(job.output, job.source)) return Refuse(infoJob_, StopReason::SameFile);
-  if (IsFolder(job.output)) return Refuse(infoJob_, StopReason::OutputIsFolder);
-  if (!FileNameFits(PathFileName(job.output))) return Refuse(infoJob_, StopReason::NameTooLong);
+  if (SameFile(job.output, job.source)) return StopReason::SameFile;
+  if (IsFolder(job.output)) return StopReason::OutputIsFolder;
+  if (!FileNameFits(PathFileName(job.output))) return StopReason::NameTooLong;
+  return std::nullopt;
+}
+
+void Batch::ScreenEndedRuns() {
+  if (request_.sourceProblems != SourceProblems::StopBatch) return;
+  while (screened_ < jobs_.size() && runEnded_[screened_]) {
+    const Job& job = jobs_[screened_];
+    std::optional<StopReason> problem = OutputProblem(job);
+    if (!problem && !(reports_[screened_] && ReadableReport(job, *reports_[screened_])))
+      problem = StopReason::UnreadableSource;
+    if (problem) {
+      Refuse(screened_, *problem);
+      return;
+    }
+    ++screened_;
+  }
+}
+
+bool Batch::ReadableReport(const Job& job, const std::string& report) const {
+  const std::string said = WithoutPath(report, job.source);
+  if (Contains(said, kUnknownFormatMarker) || Contains(said, kMissingFileMarker)) return false;
+  const std::optional<MediaInfo> media = ParseMediaInfo(said);
+  return media && FitToProfile(request_.profile, *media, said);
+}
+
+bool Batch::CheckJob(std::size_t index) {
+  Job& job = jobs_[index];
+  if (!reports_[index]) return Refuse(index, StopReason::UnreadableSource);
+  if (const std::optional<StopReason> problem = OutputProblem(job)) return Refuse(index, *problem);
   // With nobody to ask, a second source for one output is not converted: it
   // would replace the first one's work.
   if (request_.sourceProblems == SourceProblems::FailFile && plannedOutputs_.count(job.output) > 0)
-    return Refuse(infoJob_, StopReason::OutputTaken);
-  const std::uint64_t generation = generation_;
-  const bool mayWrite = MayWrite(job);
-  // The question may have been open while the batch was cancelled.
-  if (generation_ != generation) return false;
-  if (!mayWrite) {
-    Stop(StopReason::OverwriteDeclined, job.output);
-    return false;
+    return Refuse(index, StopReason::OutputTaken);
+  if (NeedsQuestion(job)) {
+    const std::optional<OutputAnswer> answer = Ask(job.output);
+    if (!answer || !TakeAnswer(*answer)) return false;
   }
+  return ReadInfo(index);
+}
+
+bool Batch::ReadInfo(std::size_t index) {
+  Job& job = jobs_[index];
+  const std::string& report = *reports_[index];
   if (job.outcome == JobOutcome::Skipped) return true;
+  if (!ReadableReport(job, report)) return Refuse(index, StopReason::UnreadableSource);
   // What the encoder says, not what the source's name happens to hold.
   const std::string said = WithoutPath(report, job.source);
-  if (Contains(said, kUnknownFormatMarker) || Contains(said, kMissingFileMarker))
-    return Refuse(infoJob_, StopReason::UnreadableSource);
   job.media = ParseMediaInfo(said);
   job.durationEstimated = Contains(said, kEstimatedDurationMarker);
-  const std::optional<ProfileFit> fit = job.media ? FitToProfile(request_.profile, *job.media, said) : std::nullopt;
-  if (!fit) return Refuse(infoJob_, StopReason::UnreadableSource);
+  const std::optional<ProfileFit> fit = FitToProfile(request_.profile, *job.media, said);
   job.size = fit->size;
   job.capsFrameRate = fit->capsFrameRate;
   job.streamsFit = fit->streamsFit;
@@ -271,16 +378,12 @@ bool Batch::InfoAccepted(Job& job, const std::string& report) {
   return true;
 }
 
-void Batch::NextInfo() {
-  ++infoJob_;
-  RunInfo();
-}
-
 void Batch::StartEncodings() {
   const std::uint64_t generation = generation_;
   const std::size_t wanted = std::max<std::size_t>(request_.encodersAtOnce, 1);
   while (generation_ == generation) {
-    while (nextEncoding_ < jobs_.size() && jobs_[nextEncoding_].outcome != JobOutcome::Pending) ++nextEncoding_;
+    while (nextEncoding_ < encodingOrder_.size() && jobs_[encodingOrder_[nextEncoding_]].outcome != JobOutcome::Pending)
+      ++nextEncoding_;
     Slot* idle = nullptr;
     std::size_t busy = 0;
     for (const std::unique_ptr<Slot>& slot : slots_) {
@@ -289,14 +392,14 @@ void Batch::StartEncodings() {
       else if (!idle)
         idle = slot.get();
     }
-    if (nextEncoding_ >= jobs_.size()) {
+    if (nextEncoding_ >= encodingOrder_.size()) {
       if (busy > 0) return;
       phase_ = BatchPhase::Idle;
       for (const std::unique_ptr<Slot>& slot : slots_) slot->runner.reset();
       return listener_.BatchFinished(jobs_);
     }
     if (busy >= wanted) return;
-    StartEncoding(idle ? *idle : NewSlot(), nextEncoding_++);
+    StartEncoding(idle ? *idle : NewSlot(), encodingOrder_[nextEncoding_++]);
   }
 }
 
@@ -375,7 +478,7 @@ void Batch::AlarmRang(Slot& slot) {
   const Slot::Work work = slot.work;
   const std::size_t job = slot.job;
   slot.Release();
-  if (work == Slot::Work::Info && Refuse(job, StopReason::UnreadableSource)) NextInfo();
+  if (work == Slot::Work::Info) InfoEnded(job, std::nullopt);
   if (work == Slot::Work::Encoding && EndEncoding(slot, JobOutcome::Failed, Failure{FailureKind::Stalled, {}}))
     StartEncodings();
 }

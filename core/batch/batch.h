@@ -1,8 +1,10 @@
 #pragma once
-// A batch: every source's information run first, one after another (they ask
-// the overwrite questions and refuse unreadable sources before anything is
-// encoded), then the encoding runs. The batch moves on only when a runner
-// reports that its command has completed; it never waits.
+// A batch: every source's information run first, as many side by side as
+// encoders may run; then their checks in queue order (they ask the overwrite
+// questions and refuse unreadable sources before anything is encoded); then
+// the encoding runs, the costliest first when several run at once. The batch
+// moves on only when a runner reports that its command has completed, or an
+// answer comes; it never waits.
 
 #include <chrono>
 #include <cstddef>
@@ -25,7 +27,9 @@
 
 namespace vantreo {
 
-enum class BatchPhase { Idle, Info, Conversion };
+// AwaitingAnswer: the batch has asked whether an output may be replaced and
+// runs nothing new until the answer comes.
+enum class BatchPhase { Idle, Info, AwaitingAnswer, Conversion };
 
 // What to do with an output file that exists before the batch.
 enum class ExistingOutputs { Ask, Replace, Keep };
@@ -44,7 +48,7 @@ struct BatchRequest {
   SourceProblems sourceProblems = SourceProblems::StopBatch;
   bool subtitles = false;   // burn in a subtitle file that lies beside a source
   std::string language;     // the character set of 8-bit subtitle files
-  // Encoding runs side by side once the information runs are done.
+  // Information runs, and then encoding runs, side by side.
   std::size_t encodersAtOnce = 1;
   OutputProfile profile = DefaultOutputProfile();  // what every output holds
 };
@@ -99,6 +103,12 @@ struct Job {
   bool durationEstimated = false;     // the encoder guessed the duration from the bit rate
 };
 
+// The order in which the pending jobs are encoded: queue order one at a time;
+// with several at once the costliest first (duration times output pixels), so
+// that a long file given last does not run alone at the end. Equal costs keep
+// queue order.
+std::vector<std::size_t> EncodingOrder(const std::vector<Job>& jobs, std::size_t encodersAtOnce);
+
 // The whole batch's progress as its encoding runs begin: the files still to
 // encode with their durations; the others (failed, kept) count as finished
 // and add no time.
@@ -112,7 +122,9 @@ class BatchListener {
   virtual ~BatchListener() = default;
   // Asked when an output exists and the request says Ask, and whatever the
   // request says when an earlier source of the batch writes the same output.
-  virtual OutputAnswer AnswerExistingOutput(const std::string& output) = 0;
+  // The batch waits in BatchPhase::AwaitingAnswer until
+  // Batch::AnswerExistingOutput is called, from inside this event or later.
+  virtual void AskExistingOutput(const std::string& output) = 0;
   // The checks have passed; the information runs begin.
   virtual void BatchStarted() = 0;
   // The encoding run of jobs[index] begins (or, when its temporary output
@@ -152,6 +164,10 @@ class Batch {
   // call it from inside any of its events.
   void Cancel();
 
+  // The answer to the open question about an output; ignored when no
+  // question is open (none was asked, or the batch was cancelled since).
+  void AnswerExistingOutput(OutputAnswer answer);
+
   void SetLimits(BatchLimits limits) { limits_ = limits; }
 
   BatchPhase Phase() const { return phase_; }
@@ -161,16 +177,38 @@ class Batch {
  private:
   class Slot;
 
-  // Runs the information run of the next source that is a file, or, after
-  // the last source, starts the encoding runs.
-  void RunInfo();
-  void NextInfo();
-  void InfoCompleted(const std::string& report);
-  bool InfoAccepted(Job& job, const std::string& report);
+  // Fills the free slots with the next information runs; once every run has
+  // ended, checks their results.
+  void StartInfos();
+  void InfoCompleted(Slot& slot, const std::string& report);
+  void InfoEnded(std::size_t job, std::optional<std::string> report);
+  // Checks the jobs in queue order from checkJob_ on, then starts the
+  // encoding runs; stops at a question until its answer.
+  void CheckResults();
+  // The checks of one job, in the order the user meets them; false when the
+  // batch does not go on from here (it stopped, or awaits an answer).
+  bool CheckJob(std::size_t index);
+  // The checks after the question: the report read into the job.
+  bool ReadInfo(std::size_t index);
+  static std::optional<StopReason> OutputProblem(const Job& job);
+  // Whether the encoder could read the source: no failure marker in its
+  // words, and a video stream the profile can be made from.
+  bool ReadableReport(const Job& job, const std::string& report) const;
+  // A batch that stops at the first source it cannot convert names that
+  // source as soon as its run and every earlier one have ended, rather than
+  // after runs that would be wasted; the questions still wait for every run.
+  void ScreenEndedRuns();
   // A source that cannot be converted: stops the batch or fails the file, as
   // the request says; true when the batch goes on.
   bool Refuse(std::size_t index, StopReason reason);
-  bool MayWrite(Job& job);
+  // Whether the job's output needs the question before it is written; skips
+  // the job when the request keeps existing outputs.
+  bool NeedsQuestion(Job& job);
+  // Asks about the output; the answer when it came from inside the question,
+  // nothing when the batch waits for it or has ended.
+  std::optional<OutputAnswer> Ask(const std::string& output);
+  // True when the batch goes on with the checked job.
+  bool TakeAnswer(OutputAnswer answer);
   // Fills the free slots with the next sources, or finishes the batch.
   void StartEncodings();
   void StartEncoding(Slot& slot, std::size_t job);
@@ -196,9 +234,22 @@ class Batch {
   // a listener's event knows the batch it belonged to is over.
   std::uint64_t generation_ = 0;
   std::vector<Job> jobs_;
-  std::size_t infoJob_ = 0;
-  std::size_t nextEncoding_ = 0;
-  // Slot 0 runs the information runs; the encoding runs use as many slots as
+  // What each ended information run left for the checks: its report, or
+  // nothing when the source is no file or its run did not end in time.
+  std::vector<std::optional<std::string>> reports_;
+  std::size_t nextInfo_ = 0;   // the next job whose information run starts
+  std::size_t infosEnded_ = 0;
+  std::size_t checkJob_ = 0;   // the job being checked
+  std::vector<bool> runEnded_;  // per job: its information run has ended (or was not needed)
+  std::size_t screened_ = 0;    // jobs before it have been screened (stopping batches only)
+  // True while the listener's question event runs: an answer given from
+  // inside it is kept in earlyAnswer_ and taken up once the event returns,
+  // so that the batch never steps inside its own step.
+  bool asking_ = false;
+  std::optional<OutputAnswer> earlyAnswer_;
+  std::vector<std::size_t> encodingOrder_;
+  std::size_t nextEncoding_ = 0;  // the next place in encodingOrder_
+  // The information runs, and then the encoding runs, use as many slots as
   // the request allows.
   std::vector<std::unique_ptr<Slot>> slots_;
   // Outputs that earlier sources of the batch will write.

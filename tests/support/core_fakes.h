@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,8 +43,17 @@ class FakeRunnerFactory : public RunnerFactory {
   // The events of the runner of commands[command], for runners side by side.
   void Output(std::size_t command, std::string_view piece);
   void Complete(std::size_t command, const std::string& report, int exitStatus);
+  // Completes the information run (a command without "-y") that started
+  // first among those still under way, as information runs side by side end;
+  // false when none is under way.
+  bool CompleteOldestInfo(const std::string& report, int exitStatus);
+  // Forgets the commands given so far.
+  void ClearCommands();
   // The number of runners alive now.
   std::size_t Live() const;
+
+ private:
+  std::set<std::size_t> completed_;  // commands whose completion was given
 };
 
 class FakeRunner : public Runner {
@@ -88,7 +98,13 @@ inline void FakeRunnerFactory::Output(std::string_view piece) {
 }
 
 inline void FakeRunnerFactory::Complete(const std::string& report, int exitStatus) {
-  if (current) current->listener().RunCompleted(report, exitStatus);
+  if (!current) return;
+  for (std::size_t i = runnerOf.size(); i-- > 0;)
+    if (runnerOf[i] == current) {
+      completed_.insert(i);
+      break;
+    }
+  current->listener().RunCompleted(report, exitStatus);
 }
 
 inline void FakeRunnerFactory::Output(std::size_t command, std::string_view piece) {
@@ -96,7 +112,25 @@ inline void FakeRunnerFactory::Output(std::size_t command, std::string_view piec
 }
 
 inline void FakeRunnerFactory::Complete(std::size_t command, const std::string& report, int exitStatus) {
+  completed_.insert(command);
   if (command < runnerOf.size() && runnerOf[command]) runnerOf[command]->listener().RunCompleted(report, exitStatus);
+}
+
+inline bool FakeRunnerFactory::CompleteOldestInfo(const std::string& report, int exitStatus) {
+  for (std::size_t i = 0; i < runnerOf.size(); ++i) {
+    const bool info = commands[i].arguments.empty() || commands[i].arguments.front() != "-y";
+    if (runnerOf[i] && info && !completed_.count(i)) {
+      Complete(i, report, exitStatus);
+      return true;
+    }
+  }
+  return false;
+}
+
+inline void FakeRunnerFactory::ClearCommands() {
+  commands.clear();
+  runnerOf.clear();
+  completed_.clear();
 }
 
 inline std::size_t FakeRunnerFactory::Live() const {
@@ -181,6 +215,15 @@ class FakeAlarmFactory : public AlarmFactory {
     for (std::size_t i = 0; i < alarms.size(); ++i) {
       const std::shared_ptr<State> alarm = alarms[i];
       if (!alarm->setFor) continue;
+      alarm->setFor.reset();
+      alarm->ring();
+    }
+  }
+  // Rings every alarm set for no time at all, as the event loop's next turn would.
+  void RingDueAlarms() {
+    for (std::size_t i = 0; i < alarms.size(); ++i) {
+      const std::shared_ptr<State> alarm = alarms[i];
+      if (alarm->setFor != std::chrono::milliseconds(0)) continue;
       alarm->setFor.reset();
       alarm->ring();
     }

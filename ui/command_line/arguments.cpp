@@ -14,6 +14,8 @@ constexpr std::string_view kTo = "--to";
 constexpr std::string_view kSubtitles = "--subtitles";
 constexpr std::string_view kOverwrite = "--overwrite";
 constexpr std::string_view kJobs = "--jobs";
+constexpr std::string_view kProgress = "--progress";
+constexpr std::string_view kJsonProgress = "json";
 constexpr std::string_view kHelp = "--help";
 constexpr std::string_view kShortHelp = "-h";
 constexpr std::string_view kVersion = "--version";
@@ -93,6 +95,10 @@ Arguments ParseArguments(const std::vector<std::string>& all) {
       const std::optional<int> jobs = value ? JobCount(*value) : std::nullopt;
       if (!jobs) return BadUsage("--jobs needs a whole number from 1 to " + std::to_string(kMostJobs));
       result.convert.jobs = jobs;
+    } else if (IsOption(argument, kProgress)) {
+      const std::optional<std::string> value = OptionValue(all, i, kProgress);
+      if (value != kJsonProgress) return BadUsage("--progress takes json");
+      result.convert.jsonProgress = true;
     } else {
       return BadUsage("unknown option " + argument);
     }
@@ -111,8 +117,8 @@ Arguments ParseArguments(const std::vector<std::string>& all) {
   }
   if (!convert) {
     if (destinationGiven || result.convert.subtitles || result.convert.overwrite || result.convert.jobs ||
-        !result.convert.profile.empty())
-      return BadUsage("--to, --subtitles, --overwrite, --jobs and --profile go with --convert");
+        !result.convert.profile.empty() || result.convert.jsonProgress)
+      return BadUsage("--to, --subtitles, --overwrite, --jobs, --profile and --progress go with --convert");
     result.windowFiles = std::move(files);
     return result;
   }
@@ -127,7 +133,8 @@ std::string UsageText() {
   return "Usage:\n"
          "  vantreo [FILE...]\n"
          "      Open the window, with the files in the queue.\n"
-         "  vantreo --convert [--to DIR] [--subtitles] [--overwrite] [--jobs N] [--profile NAME] FILE...\n"
+         "  vantreo --convert [--to DIR] [--subtitles] [--overwrite] [--jobs N] [--profile NAME] [--progress=json]\n"
+         "          FILE...\n"
          "      Convert the files into DIR without a window.\n"
          "  vantreo --list-profiles\n"
          "      Name the output profiles.\n"
@@ -141,6 +148,7 @@ std::string UsageText() {
          "  --jobs N       encode up to N files at once (default: as the machine allows)\n"
          "  --profile NAME the phones the files are made for, by the id or the name\n"
          "                 --list-profiles shows (default: iphone, every iPhone)\n"
+         "  --progress=json  write the batch's progress as JSON lines on standard output\n"
          "\n"
          "Exit status: 0 when every file converted, 1 when some failed, 2 for bad usage.\n";
 }

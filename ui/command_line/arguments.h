@@ -19,6 +19,7 @@ struct ConvertArguments {
   bool overwrite = false;
   std::optional<int> jobs;  // encoders side by side; nothing: as many as suit the machine
   std::string profile;      // the output profile's id; empty: the default profile
+  bool jsonProgress = false;  // the batch's events as JSON lines on standard output
   std::vector<std::string> files;
 };
 
@@ -32,12 +33,12 @@ struct Arguments {
 
 // Reads the arguments after the program name:
 //   (nothing) or FILE...                                  the window, FILEs queued
-//   --convert [--to DIR] [--subtitles] [--overwrite] [--jobs N] [--profile NAME] FILE...
+//   --convert [--to DIR] [--subtitles] [--overwrite] [--jobs N] [--profile NAME] [--progress=json] FILE...
 //   --help or -h, --version or -V, --list-profiles
 // Options may come in any order before or among the files; "--" ends the
-// options. "--to=DIR", "--jobs=N" and "--profile=NAME" are accepted too. Any
-// other argument that starts with "-" (but "-" alone) is a usage problem,
-// never a file.
+// options. "--to=DIR", "--jobs=N", "--profile=NAME" and "--progress json" are
+// accepted too. Any other argument that starts with "-" (but "-" alone) is a
+// usage problem, never a file.
 Arguments ParseArguments(const std::vector<std::string>& arguments);
 
 // The usage text, for --help and after a usage problem.

@@ -11,6 +11,7 @@
 #include "core/queue/source_queue.h"
 #include "core/settings/settings.h"
 #include "ui/command_line/console_report.h"
+#include "ui/command_line/json_progress.h"
 
 namespace vantreo {
 namespace {
@@ -34,6 +35,7 @@ void ConvertCommand::LoadTexts() {
 }
 
 void ConvertCommand::Start(const ConvertArguments& arguments) {
+  json_ = arguments.jsonProgress;
   LoadTexts();
   // Without --to the files go to the default destination, created when missing.
   const bool byDefault = arguments.destination.empty();
@@ -98,16 +100,22 @@ void ConvertCommand::Finish(int exitStatus) {
   if (barShown_) ports_.console.Write(kClearLine);
   barShown_ = false;
   finished_ = true;
+  Emit(BatchEndedLine(batch_.Jobs(), exitStatus));
   done_(exitStatus);
 }
 
 // Only an output that an earlier file of the same command writes is asked
 // about: the later file is kept out rather than overwrite the earlier one.
-OutputAnswer ConvertCommand::AnswerExistingOutput(const std::string&) { return OutputAnswer::Skip; }
+void ConvertCommand::AskExistingOutput(const std::string&) { batch_.AnswerExistingOutput(OutputAnswer::Skip); }
 
-void ConvertCommand::BatchStarted() {}
+void ConvertCommand::Emit(const std::string& line) {
+  if (json_) ports_.output.Write(line);
+}
 
-void ConvertCommand::EncodingStarted(const std::vector<Job>& jobs, std::size_t) {
+void ConvertCommand::BatchStarted() { Emit(BatchStartedLine(batch_.Jobs(), batch_.Request().encodersAtOnce)); }
+
+void ConvertCommand::EncodingStarted(const std::vector<Job>& jobs, std::size_t index) {
+  Emit(FileStartedLine(jobs, index));
   if (progress_) return DrawBar(true);
   // The first encoding run: the information runs are over, every duration is known.
   progress_.emplace(WholeBatchProgress(jobs));
@@ -115,13 +123,16 @@ void ConvertCommand::EncodingStarted(const std::vector<Job>& jobs, std::size_t) 
   DrawBar(true);
 }
 
-void ConvertCommand::EncodingProgress(const std::vector<Job>&, std::size_t index, const std::vector<double>& times) {
+void ConvertCommand::EncodingProgress(const std::vector<Job>& jobs, std::size_t index,
+                                      const std::vector<double>& times) {
   if (progress_) progress_->SetPosition(index, times.back());
+  if (progress_) Emit(ProgressLine(jobs, index, times.back(), *progress_));
   DrawBar(false);
 }
 
 void ConvertCommand::EncodingEnded(const std::vector<Job>& jobs, std::size_t index) {
   if (progress_) progress_->Finish(index);
+  Emit(FileFinishedLine(jobs, index));
   Print(FileLine(texts_, jobs, index));
 }
 
@@ -131,11 +142,17 @@ void ConvertCommand::BatchStopped(StopReason reason, const std::string& path) {
   Finish(kExitSomeFailed);
 }
 
-void ConvertCommand::JobRefused(const std::vector<Job>& jobs, std::size_t index) { Print(FileLine(texts_, jobs, index)); }
+void ConvertCommand::JobRefused(const std::vector<Job>& jobs, std::size_t index) {
+  Emit(FileFinishedLine(jobs, index));
+  Print(FileLine(texts_, jobs, index));
+}
 
 void ConvertCommand::BatchFinished(const std::vector<Job>& jobs) {
   for (std::size_t i = 0; i < jobs.size(); ++i)
-    if (jobs[i].outcome == JobOutcome::Skipped) Print(FileLine(texts_, jobs, i));
+    if (jobs[i].outcome == JobOutcome::Skipped) {
+      Emit(FileFinishedLine(jobs, i));
+      Print(FileLine(texts_, jobs, i));
+    }
   const std::vector<std::string> failed = FailedSources(jobs);
   if (!failed.empty()) {
     Print("");

@@ -27,6 +27,8 @@ struct ConvertPorts {
   SettingsStore& settings;
   RunnerFactory& runners;
   AlarmFactory& alarms;
+  // Standard output, for "--progress=json".
+  Console& output;
 };
 
 class ConvertCommand : public BatchListener {
@@ -49,7 +51,7 @@ class ConvertCommand : public BatchListener {
 
   const TextLookup& texts() const { return texts_; }
 
-  OutputAnswer AnswerExistingOutput(const std::string& output) override;
+  void AskExistingOutput(const std::string& output) override;
   void BatchStarted() override;
   void EncodingStarted(const std::vector<Job>& jobs, std::size_t index) override;
   void EncodingProgress(const std::vector<Job>& jobs, std::size_t index, const std::vector<double>& times) override;
@@ -65,6 +67,8 @@ class ConvertCommand : public BatchListener {
   void Print(const std::string& line);
   void DrawBar(bool force);
   void Finish(int exitStatus);
+  // A JSON line on standard output, when asked for.
+  void Emit(const std::string& line);
 
   ConvertPorts ports_;
   std::function<void(int)> done_;
@@ -76,6 +80,7 @@ class ConvertCommand : public BatchListener {
   Clock::time_point lastBar_;
   bool barShown_ = false;
   bool finished_ = false;
+  bool json_ = false;
 };
 
 }  // namespace vantreo

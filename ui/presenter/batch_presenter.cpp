@@ -11,14 +11,25 @@
 namespace vantreo {
 
 BatchPresenter::BatchPresenter(Form1Model& form, const TextLookup& texts, Desktop& desktop,
-                               const std::string& siteBaseUrl, std::function<void()> changed)
-    : form_(form), texts_(texts), desktop_(desktop), siteBaseUrl_(siteBaseUrl), changed_(std::move(changed)) {}
+                               const std::string& siteBaseUrl, std::function<void()> changed,
+                               std::function<void()> askLater)
+    : form_(form),
+      texts_(texts),
+      desktop_(desktop),
+      siteBaseUrl_(siteBaseUrl),
+      changed_(std::move(changed)),
+      askLater_(std::move(askLater)) {}
 
 void BatchPresenter::Message(const std::string& text) { desktop_.MessageBox(text, MessageButtons::Ok); }
 
-OutputAnswer BatchPresenter::AnswerExistingOutput(const std::string& output) {
+void BatchPresenter::AskExistingOutput(const std::string& output) {
+  question_ = output;
+  askLater_();
+}
+
+OutputAnswer BatchPresenter::AskOverwrite() {
   const MessageAnswer answer =
-      desktop_.MessageBox(FileMessage(output, texts_.GetText(kKeyOverwriteQuestion)), MessageButtons::YesNo);
+      desktop_.MessageBox(FileMessage(question_, texts_.GetText(kKeyOverwriteQuestion)), MessageButtons::YesNo);
   return answer == MessageAnswer::Yes ? OutputAnswer::Replace : OutputAnswer::StopBatch;
 }
 

@@ -20,11 +20,16 @@ inline constexpr std::size_t kFailuresListedInTheMessage = 10;
 class BatchPresenter : public BatchListener {
  public:
   // siteBaseUrl is read when the how-to page opens; changed is called after
-  // every event that changed the models.
+  // every event that changed the models; askLater is called when the batch
+  // asks the overwrite question, which the window shows with AskOverwrite
+  // once the batch's step has returned.
   BatchPresenter(Form1Model& form, const TextLookup& texts, Desktop& desktop, const std::string& siteBaseUrl,
-                 std::function<void()> changed);
+                 std::function<void()> changed, std::function<void()> askLater);
 
-  OutputAnswer AnswerExistingOutput(const std::string& output) override;
+  // Shows the question the batch asked last and gives the user's answer.
+  OutputAnswer AskOverwrite();
+
+  void AskExistingOutput(const std::string& output) override;
   void BatchStarted() override;
   void EncodingStarted(const std::vector<Job>& jobs, std::size_t index) override;
   void EncodingProgress(const std::vector<Job>& jobs, std::size_t index, const std::vector<double>& times) override;
@@ -44,6 +49,8 @@ class BatchPresenter : public BatchListener {
   Desktop& desktop_;
   const std::string& siteBaseUrl_;
   std::function<void()> changed_;
+  std::function<void()> askLater_;
+  std::string question_;  // the output the batch asked about
   // With several files at once the display follows the whole batch: bar,
   // percentage and remaining time over the sum of the durations, the counter
   // counting finished files.

@@ -689,5 +689,114 @@ INSTANTIATE_TEST_SUITE_P(Signals, StoppedBySignal,
                                            SignalCase{SIGHUP, 128 + SIGHUP}),
                          [](const auto& info) { return std::to_string(info.param.signal); });
 
+// --- Progress as JSON lines ------------------------------------------------
+
+// Reads the JSON lines of a file with Python's strict parsers (the bytes as
+// UTF-8, each line as JSON) and prints one summary line per event.
+constexpr const char* kJsonSummary = R"(import json, sys
+text = open(sys.argv[1], 'rb').read().decode('utf-8')
+assert text.endswith('\n'), 'the last line is unfinished'
+for line in text.split('\n')[:-1]:
+    e = json.loads(line)
+    kind = e['event']
+    if kind == 'batch_started':
+        print(kind, len(e['files']), e['jobs'], *[f.get('source_hex', ascii(f['source'])) for f in e['files']])
+    elif kind == 'file_started':
+        print(kind, e['index'], e['duration'])
+    elif kind == 'progress':
+        print(kind, e['index'], 0 <= e['seconds'] <= e['total'] + 0.5, e['batch_seconds'] <= e['batch_total'] + 0.5)
+    elif kind == 'file_finished':
+        print(kind, e['index'], e['outcome'], e['reason'] or '-')
+    elif kind == 'batch_ended':
+        print(kind, e['files'], e['converted'], e['failed'], e['skipped'], e['exit_status'])
+    else:
+        print('unknown', kind)
+)";
+
+std::string Hex(const std::string& bytes) {
+  std::string hex;
+  for (const char c : bytes) {
+    constexpr const char* kDigits = "0123456789abcdef";
+    hex += kDigits[static_cast<unsigned char>(c) >> 4];
+    hex += kDigits[static_cast<unsigned char>(c) & 0x0F];
+  }
+  return hex;
+}
+
+TEST_F(CommandLine, ProgressAsJsonLinesOnStandardOutput) {
+  // Names with quotes, a backslash and UTF-8, and a file that is no video
+  // whose name is no UTF-8 (Latin-1 "é").
+  const std::string quoted = "say \"hi\" back\\slash \xc3\xa9";
+  const std::string latin1 = "notes \xe9.txt";
+  ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 2, "160x120"));
+  ASSERT_NO_FATAL_FAILURE(Clip(quoted + ".mkv", 1, "160x120"));
+  WriteFile(Src(latin1), "not a video\n");
+  const ChildResult result = Convert({"--convert", "--progress=json", "--jobs", "2", "--to", OutSlash(),
+                                      Src("a.mkv").string(), Src(quoted + ".mkv").string(), Src(latin1).string()});
+  EXPECT_EQ(result.exitStatus, kExitSomeFailed) << result.errors;
+  // The human lines stay on standard error.
+  EXPECT_NE(result.errors.find(ConvertedLine(1, 3, "a.mkv", "a")), std::string::npos) << result.errors;
+  EXPECT_EQ(result.output.find("[1/3]"), std::string::npos);
+
+  WriteFile(folder_.path() / "events.json", result.output);
+  const ChildResult summary = Tool("python3", {"-c", kJsonSummary, (folder_.path() / "events.json").string()});
+  ASSERT_EQ(summary.exitStatus, 0) << summary.errors << result.output;
+  std::vector<std::string> events, progress;
+  for (const std::string& line : Lines(summary.output))
+    (line.rfind("progress ", 0) == 0 ? progress : events).push_back(line);
+  ASSERT_EQ(events.size(), 7u) << summary.output;
+  // Python's ascii() of the decoded names: the quotes and the backslash came through.
+  EXPECT_EQ(events.front(), "batch_started 3 2 '" + Src("a.mkv").string() + "' '" + Src("say \"hi\" back").string() +
+                                "\\\\slash \\xe9.mkv' " + Hex(Src(latin1).string()))
+      << result.output;
+  EXPECT_EQ(events[1], "file_finished 2 failed unreadable_source") << "checks come before encodings";
+  // The two encodings may start and end in either order.
+  EXPECT_EQ(Sorted({events[2], events[3], events[4], events[5]}),
+            Sorted({"file_started 0 2.0", "file_started 1 1.0", "file_finished 0 converted -",
+                    "file_finished 1 converted -"}));
+  EXPECT_EQ(events.back(), "batch_ended 3 2 1 0 1");
+  EXPECT_FALSE(progress.empty()) << "no progress event";
+  for (const std::string& line : progress)
+    EXPECT_TRUE(line.size() > 9 && line.substr(line.size() - 9) == "True True") << line;
+  ExpectPhoneOutput(Output("a"), 160, 120);
+  ExpectPhoneOutput(Output(quoted), 160, 120);
+}
+
+// --- Several machines ------------------------------------------------------
+
+// The README's recipe with GNU parallel, on this machine (-S :), started twice
+// at once over overlapping lists: the exclusive temporaries and the renames
+// leave every output once and whole, and nothing half-written.
+TEST_F(CommandLine, TwoParallelRunsOverOverlappingListsLeaveEveryOutputWhole) {
+  std::vector<std::string> sources;
+  for (const char* name : {"a.mkv", "b.mkv", "c.mkv", "d.mkv"}) {
+    ASSERT_NO_FATAL_FAILURE(Clip(name, 1, "160x120"));
+    sources.push_back(Src(name).string());
+  }
+  const auto recipe = [&](std::vector<std::string> files) {
+    std::vector<std::string> arguments = {"--will-cite", "-S", ":", "-N", "2", kProgram, "--convert", "--jobs", "1",
+                                          "--to", OutSlash(), ":::"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    ChildOptions options;
+    options.arguments = arguments;
+    options.environment = EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"},
+                                          {"XDG_CONFIG_HOME=" + (folder_.path() / "home/config").string(),
+                                           "XDG_DATA_HOME=" + (folder_.path() / "home/data").string()});
+    options.workingFolder = folder_.path().string();
+    return RunChild("parallel", options);
+  };
+  ChildResult first;
+  std::thread other([&] { first = recipe({sources[0], sources[1], sources[2]}); });
+  const ChildResult second = recipe({sources[3], sources[2], sources[1]});
+  other.join();
+  for (const ChildResult* run : {static_cast<const ChildResult*>(&first), &second}) {
+    ASSERT_TRUE(run->started) << "GNU parallel is needed (scripts/install-deps.sh)";
+    EXPECT_EQ(run->exitStatus, 0) << run->errors;
+  }
+  EXPECT_EQ(FileNamesIn(Out()), (std::vector<std::string>{"a.mp4", "b.mp4", "c.mp4", "d.mp4"}));
+  EXPECT_TRUE(TemporaryOutputs().empty());
+  for (const char* name : {"a", "b", "c", "d"}) ExpectPhoneOutput(Output(name), 160, 120);
+}
+
 }  // namespace
 }  // namespace vantreo::test

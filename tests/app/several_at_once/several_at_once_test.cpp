@@ -223,7 +223,7 @@ TEST_F(SeveralAtOnce, TheOverwriteQuestionsAllComeBeforeAnyEncoderStarts) {
     SCOPED_TRACE(question.text);
     EXPECT_EQ(question.encoders, 0u) << "an encoder ran while the question was open";
     EXPECT_EQ(question.temporaryOutputs, std::vector<std::string>{});
-    EXPECT_EQ(question.phase, BatchPhase::Info);
+    EXPECT_EQ(question.phase, BatchPhase::AwaitingAnswer);
   }
   EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ed"));
   for (const char* name : {"a", "b", "c", "d"}) EXPECT_EQ(StreamSummary(Output(name)), kValidOutput) << name;

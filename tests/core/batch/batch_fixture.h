@@ -38,27 +38,32 @@ inline std::string OutcomeList(const std::vector<Job>& jobs) {
 // Writes down the events of a batch as short lines, in order:
 //   "asked OUTPUT", "started", "encoding I", "progress I", "ended I OUTCOME",
 //   "stopped REASON[ PATH]", "finished OUTCOME,OUTCOME...", "refused TEXT".
-// Questions are answered from a script; a question the script does not expect
-// fails the test and stops the batch.
+// Questions are answered from a script, from inside the question's event; a
+// question the script does not expect fails the test and stops the batch.
+// With holdQuestions, questions stay open for the test to answer.
 class RecordingListener : public BatchListener {
  public:
   std::vector<std::string> log;
+  Batch* batch = nullptr;  // the batch the answers go to
   std::deque<OutputAnswer> answers;
+  bool holdQuestions = false;
   std::vector<std::pair<std::size_t, std::vector<double>>> progress;
   std::optional<std::vector<Job>> finishedJobs;
   std::vector<CommandError> refusals;
   // Called after each event is written down, with its line.
   std::function<void(const std::string&)> afterEvent;
 
-  OutputAnswer AnswerExistingOutput(const std::string& output) override {
+  void AskExistingOutput(const std::string& output) override {
     Note("asked " + output);
+    if (holdQuestions) return;
+    ASSERT_NE(batch, nullptr);
     if (answers.empty()) {
       ADD_FAILURE() << "unexpected question about " << output;
-      return OutputAnswer::StopBatch;
+      return batch->AnswerExistingOutput(OutputAnswer::StopBatch);
     }
     const OutputAnswer answer = answers.front();
     answers.pop_front();
-    return answer;
+    batch->AnswerExistingOutput(answer);
   }
   void BatchStarted() override { Note("started"); }
   void EncodingStarted(const std::vector<Job>& jobs, std::size_t index) override {
@@ -173,6 +178,7 @@ inline ::testing::AssertionResult IsTemporaryOf(const std::string& path, const s
 class BatchFixture : public ::testing::Test {
  protected:
   BatchFixture() {
+    listener.batch = &batch;
     std::filesystem::create_directories(folder.path() / "src");
     std::filesystem::create_directories(folder.path() / "out");
   }
@@ -203,8 +209,7 @@ class BatchFixture : public ::testing::Test {
   // with 1 after a report, having been given no output.
   void CompleteInfo(const std::string& report = GoodReport()) {
     ASSERT_EQ(batch.Phase(), BatchPhase::Info);
-    ASSERT_NE(runners.current, nullptr);
-    runners.Complete(report, 1);
+    ASSERT_TRUE(runners.CompleteOldestInfo(report, 1)) << "no information run is under way";
   }
   void CompleteInfoRuns(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) ASSERT_NO_FATAL_FAILURE(CompleteInfo());

@@ -18,14 +18,12 @@ TEST_F(ExistingOutput, AskedOnlyAboutOutputsThatExist) {
   WriteFile(Output("b"), "earlier output of b");
   listener.answers = {OutputAnswer::Replace};
   Start({a, b, c});
-  CompleteInfo();
+  CompleteInfoRuns(2);
   EXPECT_EQ(listener.log, std::vector<std::string>{"started"});
+  // The question comes after every information run, before any encoding run.
   CompleteInfo();
-  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("b")}));
-  // The question comes after b's own information run, before c's.
-  EXPECT_EQ(runners.commands.size(), 3u);
-  EXPECT_EQ(runners.commands.back(), BuildInfoCommand(c));
-  CompleteInfo();
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("b"), "encoding 0"}));
+  EXPECT_EQ(runners.commands.size(), 4u);
   CompleteEncoding("new a");
   CompleteEncoding("new b");
   CompleteEncoding("new c");
@@ -34,13 +32,13 @@ TEST_F(ExistingOutput, AskedOnlyAboutOutputsThatExist) {
   EXPECT_EQ(listener.log.size(), 9u);
 }
 
-TEST_F(ExistingOutput, AnsweredNoEndsTheBatchAfterTheInformationRunsSoFar) {
+TEST_F(ExistingOutput, AnsweredNoEndsTheBatchBeforeAnyEncodingRun) {
   WriteFile(Output("b"), "earlier output");
   listener.answers = {OutputAnswer::StopBatch};
   Start({MakeSource("a.avi"), MakeSource("b.avi"), MakeSource("c.avi")});
-  CompleteInfoRuns(2);
+  CompleteInfoRuns(3);
 
-  EXPECT_EQ(runners.commands.size(), 2u);
+  EXPECT_EQ(runners.commands.size(), 3u);
   EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("b"),
                                                     "stopped OverwriteDeclined " + Output("b")}));
   EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
@@ -142,7 +140,7 @@ TEST_F(ExistingOutput, SameOutputOfTwoSourcesIsAskedWhateverThePolicy) {
   for (const ExistingOutputs policy : kEveryPolicy) {
     SCOPED_TRACE(PolicyName(policy));
     listener.log.clear();
-    runners.commands.clear();
+    runners.ClearCommands();
     listener.answers = {OutputAnswer::StopBatch};
     Start({first, second}, policy);
     CompleteInfoRuns(2);
@@ -183,6 +181,78 @@ TEST_F(ExistingOutput, ExistingOutputWrittenByTwoSourcesIsAskedForEach) {
   CompleteInfoRuns(2);
   EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("a"), "asked " + Output("a"),
                                                     "encoding 0"}));
+}
+
+// The question leaves the batch waiting: nothing new runs until the answer,
+// which may come at any later time.
+TEST_F(ExistingOutput, TheBatchWaitsForTheAnswer) {
+  const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi"), c = MakeSource("c.avi");
+  WriteFile(Output("a"), "earlier output");
+  WriteFile(Output("c"), "earlier output");
+  listener.holdQuestions = true;
+  Start({a, b, c});
+  CompleteInfoRuns(3);
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("a")}));
+  EXPECT_EQ(batch.Phase(), BatchPhase::AwaitingAnswer);
+  EXPECT_EQ(runners.commands.size(), 3u);
+  EXPECT_EQ(alarms.SetCount(), 0u) << "no time limit runs while the user thinks";
+
+  batch.AnswerExistingOutput(OutputAnswer::Replace);
+  EXPECT_EQ(listener.log.back(), "asked " + Output("c"));
+  EXPECT_EQ(batch.Phase(), BatchPhase::AwaitingAnswer);
+  batch.AnswerExistingOutput(OutputAnswer::Skip);
+  EXPECT_EQ(batch.Phase(), BatchPhase::Conversion);
+  EXPECT_EQ(runners.commands.back(), EncodeCommand(a, kSizeOf640x480, RunTemporary()));
+  // A second answer to the same question is ignored.
+  batch.AnswerExistingOutput(OutputAnswer::StopBatch);
+  EXPECT_EQ(batch.Phase(), BatchPhase::Conversion);
+  CompleteEncoding("new a");
+  CompleteEncoding("new b");
+  EXPECT_EQ(FileBytes(Output("a")), "new a");
+  EXPECT_EQ(FileBytes(Output("c")), "earlier output");
+  EXPECT_EQ(listener.log.back(), "finished Converted,Converted,Skipped");
+}
+
+TEST_F(ExistingOutput, AnswersThatComeAfterTheQuestionAreIgnored) {
+  WriteFile(Output("a"), "earlier output");
+  listener.holdQuestions = true;
+  // Before any batch, and during an information run: nothing is asked.
+  batch.AnswerExistingOutput(OutputAnswer::StopBatch);
+  Start({MakeSource("a.avi"), MakeSource("b.avi")});
+  batch.AnswerExistingOutput(OutputAnswer::StopBatch);
+  EXPECT_EQ(batch.Phase(), BatchPhase::Info);
+  CompleteInfoRuns(2);
+  ASSERT_EQ(batch.Phase(), BatchPhase::AwaitingAnswer);
+
+  // Cancelled while waiting: the answer that comes afterwards is ignored.
+  batch.Cancel();
+  EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
+  for (const OutputAnswer answer : {OutputAnswer::Replace, OutputAnswer::Skip, OutputAnswer::StopBatch})
+    batch.AnswerExistingOutput(answer);
+  EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(runners.commands.size(), 2u);
+  EXPECT_EQ(runners.current, nullptr);
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("a")}));
+  EXPECT_EQ(FileBytes(Output("a")), "earlier output");
+}
+
+// Answered from inside the question's event, the batch goes on once that
+// event has returned: the listener never sees a step of the batch inside it.
+TEST_F(ExistingOutput, AnAnswerFromInsideTheQuestionGoesOnAfterIt) {
+  WriteFile(Output("a"), "earlier output");
+  listener.holdQuestions = true;
+  std::size_t commandsInside = 0;
+  listener.afterEvent = [&](const std::string& line) {
+    if (line.rfind("asked", 0) != 0) return;
+    batch.AnswerExistingOutput(OutputAnswer::Skip);
+    EXPECT_EQ(batch.Phase(), BatchPhase::AwaitingAnswer);
+    commandsInside = runners.commands.size();
+  };
+  Start({MakeSource("a.avi"), MakeSource("b.avi")});
+  CompleteInfoRuns(2);
+  EXPECT_EQ(commandsInside, 2u) << "b's encoding run started inside the question";
+  EXPECT_EQ(runners.commands.size(), 3u);
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("a"), "encoding 1"}));
 }
 
 }  // namespace

@@ -75,9 +75,11 @@ TEST_F(Limits, AnInformationRunThatNeverEndsCountsAsAnUnreadableSource) {
   EXPECT_EQ(alarms.alarms.front()->setFor, kInformationLimit);
 
   alarms.RingSetAlarms();
+  EXPECT_EQ(runners.Live(), 1u) << "the hanging run is stopped, b's begins";
+  CompleteInfo();
   EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "stopped UnreadableSource " + a}));
-  EXPECT_EQ(runners.Live(), 0u) << "the hanging run is stopped";
-  EXPECT_EQ(runners.commands.size(), 1u);
+  EXPECT_EQ(runners.Live(), 0u);
+  EXPECT_EQ(runners.commands.size(), 2u);
   EXPECT_EQ(alarms.SetCount(), 0u);
 }
 
@@ -278,6 +280,75 @@ TEST_F(SideBySide, ASkippedFileTakesNoEncoder) {
   Finish(4);
   EXPECT_EQ(listener.log.back(), "finished Converted,Skipped,Converted");
   EXPECT_EQ(FileBytes(Output("s1")), "kept");
+}
+
+// The information runs, too, run side by side; their checks follow in queue
+// order once all have ended, whatever order they ended in.
+TEST_F(SideBySide, InformationRunsSideBySideAreCheckedInQueueOrder) {
+  for (std::size_t i = 0; i < 4; ++i) sources.push_back(MakeSource("s" + std::to_string(i) + ".avi"));
+  BatchRequest request = Request(sources);
+  request.sourceProblems = SourceProblems::FailFile;
+  request.encodersAtOnce = 2;
+  batch.Start(request);
+  ASSERT_EQ(runners.commands.size(), 2u);
+  EXPECT_EQ(runners.commands[1], BuildInfoCommand(sources[1]));
+  EXPECT_EQ(alarms.SetCount(), 2u) << "each run has its own time limit";
+
+  runners.Complete(1, InfoReport("text_renamed"), 1);
+  ASSERT_EQ(runners.commands.size(), 3u) << "s2's run takes the free place";
+  runners.Complete(2, GoodReport(), 1);
+  runners.Complete(0, InfoReport("text_renamed"), 1);
+  EXPECT_EQ(listener.log, std::vector<std::string>{"started"}) << "no check before every run has ended";
+  runners.Complete(3, GoodReport(), 1);
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "refused 0 UnreadableSource",
+                                                    "refused 1 UnreadableSource", "encoding 2", "encoding 3"}));
+}
+
+// With several at once the costliest file (duration times output pixels)
+// starts first; one at a time keeps queue order. Outcomes stay in queue order.
+TEST_F(SideBySide, TheCostliestFilesStartFirst) {
+  // 5 s at 480x360, 60 s at 480x360, an hour at 32x32.
+  const std::vector<std::string> reports = {GoodReport(), InfoReport("avi_mpeg4_mp3_640x480_25_60s"),
+                                            InfoReport("long_1h02m05s_32x32_1fps")};
+  for (std::size_t i = 0; i < 3; ++i) sources.push_back(MakeSource("s" + std::to_string(i) + ".avi"));
+  struct Case {
+    std::size_t atOnce;
+    std::vector<std::size_t> started;
+  };
+  for (const Case& c : {Case{1, {0, 1, 2}}, Case{2, {1, 2, 0}}, Case{3, {1, 2, 0}}}) {
+    SCOPED_TRACE(c.atOnce);
+    runners.ClearCommands();
+    listener.log.clear();
+    BatchRequest request = Request(sources, ExistingOutputs::Replace);
+    request.encodersAtOnce = c.atOnce;
+    batch.Start(request);
+    for (std::size_t i = 0; i < 3; ++i) CompleteInfo(reports[i]);
+    // Each encoding run that ends makes room for the next one.
+    for (std::size_t command = 3; command < runners.commands.size(); ++command) Finish(command);
+    std::vector<std::string> started;
+    for (const std::string& line : listener.log)
+      if (line.rfind("encoding ", 0) == 0) started.push_back(line);
+    std::vector<std::string> expected;
+    for (const std::size_t i : c.started) expected.push_back("encoding " + std::to_string(i));
+    EXPECT_EQ(started, expected);
+    EXPECT_EQ(listener.log.back(), "finished Converted,Converted,Converted");
+  }
+}
+
+TEST(EncodingOrder, OnlyPendingJobsCostliestFirstTiesInQueueOrder) {
+  const auto job = [](double seconds, int width, int height, JobOutcome outcome = JobOutcome::Pending) {
+    Job j;
+    MediaInfo media;
+    media.durationSeconds = seconds;
+    j.media = media;
+    j.size = FrameSize{width, height};
+    j.outcome = outcome;
+    return j;
+  };
+  const std::vector<Job> jobs = {job(10, 480, 360), job(100, 480, 360, JobOutcome::Skipped), job(20, 480, 270),
+                                 job(10, 480, 360), job(60, 32, 32), job(0, 480, 360)};
+  EXPECT_EQ(EncodingOrder(jobs, 1), (std::vector<std::size_t>{0, 2, 3, 4, 5}));
+  EXPECT_EQ(EncodingOrder(jobs, 4), (std::vector<std::size_t>{2, 0, 3, 4, 5}));
 }
 
 }  // namespace

@@ -164,8 +164,11 @@ TEST_P(UnreadableSource, StopsTheBatchNamingTheSourceEvenBeforeGoodOnes) {
   Start({MakeSource("a.avi"), bad, MakeSource("c.avi")});
   CompleteInfo();
   CompleteInfo(GetParam().report());
+  // The checks wait for every information run.
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started"}));
+  CompleteInfo();
 
-  EXPECT_EQ(runners.commands.size(), 2u);
+  EXPECT_EQ(runners.commands.size(), 3u);
   EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "stopped UnreadableSource " + bad}));
   EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
   EXPECT_EQ(runners.current, nullptr);
@@ -189,11 +192,12 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"EmptyReport", [] { return std::string(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SourceChecks, UnreadableFirstSourceStopsBeforeAnyOtherRun) {
-  const std::string a = MakeSource("a.avi");
-  Start({a, MakeSource("b.avi")});
+TEST_F(SourceChecks, UnreadableFirstSourceStopsBeforeAnyEncodingRun) {
+  const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi");
+  Start({a, b});
   CompleteInfo(InfoReport("text_renamed"));
-  EXPECT_EQ(runners.commands, std::vector<CommandLine>{BuildInfoCommand(a)});
+  CompleteInfo();
+  EXPECT_EQ(runners.commands, (std::vector<CommandLine>{BuildInfoCommand(a), BuildInfoCommand(b)}));
   EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "stopped UnreadableSource " + a}));
 }
 

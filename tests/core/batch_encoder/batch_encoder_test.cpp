@@ -38,20 +38,22 @@ namespace {
 class Recorder : public BatchListener {
  public:
   std::vector<std::string> log;
+  Batch* batch = nullptr;  // the batch the answers go to
   std::deque<OutputAnswer> answers;
   std::optional<std::vector<Job>> finishedJobs;
   std::map<std::size_t, std::vector<double>> times;  // progress times per job
   std::function<void(const std::string&)> afterEvent;
 
-  OutputAnswer AnswerExistingOutput(const std::string& output) override {
+  void AskExistingOutput(const std::string& output) override {
     Note("asked " + output);
+    ASSERT_NE(batch, nullptr);
     if (answers.empty()) {
       ADD_FAILURE() << "unexpected question about " << output;
-      return OutputAnswer::StopBatch;
+      return batch->AnswerExistingOutput(OutputAnswer::StopBatch);
     }
     const OutputAnswer answer = answers.front();
     answers.pop_front();
-    return answer;
+    batch->AnswerExistingOutput(answer);
   }
   void BatchStarted() override { Note("started"); }
   void EncodingStarted(const std::vector<Job>&, std::size_t index) override {
@@ -238,6 +240,7 @@ class CoreBatchWithTheEncoder : public ::testing::Test {
 
   CoreBatchWithTheEncoder() {
     EnsureCoreApplication();
+    recorder.batch = &batch;
     std::filesystem::create_directories(folder.path() / "src");
     std::filesystem::create_directories(folder.path() / "out");
     // An empty program folder: the encoder is found on PATH.

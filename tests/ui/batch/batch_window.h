@@ -90,14 +90,19 @@ class BatchDriver {
     ASSERT_EQ(list.Count(), 0);
   }
 
-  // The completion of the command under way, as the runner reports it.
+  // The completion of the command under way, as the runner reports it; then
+  // the event loop's next turn, which shows a question the batch asked.
   void Complete(const std::string& report, int exitStatus = 1) {
     ASSERT_NE(runners.current, nullptr) << "no command runs";
     runners.Complete(report, exitStatus);
+    rig.alarms.RingDueAlarms();
   }
-  // Runs every information run of the queue with a good report.
+  // Ends that many information runs with the report, the oldest first.
   void CompleteInfoRuns(std::size_t count, const std::string& report = GoodReport()) {
-    for (std::size_t i = 0; i < count; ++i) Complete(report);
+    for (std::size_t i = 0; i < count; ++i) {
+      ASSERT_TRUE(runners.CompleteOldestInfo(report, 1)) << "no information run is under way";
+      rig.alarms.RingDueAlarms();
+    }
   }
   // The file the encoding run under way writes, as its command names it.
   std::string TemporaryOutput() const {

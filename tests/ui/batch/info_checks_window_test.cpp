@@ -26,9 +26,9 @@ TEST_F(BatchWindow, OverwriteAnsweredNoEndsTheBatchWithTheCancelledLookAndNoMess
   desktop.answers = {MessageAnswer::No};
   Queue({Source("a.avi"), Source("b.avi"), Source("c.avi")});
   Click("cmdConvert");
-  CompleteInfoRuns(2);
+  CompleteInfoRuns(3);
 
-  EXPECT_EQ(CommandCount(), 2u);
+  EXPECT_EQ(CommandCount(), 3u);
   ASSERT_EQ(desktop.messages.size(), 1u) << "the question only";
   EXPECT_EQ(desktop.messages[0].text, Output("b") + ":\n" + Text("cmdConvert_overwrite"));
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::YesNo);
@@ -49,6 +49,33 @@ TEST_F(BatchWindow, OverwriteAnsweredYesGoesOn) {
   CompleteEncoding("new output");
   EXPECT_EQ(ReadFileText(Output("a")), EncodedFile("new output"));
   EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
+}
+
+// The batch's step that asks ends before the window shows the question: the
+// box opens on the event loop's next turn, and a batch cancelled in between
+// shows none.
+TEST_F(BatchWindow, TheOverwriteQuestionOpensAfterTheBatchStep) {
+  WriteFile(Output("a"), "earlier output");
+  session.form.chkOverwrite.value = 1;
+  for (const bool cancelFirst : {false, true}) {
+    SCOPED_TRACE(cancelFirst ? "cancelled before the question opens" : "answered Yes");
+    desktop.messages.clear();
+    desktop.answers = {MessageAnswer::Yes};
+    ClearQueue();
+    Queue({Source("a.avi")});
+    Click("cmdConvert");
+    runners.Complete(GoodReport(), 1);
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_EQ(session.batch.Phase(), BatchPhase::AwaitingAnswer);
+    if (cancelFirst) {
+      Click("cmdCancel");
+      Click("cmdYes");
+    }
+    rig.alarms.RingDueAlarms();
+    EXPECT_EQ(desktop.messages.size(), cancelFirst ? 0u : 1u);
+    EXPECT_EQ(session.batch.Phase(), cancelFirst ? BatchPhase::Idle : BatchPhase::Conversion);
+    session.batch.Cancel();
+  }
 }
 
 TEST_F(BatchWindow, OverwriteOptionClearedReplacesWithoutQuestion) {
@@ -151,9 +178,12 @@ TEST_P(UnreadableSource, StopsTheBatchNamingTheSourceThenShowsTheCancelledLook) 
   Queue({Source("a.avi"), bad, Source("c.avi")});
   Click("cmdConvert");
   CompleteInfoRuns(1);
-  Complete(GetParam().report);
+  CompleteInfoRuns(1, GetParam().report);
+  // The checks come once every information run has ended.
+  EXPECT_TRUE(desktop.messages.empty());
+  CompleteInfoRuns(1);
 
-  EXPECT_EQ(CommandCount(), 2u);
+  EXPECT_EQ(CommandCount(), 3u);
   ASSERT_EQ(desktop.messages.size(), 1u);
   EXPECT_EQ(desktop.messages[0].text, bad + ":\n" + Text("error_badsource"));
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
@@ -188,7 +218,7 @@ TEST_F(BatchWindow, TheSameOutputOfTwoSourcesIsAskedWhateverTheOption) {
   for (int option : {0, 1}) {
     SCOPED_TRACE(option);
     desktop.messages.clear();
-    runners.commands.clear();
+    runners.ClearCommands();
     ClearQueue();
     session.form.chkOverwrite.value = option;
     desktop.answers = {MessageAnswer::No};

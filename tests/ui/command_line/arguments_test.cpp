@@ -234,6 +234,27 @@ const Form kBadForms[] = {
 };
 INSTANTIATE_TEST_SUITE_P(BadUsage, ArgumentForms, ::testing::ValuesIn(kBadForms));
 
+TEST(ProgressOption, JsonOnlyAndOnlyWithConvert) {
+  for (const std::vector<std::string>& form :
+       {std::vector<std::string>{"--convert", "--to", "/out", "--progress=json", "a.avi"},
+        std::vector<std::string>{"--progress", "json", "--convert", "--to", "/out", "a.avi"}}) {
+    const Arguments read = ParseArguments(form);
+    EXPECT_EQ(read.mode, Arguments::Mode::Convert);
+    EXPECT_TRUE(read.convert.jsonProgress);
+    EXPECT_EQ(read.convert.files, std::vector<std::string>{"a.avi"});
+  }
+  EXPECT_FALSE(ParseArguments({"--convert", "--to", "/out", "a.avi"}).convert.jsonProgress);
+  for (const std::vector<std::string>& form :
+       {std::vector<std::string>{"--convert", "--to", "/out", "--progress=text", "a.avi"},
+        std::vector<std::string>{"--convert", "--to", "/out", "a.avi", "--progress"},
+        std::vector<std::string>{"--progress=json", "a.avi"}}) {
+    const Arguments read = ParseArguments(form);
+    EXPECT_EQ(read.mode, Arguments::Mode::BadUsage) << form.back();
+    EXPECT_NE(read.problem.find("--progress"), std::string::npos) << read.problem;
+  }
+  EXPECT_NE(UsageText().find("\n  --progress=json "), std::string::npos);
+}
+
 TEST(UsageText, NamesEveryFormOptionAndExitStatus) {
   const std::string usage = UsageText();
   for (const char* part : {"--convert", "--to DIR", "--subtitles", "--overwrite", "--jobs N", "--profile NAME",

@@ -138,7 +138,7 @@ class ConvertRig {
 
   void Start(const ConvertArguments& arguments) {
     command = std::make_unique<ConvertCommand>(
-        ConvertPorts{console, system, settings, runners, alarms}, [this](int status) { statuses.push_back(status); },
+        ConvertPorts{console, system, settings, runners, alarms, output}, [this](int status) { statuses.push_back(status); },
         [this] { return now; });
     command->Start(arguments);
   }
@@ -176,11 +176,9 @@ class ConvertRig {
     return std::nullopt;
   }
 
-  // Answers the information run under way.
+  // Answers the oldest information run under way.
   void CompleteInfo(const std::string& report) {
-    ASSERT_NE(runners.current, nullptr) << "no command runs";
-    ASSERT_FALSE(IsEncoding(runners.commands.back())) << "no information run is under way";
-    runners.Complete(report, 1);
+    ASSERT_TRUE(runners.CompleteOldestInfo(report, 1)) << "no information run is under way";
   }
   // The encoder of command writes its file (see EncodedFile) and exits with 0.
   void FinishEncoding(std::size_t command, const std::string& tag = "encoded") {
@@ -216,6 +214,7 @@ class ConvertRig {
 
   TempFolder folder;
   FakeConsole console;
+  FakeConsole output;  // standard output
   FakeSystem system;
   FakeSettings settings;
   FakeRunnerFactory runners;

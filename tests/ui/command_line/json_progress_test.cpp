@@ -1,0 +1,84 @@
+// The JSON lines of "--progress=json": string escaping for any bytes a file
+// name may hold, and the fields of each event.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/command_line/json_progress.h"
+
+namespace vantreo::test {
+namespace {
+
+TEST(JsonString, EscapesWhatJsonNeedsAndReplacesBytesThatAreNoUtf8) {
+  struct Case {
+    std::string bytes;
+    std::string json;
+  };
+  const std::vector<Case> cases = {
+      {"", "\"\""},
+      {"/home/a b.avi", "\"/home/a b.avi\""},
+      {"say \"hi\"\\", "\"say \\\"hi\\\"\\\\\""},
+      {"tab\tnew\nline\r\x01\x1f\x7f", "\"tab\\u0009new\\u000aline\\u000d\\u0001\\u001f\\u007f\""},
+      {std::string("nul\0byte", 8), "\"nul\\u0000byte\""},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xac", "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xac\""},
+      // Latin-1, a cut sequence, an overlong form and a surrogate.
+      {"caf\xe9", "\"caf\xef\xbf\xbd\""},
+      {"end\xe2\x82", "\"end\xef\xbf\xbd\xef\xbf\xbd\""},
+      {"\xc0\xaf", "\"\xef\xbf\xbd\xef\xbf\xbd\""},
+      {"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JsonString(c.bytes), c.json) << c.bytes;
+}
+
+std::vector<Job> TwoJobs() {
+  std::vector<Job> jobs(2);
+  jobs[0].source = "/in/a.avi";
+  jobs[0].output = "/out/a.mp4";
+  jobs[0].media = MediaInfo{12.5, 640, 480, 25};
+  jobs[0].outcome = JobOutcome::Converted;
+  jobs[1].source = "/in/caf\xe9.avi";
+  jobs[1].output = "/out/caf\xe9.mp4";
+  jobs[1].outcome = JobOutcome::Failed;
+  jobs[1].problem = StopReason::UnreadableSource;
+  return jobs;
+}
+
+TEST(JsonLines, EachEventIsOneObjectOnOneLine) {
+  const std::vector<Job> jobs = TwoJobs();
+  EXPECT_EQ(BatchStartedLine(jobs, 4),
+            "{\"event\":\"batch_started\",\"files\":[{\"index\":0,\"source\":\"/in/a.avi\",\"output\":\"/out/a.mp4\"},"
+            "{\"index\":1,\"source\":\"/in/caf\xef\xbf\xbd.avi\",\"source_hex\":\"2f696e2f636166e92e617669\","
+            "\"output\":\"/out/caf\xef\xbf\xbd.mp4\",\"output_hex\":\"2f6f75742f636166e92e6d7034\"}],\"jobs\":4}\n");
+  EXPECT_EQ(FileStartedLine(jobs, 0),
+            "{\"event\":\"file_started\",\"index\":0,\"source\":\"/in/a.avi\",\"output\":\"/out/a.mp4\","
+            "\"duration\":12.50}\n");
+  BatchProgress batch({12.5, 0});
+  batch.SetPosition(0, 2.25);
+  EXPECT_EQ(ProgressLine(jobs, 0, 2.25, batch),
+            "{\"event\":\"progress\",\"index\":0,\"seconds\":2.25,\"total\":12.50,\"batch_seconds\":2.25,"
+            "\"batch_total\":12.50}\n");
+  EXPECT_EQ(FileFinishedLine(jobs, 0),
+            "{\"event\":\"file_finished\",\"index\":0,\"source\":\"/in/a.avi\",\"output\":\"/out/a.mp4\","
+            "\"outcome\":\"converted\",\"reason\":\"\"}\n");
+  EXPECT_NE(FileFinishedLine(jobs, 1).find("\"outcome\":\"failed\",\"reason\":\"unreadable_source\"}\n"),
+            std::string::npos);
+  EXPECT_EQ(BatchEndedLine(jobs, 1),
+            "{\"event\":\"batch_ended\",\"files\":2,\"converted\":1,\"failed\":1,\"skipped\":0,\"exit_status\":1}\n");
+}
+
+TEST(JsonLines, ReasonSaysWhyAFileFailedOrWasKept) {
+  Job job;
+  EXPECT_EQ(ReasonText(job), "");
+  job.outcome = JobOutcome::Failed;
+  EXPECT_EQ(ReasonText(job), "encoding_failed");
+  job.problem = StopReason::OutputTaken;
+  EXPECT_EQ(ReasonText(job), "output_taken");
+  Job kept;
+  kept.outcome = JobOutcome::Skipped;
+  EXPECT_EQ(ReasonText(kept), "output_exists");
+}
+
+}  // namespace
+}  // namespace vantreo::test
