@@ -217,7 +217,7 @@ void Batch::StartInfos() {
     const std::uint64_t generation = generation_;
     Run(slot, BuildInfoCommand(jobs_[index].source));
     // A refused command leaves the batch in its phase until it is cancelled.
-    if (generation_ != generation || slot.work == Slot::Work::Refused) return;
+    if (generation_ != generation) return;
   }
   if (infosEnded_ == jobs_.size()) return CheckResults();
   ScreenEndedRuns();
@@ -229,7 +229,9 @@ void Batch::InfoEnded(std::size_t job, std::optional<std::string> report) {
   reports_[job] = std::move(report);
   runEnded_[job] = true;
   ++infosEnded_;
-  StartInfos();
+  const std::uint64_t generation = generation_;
+  if (infosEnded_ < jobs_.size()) ScreenEndedRuns();
+  if (generation_ == generation) StartInfos();
 }
 
 void Batch::Stop(StopReason reason, const std::string& path) {

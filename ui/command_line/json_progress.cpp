@@ -70,8 +70,30 @@ std::string StopReasonText(StopReason reason) {
       return "output_is_folder";
     case StopReason::OutputTaken:
       return "output_taken";
+    case StopReason::NameTooLong:
+      return "name_too_long";
   }
   return "unknown";
+}
+
+std::string FailureKindText(FailureKind kind) {
+  switch (kind) {
+    case FailureKind::EncoderFailed:
+      return "encoding_failed";
+    case FailureKind::Stalled:
+      return "stalled";
+    case FailureKind::CouldNotStart:
+      return "could_not_start";
+    case FailureKind::OutputTaken:
+      return "output_name_taken";
+    case FailureKind::NotWhole:
+      return "output_not_whole";
+    case FailureKind::SourceEndedEarly:
+      return "source_ended_early";
+    case FailureKind::OutOfSpace:
+      return "out_of_space";
+  }
+  return "encoding_failed";
 }
 
 std::size_t Count(const std::vector<Job>& jobs, JobOutcome outcome) {
@@ -110,6 +132,7 @@ std::string JsonString(std::string_view bytes) {
 
 std::string ReasonText(const Job& job) {
   if (job.problem) return StopReasonText(*job.problem);
+  if (job.failure) return FailureKindText(job.failure->kind);
   if (job.outcome == JobOutcome::Failed) return "encoding_failed";
   if (job.outcome == JobOutcome::Skipped) return "output_exists";
   return "";
@@ -137,7 +160,8 @@ std::string ProgressLine(const std::vector<Job>& jobs, std::size_t index, double
 
 std::string FileFinishedLine(const std::vector<Job>& jobs, std::size_t index) {
   return "{\"event\":\"file_finished\"," + FileFields(jobs, index) + ",\"outcome\":\"" +
-         OutcomeText(jobs[index].outcome) + "\",\"reason\":" + JsonString(ReasonText(jobs[index])) + "}\n";
+         OutcomeText(jobs[index].outcome) + "\",\"reason\":" + JsonString(ReasonText(jobs[index])) +
+         ",\"detail\":" + JsonString(jobs[index].failure ? jobs[index].failure->detail : std::string()) + "}\n";
 }
 
 std::string BatchEndedLine(const std::vector<Job>& jobs, int exitStatus) {

@@ -263,15 +263,16 @@ TEST_F(BatchRun, CompletionFromAReleasedRunnerChangesNothing) {
 
 TEST_F(BatchRun, CompletionAfterAStopChangesNothing) {
   Start({MakeSource("a.avi"), MakeSource("b.avi")});
-  CompleteInfo(InfoReport("text_renamed"));
   RunnerListener& lastListener = runners.current->listener();
-  CompleteInfo();
+  // The window's batch stops at the first unreadable source as soon as its
+  // run has ended: b's run would be wasted.
+  CompleteInfo(InfoReport("text_renamed"));
   ASSERT_EQ(listener.log.back(), "stopped UnreadableSource " + Source("a.avi"));
   const std::vector<std::string> log = listener.log;
 
   lastListener.RunCompleted(GoodReport(), 1);
   EXPECT_EQ(listener.log, log);
-  EXPECT_EQ(runners.commands.size(), 2u);
+  EXPECT_EQ(runners.commands.size(), 1u);
   EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
 }
 

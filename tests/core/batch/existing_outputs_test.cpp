@@ -208,7 +208,7 @@ TEST_F(ExistingOutput, TheBatchWaitsForTheAnswer) {
   EXPECT_EQ(batch.Phase(), BatchPhase::Conversion);
   CompleteEncoding("new a");
   CompleteEncoding("new b");
-  EXPECT_EQ(FileBytes(Output("a")), "new a");
+  EXPECT_EQ(FileBytes(Output("a")), EncodedFile("new a"));
   EXPECT_EQ(FileBytes(Output("c")), "earlier output");
   EXPECT_EQ(listener.log.back(), "finished Converted,Converted,Skipped");
 }

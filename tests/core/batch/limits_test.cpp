@@ -75,11 +75,9 @@ TEST_F(Limits, AnInformationRunThatNeverEndsCountsAsAnUnreadableSource) {
   EXPECT_EQ(alarms.alarms.front()->setFor, kInformationLimit);
 
   alarms.RingSetAlarms();
-  EXPECT_EQ(runners.Live(), 1u) << "the hanging run is stopped, b's begins";
-  CompleteInfo();
   EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "stopped UnreadableSource " + a}));
-  EXPECT_EQ(runners.Live(), 0u);
-  EXPECT_EQ(runners.commands.size(), 2u);
+  EXPECT_EQ(runners.Live(), 0u) << "the hanging run is stopped";
+  EXPECT_EQ(runners.commands.size(), 1u);
   EXPECT_EQ(alarms.SetCount(), 0u);
 }
 
@@ -200,8 +198,14 @@ class SideBySide : public BatchFixture {
     CompleteInfoRuns(count);
   }
   // The encoder of commands[command] writes its file and exits.
+  // The encoder of that command writes a whole MP4 as long as its source.
   void Finish(std::size_t command, int exitStatus = 0) {
-    WriteFile(runners.commands[command].arguments.back(), EncodedFile());
+    const std::string& temporary = runners.commands[command].arguments.back();
+    double seconds = 5;
+    for (const Job& job : batch.Jobs())
+      if (temporary.find("/." + PathFileName(job.output) + ".") != std::string::npos && job.media)
+        seconds = job.media->durationSeconds;
+    WriteFile(temporary, EncodedFile("encoded", seconds));
     runners.Complete(command, "", exitStatus);
   }
   std::vector<std::string> sources;

@@ -46,7 +46,7 @@ TEST_F(ProfileBatch, StreamsThatFitAreCopied) {
   EXPECT_EQ(runners.commands.back(), Expected(a, "iphone-hd", {1280, 720}, true));
   EXPECT_TRUE(batch.Jobs()[0].streamsFit);
   CompleteEncoding("copied");
-  EXPECT_EQ(FileBytes(Output("a")), "copied");
+  EXPECT_EQ(FileBytes(Output("a")), EncodedFile("copied"));
 }
 
 TEST_F(ProfileBatch, OtherStreamsAreEncodedAtTheProfilesSize) {

@@ -163,12 +163,11 @@ TEST_P(UnreadableSource, StopsTheBatchNamingTheSourceEvenBeforeGoodOnes) {
   const std::string bad = MakeSource("b.avi");
   Start({MakeSource("a.avi"), bad, MakeSource("c.avi")});
   CompleteInfo();
+  // The source is named as soon as its run and those before it have ended:
+  // c's run would be wasted.
   CompleteInfo(GetParam().report());
-  // The checks wait for every information run.
-  EXPECT_EQ(listener.log, (std::vector<std::string>{"started"}));
-  CompleteInfo();
 
-  EXPECT_EQ(runners.commands.size(), 3u);
+  EXPECT_EQ(runners.commands.size(), 2u);
   EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "stopped UnreadableSource " + bad}));
   EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
   EXPECT_EQ(runners.current, nullptr);
@@ -196,8 +195,7 @@ TEST_F(SourceChecks, UnreadableFirstSourceStopsBeforeAnyEncodingRun) {
   const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi");
   Start({a, b});
   CompleteInfo(InfoReport("text_renamed"));
-  CompleteInfo();
-  EXPECT_EQ(runners.commands, (std::vector<CommandLine>{BuildInfoCommand(a), BuildInfoCommand(b)}));
+  EXPECT_EQ(runners.commands, (std::vector<CommandLine>{BuildInfoCommand(a)}));
   EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "stopped UnreadableSource " + a}));
 }
 

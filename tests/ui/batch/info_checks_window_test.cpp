@@ -178,12 +178,10 @@ TEST_P(UnreadableSource, StopsTheBatchNamingTheSourceThenShowsTheCancelledLook) 
   Queue({Source("a.avi"), bad, Source("c.avi")});
   Click("cmdConvert");
   CompleteInfoRuns(1);
+  // Named as soon as its run and those before it have ended.
   CompleteInfoRuns(1, GetParam().report);
-  // The checks come once every information run has ended.
-  EXPECT_TRUE(desktop.messages.empty());
-  CompleteInfoRuns(1);
 
-  EXPECT_EQ(CommandCount(), 3u);
+  EXPECT_EQ(CommandCount(), 2u);
   ASSERT_EQ(desktop.messages.size(), 1u);
   EXPECT_EQ(desktop.messages[0].text, bad + ":\n" + Text("error_badsource"));
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);

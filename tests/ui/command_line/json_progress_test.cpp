@@ -61,8 +61,8 @@ TEST(JsonLines, EachEventIsOneObjectOnOneLine) {
             "\"batch_total\":12.50}\n");
   EXPECT_EQ(FileFinishedLine(jobs, 0),
             "{\"event\":\"file_finished\",\"index\":0,\"source\":\"/in/a.avi\",\"output\":\"/out/a.mp4\","
-            "\"outcome\":\"converted\",\"reason\":\"\"}\n");
-  EXPECT_NE(FileFinishedLine(jobs, 1).find("\"outcome\":\"failed\",\"reason\":\"unreadable_source\"}\n"),
+            "\"outcome\":\"converted\",\"reason\":\"\",\"detail\":\"\"}\n");
+  EXPECT_NE(FileFinishedLine(jobs, 1).find("\"outcome\":\"failed\",\"reason\":\"unreadable_source\",\"detail\":\"\"}\n"),
             std::string::npos);
   EXPECT_EQ(BatchEndedLine(jobs, 1),
             "{\"event\":\"batch_ended\",\"files\":2,\"converted\":1,\"failed\":1,\"skipped\":0,\"exit_status\":1}\n");
@@ -73,6 +73,10 @@ TEST(JsonLines, ReasonSaysWhyAFileFailedOrWasKept) {
   EXPECT_EQ(ReasonText(job), "");
   job.outcome = JobOutcome::Failed;
   EXPECT_EQ(ReasonText(job), "encoding_failed");
+  job.failure = Failure{FailureKind::OutOfSpace, "No space left on device"};
+  EXPECT_EQ(ReasonText(job), "out_of_space");
+  EXPECT_NE(FileFinishedLine({job}, 0).find("\"reason\":\"out_of_space\",\"detail\":\"No space left on device\""),
+            std::string::npos);
   job.problem = StopReason::OutputTaken;
   EXPECT_EQ(ReasonText(job), "output_taken");
   Job kept;
