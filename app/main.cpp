@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Vantreo"));
   // Ties the window to its menu entry (and icon) on the desktop.
   QApplication::setDesktopFileName(QStringLiteral("vantreo"));
-  // What is left once Qt has taken its own options: files to open.
-  std::vector<std::string> rest;
-  for (const QString& argument : QApplication::arguments().mid(1)) rest.push_back(argument.toStdString());
+  // What is left once Qt has taken its own options (it removes them from
+  // argv): files to open, as the very bytes given, whatever their encoding.
+  const std::vector<std::string> rest(argv + 1, argv + argc);
   const vantreo::Arguments arguments = vantreo::ParseArguments(rest);
   if (arguments.mode == vantreo::Arguments::Mode::BadUsage) return BadUsage(arguments.problem);
 
