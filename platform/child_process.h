@@ -20,12 +20,13 @@ namespace vantreo {
 class ChildProcess : public QObject {
   Q_OBJECT
  public:
-  // Starts program (a path) with the arguments; the text of errno and the
-  // number when it cannot start (the exec failure included).
+  // Why the program could not start: the text of errno, and errno.
   struct StartError {
     std::string description;
     int number = 0;
   };
+  // Starts program (a path) with the arguments and returns once it runs (or
+  // has failed to: a failed exec is a StartError too).
   static std::variant<std::unique_ptr<ChildProcess>, StartError> Start(const std::string& program,
                                                                        const std::vector<std::string>& arguments);
 
