@@ -17,6 +17,12 @@ namespace vantreo {
 namespace {
 
 constexpr std::size_t kReadSize = 64 * 1024;
+// A read while it runs stops after this much, so that a flood of output never
+// holds the event loop; the rest waits for the next turn.
+constexpr std::size_t kReadLimitWhileRunning = 4 * kReadSize;
+// Once it has ended, its pipe holds at most what a pipe can (1 MiB unless
+// the system allows more); this much is taken.
+constexpr std::size_t kReadLimitAtEnd = 16 * kReadSize;
 constexpr int kCrashedExitStatus = -1;
 
 // Runs in the forked child, so only calls that are safe after a fork in a
@@ -124,7 +130,7 @@ std::variant<std::unique_ptr<ChildProcess>, ChildProcess::StartError> ChildProce
 ChildProcess::ChildProcess(pid_t pid, int output, int pidfd) : pid_(pid), output_(output), pidfd_(pidfd) {
   outputNotifier_ = new QSocketNotifier(output_, QSocketNotifier::Read, this);
   connect(outputNotifier_, &QSocketNotifier::activated, this, [this] {
-    if (ReadOutput()) emit OutputReady();
+    if (ReadOutput(kReadLimitWhileRunning)) emit OutputReady();
   });
   // A process descriptor turns readable when the process ends.
   endNotifier_ = new QSocketNotifier(pidfd_, QSocketNotifier::Read, this);
@@ -143,13 +149,14 @@ ChildProcess::~ChildProcess() {
   CloseDescriptor(pidfd_);
 }
 
-bool ChildProcess::ReadOutput() {
+bool ChildProcess::ReadOutput(std::size_t limit) {
   bool any = false;
   char chunk[kReadSize];
-  while (output_ >= 0) {
+  for (std::size_t taken = 0; output_ >= 0 && taken < limit;) {
     const ssize_t got = read(output_, chunk, sizeof chunk);
     if (got > 0) {
       buffered_.append(chunk, static_cast<std::size_t>(got));
+      taken += static_cast<std::size_t>(got);
       any = true;
     } else if (got < 0 && errno == EINTR) {
       continue;
@@ -163,10 +170,7 @@ bool ChildProcess::ReadOutput() {
   return any;
 }
 
-std::string ChildProcess::TakeOutput() {
-  ReadOutput();
-  return std::exchange(buffered_, {});
-}
+std::string ChildProcess::TakeOutput() { return std::exchange(buffered_, {}); }
 
 void ChildProcess::CloseOutput() {
   DropNotifier(outputNotifier_);
@@ -187,7 +191,7 @@ bool ChildProcess::Reap(int waitMs) {
   exitStatus_ = reaped == pid_ ? ExitStatusOf(status) : kCrashedExitStatus;
   // What it wrote is in the pipe by now; what others of its group write
   // later belongs to no command.
-  ReadOutput();
+  ReadOutput(kReadLimitAtEnd);
   CloseOutput();
   DropNotifier(endNotifier_);
   CloseDescriptor(pidfd_);

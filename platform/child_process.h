@@ -41,8 +41,8 @@ class ChildProcess : public QObject {
   // The exit status once it has ended; -1 when it crashed or was killed.
   int ExitStatus() const { return exitStatus_; }
 
-  // Everything it wrote that has not been taken yet (once it has ended:
-  // the rest of what it wrote).
+  // What it wrote that has not been taken yet, as read at its last
+  // OutputReady (once it has ended: all the rest of what it wrote).
   std::string TakeOutput();
   // Nobody reads it any more: what it writes from now on is dropped.
   void CloseOutput();
@@ -56,8 +56,9 @@ class ChildProcess : public QObject {
 
  private:
   ChildProcess(pid_t pid, int output, int pidfd);
-  // Reads what is waiting in the pipe; true when there was something.
-  bool ReadOutput();
+  // Reads what is waiting in the pipe, up to limit bytes; true when there
+  // was something.
+  bool ReadOutput(std::size_t limit);
   // Reaps the process once it has ended, waiting up to waitMs for that; true
   // when it was reaped now.
   bool Reap(int waitMs);
