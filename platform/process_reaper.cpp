@@ -16,10 +16,10 @@ constexpr int kFinalWaitMs = 1000;
 
 ProcessReaper* g_reaper = nullptr;
 
-// The group the process leads; 0 for a process that no longer runs (a zero id
-// would name the program's own group, so it never reaches kill()).
-pid_t GroupOf(const QProcess& process) {
-  return process.state() == QProcess::NotRunning ? 0 : static_cast<pid_t>(process.processId());
+// Signals the group the process leads; never once it has been reaped (its id
+// may name another group by then, and a zero id the program's own).
+void SignalGroup(const ChildProcess& process, int signal) {
+  if (const pid_t group = process.Group(); group > 0) kill(-group, signal);
 }
 
 }  // namespace
@@ -29,13 +29,12 @@ ProcessReaper* ProcessReaper::Instance() {
   return g_reaper;
 }
 
-void ProcessReaper::EndProcess(std::unique_ptr<QProcess> owned, std::vector<std::function<void()>> tasks) {
-  QProcess* process = owned.release();
+void ProcessReaper::EndProcess(std::unique_ptr<ChildProcess> owned, std::vector<std::function<void()>> tasks) {
+  ChildProcess* process = owned.release();
   process->disconnect();
   // Its output is read by nobody now.
-  process->closeReadChannel(QProcess::StandardOutput);
-  const pid_t group = GroupOf(*process);
-  if (group <= 0) {
+  process->CloseOutput();
+  if (!process->Running()) {
     process->deleteLater();
     for (const std::function<void()>& task : tasks) task();
     return;
@@ -43,13 +42,13 @@ void ProcessReaper::EndProcess(std::unique_ptr<QProcess> owned, std::vector<std:
   ProcessReaper* reaper = Instance();
   process->setParent(reaper);
   reaper->tasks_[process] = std::move(tasks);
-  connect(process, &QProcess::finished, reaper, [reaper, process] { reaper->Ended(process); });
-  kill(-group, SIGTERM);
+  connect(process, &ChildProcess::Ended, reaper, [reaper, process] { reaper->Ended(process); });
+  SignalGroup(*process, SIGTERM);
   // Members that ignore SIGTERM, or outlive the leader, are killed later.
-  QTimer::singleShot(kTerminateGraceMs, process, [group] { kill(-group, SIGKILL); });
+  QTimer::singleShot(kTerminateGraceMs, process, [process] { SignalGroup(*process, SIGKILL); });
 }
 
-void ProcessReaper::Ended(QProcess* process) {
+void ProcessReaper::Ended(ChildProcess* process) {
   const auto found = tasks_.find(process);
   if (found == tasks_.end()) return;
   const std::vector<std::function<void()>> tasks = std::move(found->second);
@@ -58,12 +57,13 @@ void ProcessReaper::Ended(QProcess* process) {
   for (const std::function<void()>& task : tasks) task();
 }
 
-int ProcessReaper::Pending() { return g_reaper ? static_cast<int>(g_reaper->children().size()) : 0; }
+int ProcessReaper::Pending() { return g_reaper ? static_cast<int>(g_reaper->tasks_.size()) : 0; }
 
 ProcessReaper::~ProcessReaper() {
-  for (QProcess* process : findChildren<QProcess*>(QString(), Qt::FindDirectChildrenOnly)) {
-    if (const pid_t group = GroupOf(*process); group > 0) kill(-group, SIGKILL);
-    process->waitForFinished(kFinalWaitMs);
+  for (ChildProcess* process : findChildren<ChildProcess*>(QString(), Qt::FindDirectChildrenOnly)) {
+    process->disconnect(this);
+    SignalGroup(*process, SIGKILL);
+    process->WaitForEnd(kFinalWaitMs);
     Ended(process);
   }
   g_reaper = nullptr;

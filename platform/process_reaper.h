@@ -4,12 +4,13 @@
 // after a grace period, and is reaped whenever it has ended.
 
 #include <QObject>
-#include <QProcess>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
+
+#include "platform/child_process.h"
 
 namespace vantreo {
 
@@ -19,7 +20,7 @@ class ProcessReaper : public QObject {
   // Takes the process, which leads its own process group, and ends it. When
   // the application ends first, everything still running is killed then.
   // The tasks run once it has ended (at once when it no longer runs).
-  static void EndProcess(std::unique_ptr<QProcess> process, std::vector<std::function<void()>> tasks = {});
+  static void EndProcess(std::unique_ptr<ChildProcess> process, std::vector<std::function<void()>> tasks = {});
 
   // Processes handed over and not yet reaped.
   static int Pending();
@@ -29,9 +30,9 @@ class ProcessReaper : public QObject {
  private:
   explicit ProcessReaper(QObject* parent) : QObject(parent) {}
   static ProcessReaper* Instance();
-  void Ended(QProcess* process);
+  void Ended(ChildProcess* process);
 
-  std::map<QProcess*, std::vector<std::function<void()>>> tasks_;
+  std::map<ChildProcess*, std::vector<std::function<void()>>> tasks_;
 };
 
 }  // namespace vantreo

@@ -1,15 +1,11 @@
 #include "platform/qt_runner.h"
 
 #include <QPointer>
-#include <QStringList>
-
-#include <signal.h>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/text/utf8.h"
@@ -22,12 +18,6 @@ namespace {
 
 constexpr const char* kErrorSource = "Vantreo runner";
 constexpr int kFileNotFoundNumber = ENOENT;
-constexpr int kCannotStartNumber = ENOEXEC;
-constexpr int kCrashedExitStatus = -1;
-
-// Starting is quick on Linux (the fork and exec happen inside QProcess::start);
-// the wait only collects an exec failure.
-constexpr int kStartWaitMs = 5000;
 
 std::string SearchPath() {
   const char* path = std::getenv("PATH");
@@ -49,42 +39,20 @@ std::optional<CommandError> QtRunner::Run(const CommandLine& command) {
     return CommandError{"File not found: " + command.program, kErrorSource, kFileNotFoundNumber,
                         CommandError::NotFound{command.program, programFolder_, searchPath}};
 
-  QStringList arguments;
-  for (const std::string& argument : command.arguments) arguments << QString::fromStdString(argument);
-  process_.reset(new QProcess);
-  process_->setProgram(QString::fromStdString(*program));
-  process_->setArguments(arguments);
-  process_->setProcessChannelMode(QProcess::MergedChannels);
-  process_->setStandardInputFile(QProcess::nullDevice());
-  // A session of its own makes the command the leader of a process group, so
-  // that stopping it reaches everything it started. It dies with the program
-  // (even with one killed outright), so that no encoder ever outlives it.
-  const pid_t parent = getpid();
-  process_->setChildProcessModifier([parent] {
-    setsid();
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    // The command line ignores SIGPIPE; the encoder gets the usual behaviour.
-    signal(SIGPIPE, SIG_DFL);
-    // The program may have died between the fork and the line above.
-    if (getppid() != parent) _exit(127);
-  });
-  process_->start();
-  if (!process_->waitForStarted(kStartWaitMs)) {
-    CommandError error{"Cannot start " + *program + ": " + process_->errorString().toStdString(),
-                       kErrorSource, kCannotStartNumber};
-    EndCommand();
-    return error;
-  }
+  std::variant<std::unique_ptr<ChildProcess>, ChildProcess::StartError> started =
+      ChildProcess::Start(*program, command.arguments);
+  if (const auto* error = std::get_if<ChildProcess::StartError>(&started))
+    return CommandError{"Cannot start " + *program + ": " + error->description, kErrorSource, error->number};
+  process_.reset(std::get<std::unique_ptr<ChildProcess>>(started).release());
 
   receiver_ = std::make_unique<QObject>();
-  QObject::connect(process_.get(), &QProcess::readyRead, receiver_.get(), [this] { OnReadyRead(); });
-  QObject::connect(process_.get(), &QProcess::finished, receiver_.get(),
-                   [this](int exitCode, QProcess::ExitStatus exitStatus) { OnFinished(exitCode, exitStatus); });
+  QObject::connect(process_.get(), &ChildProcess::OutputReady, receiver_.get(), [this] { OnReadyRead(); });
+  QObject::connect(process_.get(), &ChildProcess::Ended, receiver_.get(), [this] { OnFinished(); });
   return std::nullopt;
 }
 
 void QtRunner::WhenEnded(std::function<void()> task) {
-  if (process_ && process_->state() != QProcess::NotRunning)
+  if (process_ && process_->Running())
     whenEnded_.push_back(std::move(task));
   else
     task();
@@ -95,11 +63,11 @@ void QtRunner::OnReadyRead() {
   if (!piece.empty()) listener_.RunOutput(piece);
 }
 
-void QtRunner::OnFinished(int exitCode, QProcess::ExitStatus exitStatus) {
+void QtRunner::OnFinished() {
   // The end of the output goes out whole, even a character cut short.
   const std::string piece = ReadCompletePiece() + std::exchange(pending_, {});
   const std::string text = std::exchange(report_, ReportBuffer()).Text();
-  const int status = exitStatus == QProcess::NormalExit ? exitCode : kCrashedExitStatus;
+  const int status = process_->ExitStatus();
   // Either handler may release this runner: after a call, only locals are used.
   RunnerListener& listener = listener_;
   if (!piece.empty()) {
@@ -111,9 +79,9 @@ void QtRunner::OnFinished(int exitCode, QProcess::ExitStatus exitStatus) {
 }
 
 std::string QtRunner::ReadCompletePiece() {
-  const QByteArray bytes = process_->readAll();
-  report_.Append(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  pending_.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  const std::string bytes = process_->TakeOutput();
+  report_.Append(bytes);
+  pending_ += bytes;
   const std::size_t complete = CompleteUtf8Length(pending_);
   std::string piece = pending_.substr(0, complete);
   pending_.erase(0, complete);
@@ -124,7 +92,7 @@ void QtRunner::EndCommand() {
   receiver_.reset();
   std::vector<std::function<void()>> tasks = std::exchange(whenEnded_, {});
   if (process_)
-    ProcessReaper::EndProcess(std::unique_ptr<QProcess>(process_.release()), std::move(tasks));
+    ProcessReaper::EndProcess(std::unique_ptr<ChildProcess>(process_.release()), std::move(tasks));
   else
     for (const std::function<void()>& task : tasks) task();
   report_ = ReportBuffer();

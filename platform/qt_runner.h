@@ -1,10 +1,9 @@
 #pragma once
-// The runner of encoder commands: starts the program with QProcess (never
-// through a shell) and hands its merged console text to the listener as it
-// arrives.
+// The runner of encoder commands: starts the program with its arguments as
+// the very bytes given (never through a shell) and hands its merged console
+// text to the listener as it arrives.
 
 #include <QObject>
-#include <QProcess>
 
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 
 #include "core/batch/report_buffer.h"
 #include "core/batch/runner.h"
+#include "platform/child_process.h"
 
 namespace vantreo {
 
@@ -32,11 +32,11 @@ class QtRunner : public Runner {
   // The process may be released from inside one of its own signals (a completion
   // handler that replaces this runner), so it is deleted later by the event loop.
   struct LaterDeleter {
-    void operator()(QProcess* process) const { process->deleteLater(); }
+    void operator()(ChildProcess* process) const { process->deleteLater(); }
   };
 
   void OnReadyRead();
-  void OnFinished(int exitCode, QProcess::ExitStatus exitStatus);
+  void OnFinished();
   // Reads what the process wrote and returns the part that ends on a whole UTF-8
   // character; an incomplete sequence at the end waits for the next read.
   std::string ReadCompletePiece();
@@ -44,7 +44,7 @@ class QtRunner : public Runner {
 
   RunnerListener& listener_;
   std::string programFolder_;
-  std::unique_ptr<QProcess, LaterDeleter> process_;
+  std::unique_ptr<ChildProcess, LaterDeleter> process_;
   // Context of the process connections: dropping it cuts them, so that no event
   // of an ended or released command gets through.
   std::unique_ptr<QObject> receiver_;

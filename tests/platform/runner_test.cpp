@@ -113,6 +113,8 @@ TEST_F(RunnerTest, ArgumentsArriveExactlyAsGiven) {
       "dir\\sub\\",   "\\\\server\\x",  "end\\\"q\\", "$(touch x)",    "`id`",       "a;b|c&d>e",
       "-leading",     "--",             "line\nbreak", "tab\there",     "'single'",   "*.mp4",
       "Ünïcødé 日本", "%PATH% ~ $HOME",  "  padded  ",
+      // Names that are no UTF-8 (a file system allows any byte but "/" and NUL).
+      "bad\xFF\xFE.avi", "-\xC3", "\x80\n\x01\x7F\xE6\x97", "\xEF\xBF\xBD",
   };
   std::vector<std::string> steps = {"args"};
   steps.insert(steps.end(), arguments.begin(), arguments.end());

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QUrl>
 #include <array>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "dialog_answers.h"
@@ -131,6 +132,27 @@ TEST_F(SourceListTest, DroppedFilesAreQueuedInOrderWithoutDuplicates) {
   EXPECT_EQ(ModelEntries(), expected);
   EXPECT_EQ(WidgetEntries(), expected);
   ExpectLargeWindow();
+}
+
+// A name that is no UTF-8 arrives percent-encoded in the URL list; the queue
+// keeps its bytes (not the look-alike beside it, named with the real
+// replacement characters) and the list shows them as replacement characters.
+TEST_F(SourceListTest, ADroppedNameThatIsNoUtf8KeepsItsBytes) {
+  const std::string base = folder.path().toStdString();
+  const std::string chosen = base + "/bad\xFF\xFE.avi";
+  const std::string lookAlike = base + "/bad\uFFFD\uFFFD.avi";
+  std::ofstream(chosen) << "chosen";
+  std::ofstream(lookAlike) << "look-alike";
+
+  QMimeData mime;
+  const QByteArray encodedFolder = QUrl::fromLocalFile(folder.path()).toEncoded();
+  mime.setData(QStringLiteral("text/uri-list"), encodedFolder + "/bad%FF%FE.avi\r\n");
+  const auto accepted = Drag(list->viewport(), mime, QPoint(5, 5));
+  EXPECT_TRUE(accepted[0] && accepted[1] && accepted[2]);
+
+  EXPECT_EQ(QueueEntries(), Entries{chosen});
+  EXPECT_EQ(ModelEntries(), Entries{chosen});
+  EXPECT_EQ(WidgetEntries(), Entries{lookAlike});
 }
 
 TEST_F(SourceListTest, TextAndRemoteDropsAreRefused) {

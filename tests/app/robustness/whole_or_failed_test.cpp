@@ -219,5 +219,28 @@ TEST_F(WholeOrFailed, OneFileGivenUnderTwoSpellingsIsOneFile) {
   EXPECT_EQ(StreamSummary(Output("clip")).size(), 2u);
 }
 
+// A name that is no UTF-8 reaches the encoder byte for byte: the chosen file
+// is converted under its own bytes, and the look-alike beside it, named with
+// the real replacement characters (and two seconds long), is neither read nor
+// touched. The clips are made under plain names (the test's tool runner takes
+// text) and renamed.
+TEST_F(WholeOrFailed, ANameThatIsNoUtf8IsConvertedByteForByte) {
+  const std::string chosen = Source("bad\xFF\xFE.avi");
+  const std::string lookAlike = Source("bad\uFFFD\uFFFD.avi");
+  ASSERT_TRUE(MakeClip(Source("one.avi"), 1.0, "160x120"));
+  ASSERT_TRUE(MakeClip(Source("two.avi"), 2.0, "128x96"));
+  std::filesystem::rename(Source("one.avi"), chosen);
+  std::filesystem::rename(Source("two.avi"), lookAlike);
+  const std::string lookAlikeBytes = Bytes(lookAlike);
+
+  const std::string printed = Convert({chosen});
+  EXPECT_EQ(status_, "exited with 0") << printed;
+  ASSERT_EQ(FileNamesIn(out_), std::vector<std::string>{"bad\xFF\xFE.mp4"}) << printed;
+  std::filesystem::rename(Output("bad\xFF\xFE"), Output("probe"));
+  EXPECT_NEAR(DurationOf(Output("probe")), 1.0, 0.2);
+  EXPECT_EQ(StreamSummary(Output("probe")).size(), 2u);
+  EXPECT_EQ(Bytes(lookAlike), lookAlikeBytes);
+}
+
 }  // namespace
 }  // namespace vantreo::test
