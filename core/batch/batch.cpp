@@ -189,6 +189,17 @@ void Batch::Run(Slot& slot, const CommandLine& command) {
   }
 }
 
+std::size_t Batch::BusySlots(Slot*& idle) const {
+  std::size_t busy = 0;
+  for (const std::unique_ptr<Slot>& slot : slots_) {
+    if (slot->Busy())
+      ++busy;
+    else if (!idle)
+      idle = slot.get();
+  }
+  return busy;
+}
+
 void Batch::StartInfos() {
   const std::size_t wanted = std::max<std::size_t>(request_.encodersAtOnce, 1);
   while (nextInfo_ < jobs_.size()) {
@@ -201,13 +212,7 @@ void Batch::StartInfos() {
       continue;
     }
     Slot* idle = nullptr;
-    std::size_t busy = 0;
-    for (const std::unique_ptr<Slot>& slot : slots_) {
-      if (slot->Busy())
-        ++busy;
-      else if (!idle)
-        idle = slot.get();
-    }
+    const std::size_t busy = BusySlots(idle);
     if (busy >= wanted) break;
     Slot& slot = idle ? *idle : NewSlot();
     ++nextInfo_;
@@ -387,13 +392,7 @@ void Batch::StartEncodings() {
     while (nextEncoding_ < encodingOrder_.size() && jobs_[encodingOrder_[nextEncoding_]].outcome != JobOutcome::Pending)
       ++nextEncoding_;
     Slot* idle = nullptr;
-    std::size_t busy = 0;
-    for (const std::unique_ptr<Slot>& slot : slots_) {
-      if (slot->Busy())
-        ++busy;
-      else if (!idle)
-        idle = slot.get();
-    }
+    const std::size_t busy = BusySlots(idle);
     if (nextEncoding_ >= encodingOrder_.size()) {
       if (busy > 0) return;
       phase_ = BatchPhase::Idle;

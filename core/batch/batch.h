@@ -180,6 +180,8 @@ class Batch {
   // Fills the free slots with the next information runs; once every run has
   // ended, checks their results.
   void StartInfos();
+  // The slots that run something; idle gets the first free one, if any.
+  std::size_t BusySlots(Slot*& idle) const;
   void InfoCompleted(Slot& slot, const std::string& report);
   void InfoEnded(std::size_t job, std::optional<std::string> report);
   // Checks the jobs in queue order from checkJob_ on, then starts the

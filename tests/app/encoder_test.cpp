@@ -25,6 +25,7 @@
 #include "core/media/media_info.h"
 #include "platform/qt_runner.h"
 #include "support/qt_event_loop.h"
+#include "support/media_probe.h"
 #include "support/run_tool.h"
 
 namespace vantreo {
@@ -61,55 +62,6 @@ std::vector<Source> Sources() {
       {"Odd351x287At23976", "odd.mkv", kMpeg4Mp3, "351x287", "24000/1001"},
       {"PathWithQuotesAndLetters", "it's a \"clip\" – vidéo 日本 $(x) `y`.mp4", kH264Aac, "640x360", "25"},
   };
-}
-
-// What ffprobe reports of one file.
-struct Probe {
-  double duration = 0;
-  int width = 0;
-  int height = 0;
-  double sampleAspect = 1;
-  double frameRate = 0;
-  int rotation = 0;
-  std::string videoCodec;
-  std::string audioCodec;
-
-  // Width over height as the picture is shown: pixel shape and rotation applied.
-  double DisplayedAspect() const {
-    const double aspect = width * sampleAspect / height;
-    return std::abs(rotation) == 90 ? 1 / aspect : aspect;
-  }
-};
-
-double Ratio(const QString& text) {
-  const QStringList parts = text.split(QRegularExpression("[:/]"));
-  if (parts.size() != 2 || parts[1].toDouble() == 0) return 0;
-  return parts[0].toDouble() / parts[1].toDouble();
-}
-
-std::optional<Probe> ProbeFile(const std::string& path) {
-  const test::ToolResult result = test::RunTool("ffprobe", {"-v", "error", "-print_format", "json", "-show_format",
-                                                            "-show_streams", QString::fromStdString(path)});
-  if (result.exitCode != 0) return std::nullopt;
-  const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(result.output)).object();
-  Probe probe;
-  probe.duration = root["format"].toObject()["duration"].toString().toDouble();
-  for (const QJsonValue& value : root["streams"].toArray()) {
-    const QJsonObject stream = value.toObject();
-    const QString type = stream["codec_type"].toString();
-    if (type == "audio" && probe.audioCodec.empty()) probe.audioCodec = stream["codec_name"].toString().toStdString();
-    if (type != "video" || !probe.videoCodec.empty()) continue;
-    probe.videoCodec = stream["codec_name"].toString().toStdString();
-    probe.width = stream["width"].toInt();
-    probe.height = stream["height"].toInt();
-    const double sampleAspect = Ratio(stream["sample_aspect_ratio"].toString());
-    probe.sampleAspect = sampleAspect > 0 ? sampleAspect : 1;
-    probe.frameRate = Ratio(stream["avg_frame_rate"].toString());
-    for (const QJsonValue& sideData : stream["side_data_list"].toArray()) {
-      if (sideData.toObject().contains("rotation")) probe.rotation = sideData.toObject()["rotation"].toInt();
-    }
-  }
-  return probe;
 }
 
 // Runs one command through a fresh runner, as the batch does for every
@@ -193,7 +145,7 @@ std::unique_ptr<QTemporaryDir> EncoderEndToEnd::s_folder;
 
 TEST_P(EncoderEndToEnd, GivesAPhoneSizedH264AacFileOfTheSameShapeAndLength) {
   const Source& source = GetParam();
-  const std::optional<Probe> original = ProbeFile(SourcePath(source));
+  const std::optional<test::MediaProbe> original = test::ProbeMedia(SourcePath(source));
   ASSERT_TRUE(original.has_value());
   if (source.rotate) {
     ASSERT_EQ(std::abs(original->rotation), 90) << "the clip lacks its display matrix";
@@ -219,9 +171,9 @@ TEST_P(EncoderEndToEnd, GivesAPhoneSizedH264AacFileOfTheSameShapeAndLength) {
   ASSERT_TRUE(encoded.has_value());
   ASSERT_EQ(encoded->second, 0) << CommandText(command) << "\n" << encoded->first;
 
-  const std::optional<Probe> result = ProbeFile(OutputPath(source));
+  const std::optional<test::MediaProbe> result = test::ProbeMedia(OutputPath(source));
   ASSERT_TRUE(result.has_value());
-  EXPECT_EQ(result->videoCodec, "h264");
+  EXPECT_EQ(result->codec, "h264");
   EXPECT_EQ(result->audioCodec, "aac");
   EXPECT_EQ(result->width, size->width);
   EXPECT_EQ(result->height, size->height);

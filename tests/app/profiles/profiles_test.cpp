@@ -32,6 +32,7 @@
 #include "core/media/output_profile.h"
 #include "core/media/profile_fit.h"
 #include "support/qt_event_loop.h"
+#include "support/media_probe.h"
 #include "support/run_tool.h"
 
 namespace vantreo {
@@ -128,65 +129,6 @@ const Case kCases[] = {
     {"FittingHevcTo4kIsCopied", "fits_hevc.mp4", "iphone-hevc-4k", true},
 };
 
-struct Probe {
-  std::string codec;
-  std::string profile;
-  int level = 0;
-  std::string tag;
-  std::string pixelFormat;
-  int width = 0;
-  int height = 0;
-  double sampleAspect = 1;
-  double frameRate = 0;
-  int rotation = 0;
-  std::string audioCodec;
-  std::string audioProfile;
-  int audioChannels = 0;
-
-  double DisplayedAspect() const {
-    const double aspect = width * sampleAspect / height;
-    return std::abs(rotation) == 90 ? 1 / aspect : aspect;
-  }
-};
-
-double Ratio(const QString& text) {
-  const QStringList parts = text.split(QRegularExpression("[:/]"));
-  if (parts.size() != 2 || parts[1].toDouble() == 0) return 0;
-  return parts[0].toDouble() / parts[1].toDouble();
-}
-
-std::optional<Probe> ProbeFile(const std::string& path) {
-  const test::ToolResult result = test::RunTool(
-      "ffprobe", {"-v", "error", "-print_format", "json", "-show_streams", QString::fromStdString(path)});
-  if (result.exitCode != 0) return std::nullopt;
-  Probe probe;
-  const QJsonArray streams = QJsonDocument::fromJson(QByteArray::fromStdString(result.output)).object()["streams"].toArray();
-  for (const QJsonValue& value : streams) {
-    const QJsonObject stream = value.toObject();
-    const QString type = stream["codec_type"].toString();
-    if (type == "audio" && probe.audioCodec.empty()) {
-      probe.audioCodec = stream["codec_name"].toString().toStdString();
-      probe.audioProfile = stream["profile"].toString().toStdString();
-      probe.audioChannels = stream["channels"].toInt();
-    }
-    if (type != "video" || !probe.codec.empty()) continue;
-    probe.codec = stream["codec_name"].toString().toStdString();
-    probe.profile = stream["profile"].toString().toStdString();
-    probe.level = stream["level"].toInt();
-    probe.tag = stream["codec_tag_string"].toString().toStdString();
-    probe.pixelFormat = stream["pix_fmt"].toString().toStdString();
-    probe.width = stream["width"].toInt();
-    probe.height = stream["height"].toInt();
-    const double sampleAspect = Ratio(stream["sample_aspect_ratio"].toString());
-    probe.sampleAspect = sampleAspect > 0 ? sampleAspect : 1;
-    probe.frameRate = Ratio(stream["avg_frame_rate"].toString());
-    for (const QJsonValue& sideData : stream["side_data_list"].toArray()) {
-      if (sideData.toObject().contains("rotation")) probe.rotation = sideData.toObject()["rotation"].toInt();
-    }
-  }
-  return probe;
-}
-
 // The top-level boxes of an MP4 file, in order.
 std::vector<std::string> TopLevelBoxes(const std::string& path) {
   QFile file(QString::fromStdString(path));
@@ -279,7 +221,7 @@ TEST_P(ProfileEndToEnd, GivesWhatThePhonePlays) {
   ASSERT_NE(profile, nullptr);
   const std::string source = Path(c.source).toStdString();
   const std::string output = Path(QString(c.name) + ".mp4").toStdString();
-  const std::optional<Probe> original = ProbeFile(source);
+  const std::optional<test::MediaProbe> original = test::ProbeMedia(source);
   ASSERT_TRUE(original.has_value());
 
   const test::ToolResult info = test::RunTool("ffmpeg", Arguments(BuildInfoCommand(source).arguments));
@@ -300,7 +242,7 @@ TEST_P(ProfileEndToEnd, GivesWhatThePhonePlays) {
   const test::ToolResult run = test::RunTool("ffmpeg", Arguments(command.arguments));
   ASSERT_EQ(run.exitCode, 0) << CommandText(command) << "\n" << run.errors;
 
-  const std::optional<Probe> result = ProbeFile(output);
+  const std::optional<test::MediaProbe> result = test::ProbeMedia(output);
   ASSERT_TRUE(result.has_value());
   const Needs needs = NeedsOf(c.profile);
   EXPECT_EQ(result->codec, needs.codec);
