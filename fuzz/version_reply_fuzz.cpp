@@ -32,7 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // The request asks for that path of that host, in one header block.
     const std::string request = vantreo::VersionRequest(*target, parts[0]);
     FUZZ_CHECK(request.starts_with("GET " + target->path + " HTTP/1.0\r\n"));
-    FUZZ_CHECK(request.ends_with("Host: " + target->host + "\r\n\r\n"));
+    // An IPv6 address is named in brackets there, as in the address.
+    const bool ipv6 = target->host.find(':') != std::string::npos;
+    const std::string hostLine = ipv6 ? "[" + target->host + "]" : target->host;
+    FUZZ_CHECK(request.ends_with("Host: " + hostLine + "\r\n\r\n"));
   }
   return 0;
 }

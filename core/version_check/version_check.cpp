@@ -9,7 +9,6 @@ namespace vantreo {
 
 namespace {
 
-constexpr int kDefaultPort = 80;
 constexpr const char* kNoReplyBlock = "-1";
 
 // Digits only, 1 to 65535; anything else is no port.
