@@ -14,6 +14,18 @@ constexpr double kProgressTolerance = 1.0;
 constexpr double kShortSeconds = 2.0;
 constexpr double kShortShare = 0.05;
 
+// Lines of the report's own layout that start at the line's beginning but
+// say nothing about a failure: an encoder killed before it printed anything
+// else ends its report with one of them.
+constexpr std::string_view kLayoutLines[] = {"ffmpeg version", "Input #", "Output #", "Stream mapping:",
+                                             "Press [q]"};
+
+bool IsLayoutLine(std::string_view line) {
+  for (std::string_view start : kLayoutLines)
+    if (line.starts_with(start)) return true;
+  return false;
+}
+
 bool IsProgressLine(std::string_view line) {
   return line.starts_with("frame=") || line.starts_with("size=") || line.find(" time=") != std::string_view::npos;
 }
@@ -36,7 +48,7 @@ std::string EncoderErrorLines(std::string_view report) {
     // the encoder's errors start at the line's beginning.
     if (raw.starts_with(' ') || raw.starts_with('\t')) continue;
     const std::string_view line = Trimmed(raw);
-    if (line.empty() || line == kClosingLine || IsProgressLine(line)) continue;
+    if (line.empty() || line == kClosingLine || IsProgressLine(line) || IsLayoutLine(line)) continue;
     found.insert(found.begin(), line);
   }
   std::string text;

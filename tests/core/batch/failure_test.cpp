@@ -92,6 +92,12 @@ TEST(EncoderErrorLines, TheLastLineThatSaysWhy) {
                               "[aac @ 0x55] Too many bits per frame requested\nConversion failed!\n"),
             "[aac @ 0x55] Too many bits per frame requested");
   EXPECT_EQ(EncoderErrorLines("Conversion failed!\n"), "");
+  // Killed before it said anything: the report's own layout is no reason.
+  EXPECT_EQ(EncoderErrorLines("ffmpeg version 5.1\nInput #0, matroska,webm, from '/in/b.mkv':\n"
+                              "  Duration: 00:00:30.00, start: 0.000000, bitrate: 30 kb/s\n"
+                              "Stream mapping:\n  Stream #0:0 -> #0:0 (h264 (native) -> h264 (libx264))\n"
+                              "Press [q] to stop, [?] for help\nOutput #0, mp4, to '/out/.b.mp4.part':\n"),
+            "");
   EXPECT_EQ(EncoderErrorLines(""), "");
 }
 
