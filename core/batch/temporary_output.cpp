@@ -6,12 +6,12 @@
 
 #include "core/files/new_file.h"
 #include "core/files/paths.h"
+#include "core/text/numbers.h"
 
 namespace vantreo {
 namespace {
 
 constexpr std::string_view kSuffix = ".part";
-constexpr std::size_t kRandomCharacters = 8;
 // The process table: a writer whose folder is gone from it has ended.
 constexpr const char* kProcesses = "/proc";
 
@@ -23,9 +23,7 @@ std::string OwnProcessId() {
   return error ? std::string() : self.filename().string();
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+bool AllDigits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit); }
 
 bool AllAlphanumeric(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) {
@@ -42,8 +40,8 @@ std::string WriterOf(std::string_view name) {
   if (pidDot == std::string_view::npos || !AllDigits(name.substr(pidDot + 1))) return {};
   const std::string_view pid = name.substr(pidDot + 1);
   name = name.substr(0, pidDot);
-  if (name.size() < kRandomCharacters + 3 || name[name.size() - kRandomCharacters - 1] != '.') return {};
-  if (!AllAlphanumeric(name.substr(name.size() - kRandomCharacters))) return {};
+  if (name.size() < kNewFileRandomCharacters + 3 || name[name.size() - kNewFileRandomCharacters - 1] != '.') return {};
+  if (!AllAlphanumeric(name.substr(name.size() - kNewFileRandomCharacters))) return {};
   return std::string(pid);
 }
 

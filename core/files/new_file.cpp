@@ -10,7 +10,6 @@ namespace vantreo {
 namespace {
 
 constexpr int kNameAttempts = 100;
-constexpr std::size_t kRandomCharacters = 8;
 // The longest file name the usual file systems take, in bytes.
 constexpr std::size_t kLongestFileName = 255;
 
@@ -19,14 +18,14 @@ std::string RandomCharacters() {
   thread_local std::mt19937 random{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
   std::string text;
-  for (std::size_t i = 0; i < kRandomCharacters; ++i) text += kAlphabet[pick(random)];
+  for (std::size_t i = 0; i < kNewFileRandomCharacters; ++i) text += kAlphabet[pick(random)];
   return text;
 }
 
 // The stem as far as it fits beside the two dots, the random characters and
 // the suffix; the random characters alone keep the name new.
 std::string FittingStem(std::string_view stem, std::string_view suffix) {
-  const std::size_t room = kLongestFileName - kRandomCharacters - suffix.size() - 2;
+  const std::size_t room = kLongestFileName - kNewFileRandomCharacters - suffix.size() - 2;
   if (stem.size() <= room) return std::string(stem);
   std::size_t cut = room;
   while (cut > 0 && IsContinuationByte(stem[cut])) --cut;
