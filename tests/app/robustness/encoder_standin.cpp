@@ -9,9 +9,11 @@
 //                           hang          never ends
 //   VANTREO_STANDIN_ENCODE  real          the real encoder runs
 //                           fail          exits 1 at once, writing nothing
-//                           ignore-term   ignores SIGTERM, writes a little to
-//                                         its output and prints a progress
-//                                         line every 100 ms without end
+//                           ignore-term   ignores SIGTERM (and SIGPIPE, as
+//                                         the real encoder does), writes a
+//                                         little to its output and prints a
+//                                         progress line every 100 ms without
+//                                         end
 //
 // Without a setting the real encoder runs.
 
@@ -76,6 +78,9 @@ void Log(bool information, int argc, char** argv) {
 
 [[noreturn]] void EncodeIgnoringTerm(const char* output) {
   signal(SIGTERM, SIG_IGN);
+  // Otherwise the first progress line after the program stops reading would
+  // end it, and only SIGKILL should.
+  signal(SIGPIPE, SIG_IGN);
   if (std::FILE* file = std::fopen(output, "wb")) {
     std::fputs("not yet a video", file);
     std::fclose(file);
