@@ -166,6 +166,8 @@ void Batch::Start(BatchRequest request) {
   nextInfo_ = 0;
   infosEnded_ = 0;
   checkJob_ = 0;
+  unreadableChecked_ = false;
+  unreadable_.clear();
   listener_.BatchStarted();
   if (generation_ != generation) return;
   StartInfos();
@@ -174,7 +176,9 @@ void Batch::Start(BatchRequest request) {
 void Batch::Cancel() {
   ++generation_;
   phase_ = BatchPhase::Idle;
+  question_ = Question::None;
   earlyAnswer_.reset();
+  earlyConvertOthers_.reset();
   for (const std::unique_ptr<Slot>& slot : slots_) slot->Release();
 }
 
@@ -246,7 +250,7 @@ void Batch::Stop(StopReason reason, const std::string& path) {
 
 bool Batch::Refuse(std::size_t index, StopReason reason) {
   Job& job = jobs_[index];
-  if (request_.sourceProblems == SourceProblems::StopBatch) {
+  if (request_.sourceProblems != SourceProblems::FailFile) {
     Stop(reason, ConcernsOutput(reason) ? job.output : job.source);
     return false;
   }
@@ -273,22 +277,27 @@ bool Batch::NeedsQuestion(Job& job) {
 std::optional<OutputAnswer> Batch::Ask(const std::string& output) {
   const std::uint64_t generation = generation_;
   phase_ = BatchPhase::AwaitingAnswer;
+  question_ = Question::ExistingOutput;
   earlyAnswer_.reset();
   asking_ = true;
   listener_.AskExistingOutput(output);
   asking_ = false;
   if (generation_ != generation) return std::nullopt;
-  if (earlyAnswer_) phase_ = BatchPhase::Info;
+  if (earlyAnswer_) {
+    phase_ = BatchPhase::Info;
+    question_ = Question::None;
+  }
   return std::exchange(earlyAnswer_, std::nullopt);
 }
 
 void Batch::AnswerExistingOutput(OutputAnswer answer) {
-  if (phase_ != BatchPhase::AwaitingAnswer || earlyAnswer_) return;
+  if (question_ != Question::ExistingOutput || earlyAnswer_) return;
   if (asking_) {
     earlyAnswer_ = answer;
     return;
   }
   phase_ = BatchPhase::Info;
+  question_ = Question::None;
   if (!TakeAnswer(answer) || !ReadInfo(checkJob_)) return;
   ++checkJob_;
   CheckResults();
@@ -309,7 +318,58 @@ bool Batch::TakeAnswer(OutputAnswer answer) {
   return false;
 }
 
+bool Batch::AskAboutUnreadable() {
+  unreadableChecked_ = true;
+  std::vector<std::string> sources;
+  for (std::size_t index = 0; index < jobs_.size(); ++index) {
+    if (reports_[index] && ReadableReport(jobs_[index], *reports_[index])) continue;
+    unreadable_.push_back(index);
+    sources.push_back(jobs_[index].source);
+  }
+  // With nothing else to convert, the checks stop at the first as ever.
+  if (unreadable_.empty() || unreadable_.size() == jobs_.size()) return true;
+  const std::uint64_t generation = generation_;
+  phase_ = BatchPhase::AwaitingAnswer;
+  question_ = Question::UnreadableSources;
+  earlyConvertOthers_.reset();
+  asking_ = true;
+  listener_.AskUnreadableSources(sources);
+  asking_ = false;
+  if (generation_ != generation || !earlyConvertOthers_) return false;
+  phase_ = BatchPhase::Info;
+  question_ = Question::None;
+  return TakeUnreadableAnswer(*std::exchange(earlyConvertOthers_, std::nullopt));
+}
+
+void Batch::AnswerUnreadableSources(bool convertOthers) {
+  if (question_ != Question::UnreadableSources || earlyConvertOthers_) return;
+  if (asking_) {
+    earlyConvertOthers_ = convertOthers;
+    return;
+  }
+  phase_ = BatchPhase::Info;
+  question_ = Question::None;
+  if (TakeUnreadableAnswer(convertOthers)) CheckResults();
+}
+
+bool Batch::TakeUnreadableAnswer(bool convertOthers) {
+  if (!convertOthers) {
+    Stop(StopReason::UnreadableSource, jobs_[unreadable_.front()].source);
+    return false;
+  }
+  const std::uint64_t generation = generation_;
+  for (const std::size_t index : unreadable_) {
+    jobs_[index].outcome = JobOutcome::Failed;
+    jobs_[index].problem = StopReason::UnreadableSource;
+    listener_.JobRefused(jobs_, index);
+    if (generation_ != generation) return false;
+  }
+  return true;
+}
+
 void Batch::CheckResults() {
+  if (request_.sourceProblems == SourceProblems::AskAboutUnreadable && !unreadableChecked_ && !AskAboutUnreadable())
+    return;
   while (checkJob_ < jobs_.size()) {
     if (!CheckJob(checkJob_)) return;
     ++checkJob_;
@@ -355,6 +415,8 @@ bool Batch::ReadableReport(const Job& job, const std::string& report) const {
 
 bool Batch::CheckJob(std::size_t index) {
   Job& job = jobs_[index];
+  // Failed already: an unreadable source the user let go.
+  if (job.outcome == JobOutcome::Failed) return true;
   if (!reports_[index]) return Refuse(index, StopReason::UnreadableSource);
   if (const std::optional<StopReason> problem = OutputProblem(job)) return Refuse(index, *problem);
   // With nobody to ask, a second source for one output is not converted: it

@@ -35,8 +35,11 @@ enum class BatchPhase { Idle, Info, AwaitingAnswer, Conversion };
 enum class ExistingOutputs { Ask, Replace, Keep };
 
 // What a source that cannot be converted (unreadable, or its output is the
-// source itself or a folder) does to the batch.
-enum class SourceProblems { StopBatch, FailFile };
+// source itself or a folder) does to the batch. AskAboutUnreadable: once every
+// information run has ended, the sources the encoder cannot read are named in
+// one question when it can read others; the answer fails them and converts the
+// others, or stops the batch. Every other problem stops the batch.
+enum class SourceProblems { StopBatch, FailFile, AskAboutUnreadable };
 
 struct BatchRequest {
   std::vector<std::string> sources;
@@ -125,6 +128,13 @@ class BatchListener {
   // The batch waits in BatchPhase::AwaitingAnswer until
   // Batch::AnswerExistingOutput is called, from inside this event or later.
   virtual void AskExistingOutput(const std::string& output) = 0;
+  // Asked, before any question about outputs, when the request says
+  // SourceProblems::AskAboutUnreadable and the encoder cannot read these
+  // sources (in queue order) but can read others. The batch waits in
+  // BatchPhase::AwaitingAnswer until Batch::AnswerUnreadableSources is called,
+  // from inside this event or later. Listeners whose requests never ask
+  // need not hear it.
+  virtual void AskUnreadableSources(const std::vector<std::string>& /*sources*/) {}
   // The checks have passed; the information runs begin.
   virtual void BatchStarted() = 0;
   // The encoding run of jobs[index] begins (or, when its temporary output
@@ -167,6 +177,10 @@ class Batch {
   // The answer to the open question about an output; ignored when no
   // question is open (none was asked, or the batch was cancelled since).
   void AnswerExistingOutput(OutputAnswer answer);
+  // The answer to the open question about unreadable sources: convert the
+  // others (the unreadable ones fail) or stop the batch, naming the first.
+  // Ignored when no such question is open.
+  void AnswerUnreadableSources(bool convertOthers);
 
   void SetLimits(BatchLimits limits) { limits_ = limits; }
 
@@ -203,6 +217,11 @@ class Batch {
   // A source that cannot be converted: stops the batch or fails the file, as
   // the request says; true when the batch goes on.
   bool Refuse(std::size_t index, StopReason reason);
+  // Asks about the unreadable sources, if any and not all; true when the
+  // checks go on at once.
+  bool AskAboutUnreadable();
+  // Fails the unreadable sources, or stops the batch; true when it goes on.
+  bool TakeUnreadableAnswer(bool convertOthers);
   // Whether the job's output needs the question before it is written; skips
   // the job when the request keeps existing outputs.
   bool NeedsQuestion(Job& job);
@@ -248,7 +267,12 @@ class Batch {
   // inside it is kept in earlyAnswer_ and taken up once the event returns,
   // so that the batch never steps inside its own step.
   bool asking_ = false;
+  enum class Question { None, ExistingOutput, UnreadableSources };
+  Question question_ = Question::None;  // the open question, while AwaitingAnswer
   std::optional<OutputAnswer> earlyAnswer_;
+  std::optional<bool> earlyConvertOthers_;
+  bool unreadableChecked_ = false;   // the question about them was asked, or not needed
+  std::vector<std::size_t> unreadable_;  // the jobs the question names
   std::vector<std::size_t> encodingOrder_;
   std::size_t nextEncoding_ = 0;  // the next place in encodingOrder_
   // The information runs, and then the encoding runs, use as many slots as

@@ -37,7 +37,8 @@ inline std::string OutcomeList(const std::vector<Job>& jobs) {
 
 // Writes down the events of a batch as short lines, in order:
 //   "asked OUTPUT", "started", "encoding I", "progress I", "ended I OUTCOME",
-//   "stopped REASON[ PATH]", "finished OUTCOME,OUTCOME...", "refused TEXT".
+//   "stopped REASON[ PATH]", "finished OUTCOME,OUTCOME...", "refused TEXT",
+//   "unreadable SOURCE SOURCE...".
 // Questions are answered from a script, from inside the question's event; a
 // question the script does not expect fails the test and stops the batch.
 // With holdQuestions, questions stay open for the test to answer.
@@ -46,6 +47,7 @@ class RecordingListener : public BatchListener {
   std::vector<std::string> log;
   Batch* batch = nullptr;  // the batch the answers go to
   std::deque<OutputAnswer> answers;
+  std::deque<bool> convertOthers;  // answers to the question about unreadable sources
   bool holdQuestions = false;
   std::vector<std::pair<std::size_t, std::vector<double>>> progress;
   std::optional<std::vector<Job>> finishedJobs;
@@ -64,6 +66,20 @@ class RecordingListener : public BatchListener {
     const OutputAnswer answer = answers.front();
     answers.pop_front();
     batch->AnswerExistingOutput(answer);
+  }
+  void AskUnreadableSources(const std::vector<std::string>& sources) override {
+    std::string line = "unreadable";
+    for (const std::string& source : sources) line += " " + source;
+    Note(line);
+    if (holdQuestions) return;
+    ASSERT_NE(batch, nullptr);
+    if (convertOthers.empty()) {
+      ADD_FAILURE() << "unexpected question about unreadable sources";
+      return batch->AnswerUnreadableSources(false);
+    }
+    const bool answer = convertOthers.front();
+    convertOthers.pop_front();
+    batch->AnswerUnreadableSources(answer);
   }
   void BatchStarted() override { Note("started"); }
   void EncodingStarted(const std::vector<Job>& jobs, std::size_t index) override {

@@ -206,5 +206,113 @@ TEST_F(SourceChecks, ModifiedGoodReportsStillPass) {
   EXPECT_EQ(batch.Phase(), BatchPhase::Conversion);
 }
 
+// The window asks once about every source the encoder cannot read, after all
+// information runs and before any question about outputs.
+class AskingAboutUnreadable : public BatchFixture {
+ protected:
+  void StartAsking(const std::vector<std::string>& sources) {
+    BatchRequest request = Request(sources);
+    request.sourceProblems = SourceProblems::AskAboutUnreadable;
+    batch.Start(request);
+  }
+};
+
+TEST_F(AskingAboutUnreadable, YesFailsThemAndConvertsTheOthersAfterTheOutputQuestions) {
+  const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi"), c = MakeSource("c.avi");
+  const std::string missing = Source("missing.avi");
+  WriteFile(Output("c"), "older c");
+  listener.convertOthers = {true};
+  listener.answers = {OutputAnswer::Replace};
+  StartAsking({a, b, missing, c});
+  CompleteInfo();
+  // A stopping batch would have stopped here; this one waits for every run.
+  CompleteInfo(InfoReport("text_renamed"));
+  CompleteInfo();
+  CompleteEncoding("from a");
+  CompleteEncoding("from c");
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "unreadable " + b + " " + missing,
+                                                    "refused 1 UnreadableSource", "refused 2 UnreadableSource",
+                                                    "asked " + Output("c"), "encoding 0", "ended 0 Converted",
+                                                    "encoding 3", "ended 3 Converted",
+                                                    "finished Converted,Failed,Failed,Converted"}));
+  EXPECT_EQ(FileBytes(Output("c")), EncodedFile("from c"));
+  EXPECT_FALSE(std::filesystem::exists(Output("b")));
+}
+
+TEST_F(AskingAboutUnreadable, NoStopsTheBatchNamingTheFirstAndEncodesNothing) {
+  const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi"), c = MakeSource("c.avi");
+  listener.convertOthers = {false};
+  StartAsking({a, b, c});
+  CompleteInfo();
+  CompleteInfo(InfoReport("truncated_moov_at_end"));
+  CompleteInfo(InfoReport("audio_only"));
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "unreadable " + b + " " + c,
+                                                    "stopped UnreadableSource " + b}));
+  EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(runners.commands.size(), 3u);
+  EXPECT_FALSE(std::filesystem::exists(Output("a")));
+}
+
+TEST_F(AskingAboutUnreadable, TheBatchWaitsForALaterAnswerAndIgnoresTheWrongKind) {
+  const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi");
+  listener.holdQuestions = true;
+  StartAsking({a, b});
+  CompleteInfo(InfoReport("text_renamed"));
+  CompleteInfo();
+  EXPECT_EQ(batch.Phase(), BatchPhase::AwaitingAnswer);
+  batch.AnswerExistingOutput(OutputAnswer::Replace);  // no such question is open
+  EXPECT_EQ(batch.Phase(), BatchPhase::AwaitingAnswer);
+  EXPECT_EQ(runners.commands.size(), 2u);
+  batch.AnswerUnreadableSources(true);
+  CompleteEncoding();
+  EXPECT_EQ(listener.log.back(), "finished Failed,Converted");
+  batch.AnswerUnreadableSources(false);  // answered already
+  EXPECT_EQ(listener.log.back(), "finished Failed,Converted");
+}
+
+TEST_F(AskingAboutUnreadable, NobodyIsAskedWhenAllOrNoneCanBeRead) {
+  const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi");
+  StartAsking({a, b});
+  CompleteInfoRuns(2);
+  CompleteEncoding();
+  CompleteEncoding();
+  EXPECT_EQ(listener.log.back(), "finished Converted,Converted");
+
+  listener.log.clear();
+  const std::string c = MakeSource("c.avi"), d = MakeSource("d.avi");
+  StartAsking({c, d});
+  CompleteInfo(InfoReport("text_renamed"));
+  CompleteInfo(InfoReport("audio_only"));
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "stopped UnreadableSource " + c}));
+}
+
+TEST_F(AskingAboutUnreadable, OtherProblemsStillStopTheBatch) {
+  const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi");
+  const std::string taken = MakeSource("taken.avi");
+  std::filesystem::create_directory(Output("taken"));
+  listener.convertOthers = {true};
+  StartAsking({a, b, taken});
+  CompleteInfo();
+  CompleteInfo(InfoReport("text_renamed"));
+  CompleteInfo();
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "unreadable " + b, "refused 1 UnreadableSource",
+                                                    "stopped OutputIsFolder " + Output("taken")}));
+}
+
+TEST_F(AskingAboutUnreadable, ACancelFromInsideTheQuestionEndsTheBatch) {
+  const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi");
+  listener.holdQuestions = true;
+  listener.afterEvent = [this](const std::string& line) {
+    if (line.rfind("unreadable", 0) == 0) batch.Cancel();
+  };
+  StartAsking({a, b});
+  CompleteInfo();
+  CompleteInfo(InfoReport("text_renamed"));
+  batch.AnswerUnreadableSources(true);
+  EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(runners.commands.size(), 2u);
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "unreadable " + b}));
+}
+
 }  // namespace
 }  // namespace vantreo::test
