@@ -37,7 +37,7 @@ const std::vector<std::string> kKeys = {
     "error_destinationMissing", "error_destinationNotFolder", "error_destinationNotWritable",
     "error_destinationNotCreated", "error_encoderMissing", "convertStopped",
     "error_nameTooLong",   "reason_encoderFailed", "reason_stalled",      "reason_couldNotStart",
-    "reason_outputTaken",  "reason_notWhole",      "reason_sourceEndedEarly", "reason_outOfSpace"};
+    "reason_outputTaken",  "reason_notWhole",      "reason_sourceEndedEarly", "reason_outOfSpace", "question_unreadable", "status_stoppedByFile", "question_createDestination", "lnkOpenDestination", "filterVideoFiles", "filterAllFiles", "lblProfile", "queue_waiting", "queue_reading", "queue_converting", "queue_converted", "queue_failed", "queue_kept", "queue_cancelled"};
 
 std::vector<std::string> Split(const std::string& text, const std::string& separator) {
   std::vector<std::string> parts;
