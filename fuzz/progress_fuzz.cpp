@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<double> allTimes;
   std::string whole;
   float barValue = 0;
-  int32_t elapsedSeconds = 0;
+  double elapsedSeconds = 0;
   for (std::size_t i = 1; i < parts.size(); ++i) {
     if (parts[i].empty()) continue;
     whole += parts[i];

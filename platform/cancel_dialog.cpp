@@ -1,40 +1,43 @@
 #include "platform/cancel_dialog.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
 #include "platform/geometry.h"
+#include "platform/main_window.h"
 #include "platform/widget_sync.h"
 
 namespace vantreo {
 
-CancelDialog::CancelDialog(FrmCancelModel& model, DispatchFn dispatch)
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      model_(model),
-      dispatch_(std::move(dispatch)) {
-  setObjectName(QString::fromStdString(model_.window.name));
+// A dialog with a title and a close box only: no minimise or maximise.
+constexpr Qt::WindowFlags kQuestionFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+CancelDialog::CancelDialog(MainWindowController& controller, MainWindow& window)
+    : QWidget(nullptr, kQuestionFlags), controller_(controller), window_(window), looks_(controller.cancelLooks()) {
+  setObjectName(QString::fromStdString(looks_.window.name));
   setAttribute(Qt::WA_DeleteOnClose);
-  setFixedSize(Px(model_.window.width), Px(model_.window.height));
+  setFixedSize(Px(looks_.window.width), Px(looks_.window.height));
   auto* label = new QLabel(this);
   label->setWordWrap(true);
-  widgets_[model_.lblMsg.name] = label;
-  for (Control* button : {&model_.cmdYes, &model_.cmdNo}) {
-    auto* widget = new QPushButton(this);
-    widget->setAutoDefault(false);
-    widgets_[button->name] = widget;
-    const std::string name = button->name;
-    connect(widget, &QPushButton::clicked, this, [this, name] {
-      EventArgs args;
-      dispatch_(name, Event::Click, args);
-    });
-  }
+  widgets_[looks_.lblMsg.name] = label;
+  auto* yes = new QPushButton(this);
+  auto* no = new QPushButton(this);
+  for (QPushButton* button : {yes, no}) button->setAutoDefault(false);
+  widgets_[looks_.cmdYes.name] = yes;
+  widgets_[looks_.cmdNo.name] = no;
+  connect(yes, &QPushButton::clicked, this, [this] { Answer(&MainWindowController::ConfirmCancel); });
+  connect(no, &QPushButton::clicked, this, [this] { Answer(&MainWindowController::DeclineCancel); });
   for (auto& [name, widget] : widgets_) widget->setObjectName(QString::fromStdString(name));
   // Tab order: Yes, No, then the label; Yes has the focus when the window opens.
-  setTabOrder(widgets_[model_.cmdYes.name], widgets_[model_.cmdNo.name]);
-  widgets_[model_.cmdYes.name]->setFocus();
-  appliedPosition_ = QPoint(Px(model_.window.left), Px(model_.window.top));
+  setTabOrder(yes, no);
+  yes->setFocus();
+  appliedPosition_ = QPoint(Px(looks_.window.left), Px(looks_.window.top));
 }
+
+void CancelDialog::Answer(void (MainWindowController::*answer)()) { window_.Run(answer); }
 
 QWidget* CancelDialog::Widget(const std::string& name) const {
   auto it = widgets_.find(name);
@@ -42,14 +45,14 @@ QWidget* CancelDialog::Widget(const std::string& name) const {
 }
 
 void CancelDialog::Sync() {
-  if (windowTitle() != QString::fromStdString(model_.window.caption))
-    setWindowTitle(QString::fromStdString(model_.window.caption));
-  const QPoint wanted(Px(model_.window.left), Px(model_.window.top));
+  if (windowTitle() != QString::fromStdString(looks_.window.caption))
+    setWindowTitle(QString::fromStdString(looks_.window.caption));
+  const QPoint wanted(Px(looks_.window.left), Px(looks_.window.top));
   if (wanted != appliedPosition_) {
     appliedPosition_ = wanted;
     move(wanted);
   }
-  for (Control* control : model_.Controls()) {
+  for (const Control* control : {&looks_.lblMsg, &looks_.cmdYes, &looks_.cmdNo}) {
     SyncCommon(*control, Widget(control->name), 0);
     SyncContent(*control, Widget(control->name));
   }
@@ -65,10 +68,17 @@ void CancelDialog::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  // The close box: the event table decides, and closes the window if it wants.
+  // The close box answers No; the controller closes the window.
   event->ignore();
-  EventArgs args;
-  dispatch_(model_.window.name, Event::QueryUnload, args);
+  Answer(&MainWindowController::DeclineCancel);
+}
+
+void CancelDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) return Answer(&MainWindowController::DeclineCancel);
+  // Enter presses the button that has the focus, as Space does.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) return button->click();
+  QWidget::keyPressEvent(event);
 }
 
 void CancelDialog::moveEvent(QMoveEvent* event) {
@@ -81,9 +91,13 @@ void CancelDialog::resizeEvent(QResizeEvent* event) {
   ReadFrame();
 }
 
+// The controller keeps where the window system put the question, and may
+// centre it again once its frame is known.
 void CancelDialog::ReadFrame() {
-  ReadFrameGeometry(*this, model_.window);
-  appliedPosition_ = QPoint(Px(model_.window.left), Px(model_.window.top));
+  const FrameGeometry frame = FrameOf(*this);
+  controller_.CancelQuestionFramed(frame);
+  appliedPosition_ = QPoint(Px(frame.left), Px(frame.top));
+  Sync();
 }
 
 }  // namespace vantreo

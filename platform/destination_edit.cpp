@@ -3,35 +3,30 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 
-#include "platform/file_drag.h"
 
 namespace vantreo {
 
-DestinationEdit::DestinationEdit(QWidget* parent, DispatchFn dispatch)
-    : QLineEdit(parent), dispatch_(std::move(dispatch)) {
+DestinationEdit::DestinationEdit(QWidget* parent, FilesDropped dropped)
+    : QLineEdit(parent), dropped_(std::move(dropped)) {
   setAcceptDrops(true);
 }
 
-bool DestinationEdit::OfferDrag(QDropEvent& event, Event fileEvent) {
-  return OfferFileDrag(event, fileEvent, dispatch_);
-}
-
 void DestinationEdit::dragEnterEvent(QDragEnterEvent* event) {
-  if (OfferDrag(*event, Event::FileDragOver))
+  if (OfferFileDrag(*event, nullptr))
     event->accept();
   else
     event->ignore();
 }
 
 void DestinationEdit::dragMoveEvent(QDragMoveEvent* event) {
-  if (OfferDrag(*event, Event::FileDragOver))
+  if (OfferFileDrag(*event, nullptr))
     event->accept();
   else
     event->ignore();
 }
 
 void DestinationEdit::dropEvent(QDropEvent* event) {
-  if (OfferDrag(*event, Event::FileDrop))
+  if (OfferFileDrag(*event, &dropped_))
     event->accept();
   else
     event->ignore();

@@ -1,19 +1,18 @@
 #pragma once
-// The text box of txtDestination. Files dropped from the file manager go to the
-// event table as shell drags; dropped text is refused (typing still edits it).
+// The text box of txtDestination. Files dropped from the file manager are
+// handed on as a file list; dropped text is refused (typing still edits it).
 
 #include <QLineEdit>
 #include <functional>
 
-#include "ui/events.h"
+#include "platform/file_drag.h"
 
 namespace vantreo {
 
 class DestinationEdit : public QLineEdit {
   Q_OBJECT
  public:
-  using DispatchFn = std::function<void(Event, EventArgs&)>;
-  DestinationEdit(QWidget* parent, DispatchFn dispatch);
+  DestinationEdit(QWidget* parent, FilesDropped dropped);
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -21,10 +20,7 @@ class DestinationEdit : public QLineEdit {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // Offers the drag to the event table; true when it is accepted.
-  bool OfferDrag(QDropEvent& event, Event fileEvent);
-
-  DispatchFn dispatch_;
+  FilesDropped dropped_;
 };
 
 }  // namespace vantreo

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "ui/queue/queue_view.h"
+
 namespace vantreo {
 
 DragData FileDragData(const QMimeData& mime) {
@@ -26,13 +28,11 @@ DragData FileDragData(const QMimeData& mime) {
   return data;
 }
 
-bool OfferFileDrag(QDropEvent& event, Event fileEvent, const std::function<void(Event, EventArgs&)>& dispatch) {
+bool OfferFileDrag(QDropEvent& event, const FilesDropped* dropped) {
   const DragData data = FileDragData(*event.mimeData());
-  EventArgs args;
-  args.data = &data;
-  dispatch(fileEvent, args);
-  if (args.effect != DropEffect::Copy) return false;
+  if (AcceptFileDrag(data) != DropEffect::Copy) return false;
   event.setDropAction(Qt::CopyAction);
+  if (dropped) (*dropped)(data.files);
   return true;
 }
 

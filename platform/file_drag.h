@@ -3,6 +3,8 @@
 
 #include <QDropEvent>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "ui/events.h"
 
@@ -15,8 +17,10 @@ namespace vantreo {
 // list.
 DragData FileDragData(const QMimeData& mime);
 
-// Hands a drag to the event table as a file-manager drag event; true when the
-// handler offers the copy effect.
-bool OfferFileDrag(QDropEvent& event, Event fileEvent, const std::function<void(Event, EventArgs&)>& dispatch);
+using FilesDropped = std::function<void(const std::vector<std::string>&)>;
+
+// Offers the copy effect for a file list, nothing for anything else; a drop
+// (dropped set) hands the files on. True when the drag is accepted.
+bool OfferFileDrag(QDropEvent& event, const FilesDropped* dropped);
 
 }  // namespace vantreo

@@ -4,21 +4,18 @@
 #include <QRect>
 #include <QWidget>
 
-#include "ui/controls.h"
+#include "ui/main_window/main_window_controller.h"
 #include "ui/twips.h"
 
 namespace vantreo {
 
 inline int Px(double twips) { return PixelsFromTwips(twips); }
 
-// Reads a top-level window's frame, as the window system reports it, into its
-// model.
-inline void ReadFrameGeometry(const QWidget& window, WindowControl& model) {
+// A top-level window's frame, as the window system reports it.
+inline FrameGeometry FrameOf(const QWidget& window) {
   const QRect frame = window.frameGeometry();
-  model.left = TwipsFromPixels(frame.x());
-  model.top = TwipsFromPixels(frame.y());
-  model.frameWidth = TwipsFromPixels(frame.width());
-  model.frameHeight = TwipsFromPixels(frame.height());
+  return {TwipsFromPixels(frame.x()), TwipsFromPixels(frame.y()), TwipsFromPixels(frame.width()),
+          TwipsFromPixels(frame.height())};
 }
 
 }  // namespace vantreo

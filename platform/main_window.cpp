@@ -19,7 +19,6 @@
 #include "platform/clickable_label.h"
 #include "platform/destination_edit.h"
 #include "platform/geometry.h"
-#include "platform/key_codes.h"
 #include "platform/source_list.h"
 #include "platform/tab_host.h"
 #include "platform/widget_sync.h"
@@ -36,10 +35,10 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | 
 
 }  // namespace
 
-MainWindow::MainWindow(Session& session, Form1Events& events)
-    : QWidget(nullptr, kWindowFlags), session_(session), events_(events) {
-  setObjectName(Q(session_.form.window.name));
-  appliedPosition_ = QPoint(Px(session_.form.window.left), Px(session_.form.window.top));
+MainWindow::MainWindow(MainWindowController& controller)
+    : QWidget(nullptr, kWindowFlags), controller_(controller), looks_(controller.looks()) {
+  setObjectName(Q(looks_.window.name));
+  appliedPosition_ = QPoint(Px(looks_.window.left), Px(looks_.window.top));
   SyncWindow();
 }
 
@@ -54,20 +53,20 @@ void MainWindow::ShowBare() {
 void MainWindow::BuildControls() {
   // The icon loads Qt's image plugins, which the window manager can wait for.
   setWindowIcon(QIcon(QStringLiteral(":/vantreo.svg")));
-  for (Control* control : session_.form.Controls()) {
+  for (const Control* control : looks_.Controls()) {
     QWidget* widget = CreateWidget(*control);
     if (!widget) continue;
     widget->setObjectName(Q(control->name));
     widgets_[control->name] = widget;
-    WireEvents(*control, widget);
   }
+  Connect();
   // The language selector's name on the desktop is its value; the label names it.
-  static_cast<QLabel*>(Widget(session_.form.lblLanguage.name))->setBuddy(Widget(session_.form.comboLanguage.name));
+  static_cast<QLabel*>(Widget(looks_.lblLanguage.name))->setBuddy(Widget(looks_.comboLanguage.name));
   Sync();
 }
 
 QWidget* MainWindow::ContainerOf(const Control& control) const {
-  if (control.container == session_.form.window.name) return const_cast<MainWindow*>(this);
+  if (control.container == looks_.window.name) return const_cast<MainWindow*>(this);
   if (control.tabPage >= 0) return tabHost_->Page(control.tabPage);
   return Widget(control.container);
 }
@@ -76,16 +75,14 @@ int MainWindow::OffsetOf(const Control& control) const {
   return control.tabPage >= 0 ? tabHost_->PageOffset() : 0;
 }
 
-QWidget* MainWindow::CreateWidget(Control& control) {
+QWidget* MainWindow::CreateWidget(const Control& control) {
   QWidget* parent = ContainerOf(control);
-  // Drags over the list and the destination box reach the event table under the control's name.
-  auto forward = [this, name = control.name](Event event, EventArgs& args) { Dispatch(name, event, args); };
   switch (control.kind) {
     case ControlKind::TabControl:
       tabHost_ = new TabHost(parent);
       return tabHost_;
     case ControlKind::Frame: {
-      if (control.name == session_.form.frameCheckVersion.name) {
+      if (control.name == looks_.frameCheckVersion.name) {
         auto* frame = new QFrame(parent);
         frame->setAutoFillBackground(true);
         return frame;
@@ -95,7 +92,7 @@ QWidget* MainWindow::CreateWidget(Control& control) {
     case ControlKind::Label: {
       auto* label = new ClickableLabel(parent);
       label->setWordWrap(false);
-      if (control.name == session_.form.lblCheckVersion.name) label->setAlignment(Qt::AlignCenter);
+      if (control.name == looks_.lblCheckVersion.name) label->setAlignment(Qt::AlignCenter);
       return label;
     }
     case ControlKind::CommandButton:
@@ -103,10 +100,22 @@ QWidget* MainWindow::CreateWidget(Control& control) {
     case ControlKind::CheckBox:
       return new QCheckBox(parent);
     case ControlKind::TextBox:
-      if (control.name == session_.form.txtDestination.name) return new DestinationEdit(parent, forward);
+      if (control.name == looks_.txtDestination.name)
+        return new DestinationEdit(parent, [this](const std::vector<std::string>& files) {
+          Run(&MainWindowController::DropDestination, files);
+        });
       return new QLineEdit(parent);
     case ControlKind::ListBox:
-      return new SourceList(parent, static_cast<ListBox&>(control), forward);
+      return new SourceList(parent, SourceList::Handlers{
+                                        [this](const std::vector<std::string>& files) {
+                                          Run(&MainWindowController::AddSources, files);
+                                        },
+                                        [this](int itemHeight, int topIndex) {
+                                          controller_.SetListGeometry(itemHeight, topIndex);
+                                        },
+                                        [this](double y) { Run(&MainWindowController::HoverSource, y); },
+                                        [this](int row, double y) { Run(&MainWindowController::MoveSource, row, y); },
+                                    });
     case ControlKind::ComboBox:
       return new QComboBox(parent);
     case ControlKind::ProgressBar: {
@@ -123,72 +132,93 @@ QWidget* MainWindow::CreateWidget(Control& control) {
       auto* timer = new QTimer(this);
       timer->setObjectName(Q(control.name));
       timers_[control.name] = timer;
-      const std::string name = control.name;
-      connect(timer, &QTimer::timeout, this, [this, name] { Dispatch(name, Event::Timer); });
       return nullptr;
     }
     default:
-      return nullptr;  // sockets and dialogs have no widget of their own
+      return nullptr;  // dialogs have no widget of their own
   }
+}
+
+void MainWindow::ConnectButton(const Control& control, void (MainWindowController::*operation)()) {
+  connect(static_cast<QPushButton*>(Widget(control.name)), &QPushButton::clicked, this,
+          [this, operation] { Run(operation); });
+}
+
+void MainWindow::ConnectLink(const Control& control, SiteLink link) {
+  auto open = [this, link] { Run(&MainWindowController::OpenPage, link); };
+  if (auto* button = qobject_cast<QPushButton*>(Widget(control.name)))
+    connect(button, &QPushButton::clicked, this, open);
+  else
+    connect(static_cast<ClickableLabel*>(Widget(control.name)), &ClickableLabel::clicked, this, open);
+}
+
+void MainWindow::ConnectOption(const Control& control, WindowOption option) {
+  connect(static_cast<QCheckBox*>(Widget(control.name)), &QCheckBox::toggled, this,
+          [this, option](bool checked) { Run(&MainWindowController::SetOption, option, checked); });
 }
 
 // Each widget reports its user's changes by the signal that assistive tools
 // raise as well as keyboard and mouse; the program's own changes raise none,
 // as they are written with the widget's signals blocked.
-void MainWindow::WireEvents(Control& control, QWidget* widget) {
-  const std::string name = control.name;
-  if (auto* button = qobject_cast<QPushButton*>(widget)) {
-    connect(button, &QPushButton::clicked, this, [this, name] { Dispatch(name, Event::Click); });
-  } else if (auto* label = qobject_cast<ClickableLabel*>(widget)) {
-    connect(label, &ClickableLabel::clicked, this, [this, name] { Dispatch(name, Event::Click); });
-  } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
-    auto* model = static_cast<CheckBox*>(&control);
-    connect(box, &QCheckBox::toggled, this, [this, name, model](bool checked) {
-      model->value = checked ? 1 : 0;
-      Dispatch(name, Event::Click);
-    });
-  } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-    auto* model = static_cast<ComboBox*>(&control);
-    connect(combo, &QComboBox::currentIndexChanged, this, [this, name, model](int index) {
-      model->listIndex = index;
-      Dispatch(name, Event::Click);
-    });
-  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    connect(edit, &QLineEdit::textChanged, this, [&control](const QString& text) { control.caption = text.toStdString(); });
-    edit->installEventFilter(this);
-  } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
-    connect(list, &QListWidget::itemSelectionChanged, this, &MainWindow::ReadListSelection);
-    connect(list, &QListWidget::currentRowChanged, this, [this](int row) { session_.form.lstSource.listIndex = row; });
-    list->installEventFilter(this);
-    list->viewport()->installEventFilter(this);
-  } else if (widget == tabHost_) {
-    connect(tabHost_->Bar(), &QTabBar::currentChanged, this, [this](int index) {
-      if (index >= 0) session_.form.tabMain.tab = index;
-    });
-  }
+void MainWindow::Connect() {
+  const MainWindowModel& f = looks_;
+  ConnectButton(f.cmdConvert, &MainWindowController::Convert);
+  ConnectButton(f.cmdCancel, &MainWindowController::RequestCancel);
+  ConnectButton(f.cmdSourceFile, &MainWindowController::AddSourcesByDialog);
+  ConnectButton(f.cmdDestination, &MainWindowController::ChooseDestination);
+  ConnectButton(f.cmdGetNewVersion, &MainWindowController::GetNewVersion);
+  ConnectLink(f.cmdDonate, SiteLink::Donate);
+  ConnectLink(f.lblSubtitlesTip, SiteLink::SubtitlesHelp);
+  ConnectLink(f.lblContact, SiteLink::Contact);
+  ConnectOption(f.chkOverwrite, WindowOption::Overwrite);
+  ConnectOption(f.chkShowVuzuDevod, WindowOption::ShowHowTo);
+  ConnectOption(f.chkParallel, WindowOption::Parallel);
+  connect(static_cast<QCheckBox*>(Widget(f.chkSubtitles.name)), &QCheckBox::toggled, this,
+          [this](bool checked) { Run(&MainWindowController::SetSubtitles, checked); });
+  // Activated, not a changed index: picking the language already shown saves too.
+  connect(static_cast<QComboBox*>(Widget(f.comboLanguage.name)), &QComboBox::activated, this,
+          [this](int index) { Run(&MainWindowController::PickLanguage, index); });
+  auto* destination = static_cast<QLineEdit*>(Widget(f.txtDestination.name));
+  connect(destination, &QLineEdit::textChanged, this,
+          [this](const QString& text) { controller_.EditDestination(text.toStdString()); });
+  destination->installEventFilter(this);
+  auto* list = static_cast<QListWidget*>(Widget(f.lstSource.name));
+  connect(list, &QListWidget::itemSelectionChanged, this, &MainWindow::ReadListSelection);
+  connect(list, &QListWidget::currentRowChanged, this, [this](int row) { controller_.SetCurrentSource(row); });
+  list->installEventFilter(this);
+  list->viewport()->installEventFilter(this);
+  connect(tabHost_->Bar(), &QTabBar::currentChanged, this, [this](int index) {
+    if (index >= 0) controller_.ShowPage(index);
+  });
+  connect(timers_.at(f.Timer.name), &QTimer::timeout, this, [this] { Run(&MainWindowController::ElapsedTick); });
+  // The time-out goes to the version check itself, as the socket's events do.
+  connect(timers_.at(f.timerCheckVersion.name), &QTimer::timeout, this, [this] {
+    controller_.versionCheck().TimedOut();
+    Sync();
+  });
 }
 
 void MainWindow::ReadListSelection() {
-  auto* list = qobject_cast<QListWidget*>(Widget(session_.form.lstSource.name));
-  ListBox& model = session_.form.lstSource;
-  for (int i = 0; i < model.Count() && i < list->count(); ++i) model.selected[i] = list->item(i)->isSelected();
+  auto* list = qobject_cast<QListWidget*>(Widget(looks_.lstSource.name));
+  std::vector<bool> selected;
+  for (int i = 0; i < list->count(); ++i) selected.push_back(list->item(i)->isSelected());
+  controller_.SelectSources(selected);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  QWidget* list = Widget(session_.form.lstSource.name);
+  QWidget* list = Widget(looks_.lstSource.name);
   const bool onList = watched == list || (list && watched == static_cast<QListWidget*>(list)->viewport());
-  const bool onDestination = watched == Widget(session_.form.txtDestination.name);
+  const bool onDestination = watched == Widget(looks_.txtDestination.name);
   if (event->type() == QEvent::MouseButtonDblClick && (onList || onDestination)) {
-    Dispatch(onList ? session_.form.lstSource.name : session_.form.txtDestination.name, Event::DblClick);
+    if (onList)
+      Run(&MainWindowController::AddSourcesByDialog);
+    else
+      Run(&MainWindowController::ChooseDestination);
     return true;
   }
   if (event->type() == QEvent::KeyRelease && watched == list) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!key->isAutoRepeat()) {
-      EventArgs args;
-      args.key = KeyOf(key->key());
-      Dispatch(session_.form.lstSource.name, Event::KeyUp, args);
-    }
+    if (!key->isAutoRepeat() && key->key() == Qt::Key_Delete) Run(&MainWindowController::RemoveSelected);
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -198,23 +228,13 @@ QWidget* MainWindow::Widget(const std::string& name) const {
   return it == widgets_.end() ? nullptr : it->second;
 }
 
-void MainWindow::Dispatch(const std::string& control, Event event, EventArgs& args) {
-  events_.Dispatch(control, event, args);
-  Sync();
-}
-
-void MainWindow::Dispatch(const std::string& control, Event event) {
-  EventArgs args;
-  Dispatch(control, event, args);
-}
-
 void MainWindow::Sync() {
-  translations_.Follow(session_.texts.Language());
+  translations_.Follow(controller_.texts().Language());
   SyncWindow();
   if (!tabHost_) return;  // no controls yet
-  for (Control* control : session_.form.Controls()) {
+  for (const Control* control : looks_.Controls()) {
     if (control->kind == ControlKind::Timer) {
-      SyncTimer(*static_cast<TimerControl*>(control), timers_[control->name]);
+      SyncTimer(*static_cast<const TimerControl*>(control), timers_[control->name]);
       continue;
     }
     QWidget* widget = Widget(control->name);
@@ -222,7 +242,7 @@ void MainWindow::Sync() {
     SyncCommon(*control, widget, OffsetOf(*control));
     SyncContent(*control, widget);
   }
-  for (const auto& [control, name] : AccessibleNames(session_.form)) SyncAccessibleName(Widget(control->name), name);
+  for (const auto& [control, name] : AccessibleNames(looks_)) SyncAccessibleName(Widget(control->name), name);
   SyncTabs();
   CentreCheckVersionLabel();
   if (cancelDialog_) cancelDialog_->Sync();
@@ -230,27 +250,22 @@ void MainWindow::Sync() {
 
 void MainWindow::ShowCancelDialog() {
   CloseCancelDialog();
-  cancelDialog_ = new CancelDialog(session_.cancelForm, [this](const std::string& control, Event event, EventArgs& args) {
-    Dispatch(control, event, args);
-  });
-  events_.Dispatch(session_.cancelForm.window.name, Event::Load);
+  cancelDialog_ = new CancelDialog(controller_, *this);
   cancelDialog_->Sync();
   cancelDialog_->show();
-  session_.cancelForm.shown = true;
 }
 
 void MainWindow::CloseCancelDialog() {
   if (cancelDialog_) cancelDialog_->CloseForGood();
   cancelDialog_ = nullptr;
-  session_.cancelForm.shown = false;
 }
 
 void MainWindow::SyncWindow() {
-  WindowControl& model = session_.form.window;
+  const WindowControl& model = looks_.window;
   if (windowTitle() != Q(model.caption)) setWindowTitle(Q(model.caption));
   const bool enabled = model.enabled && !inputHeld_;
   if (isEnabled() != enabled) setEnabled(enabled);
-  const QSize client(Px(model.width), Px(model.height - Form1Model::kFrameAllowance));
+  const QSize client(Px(model.width), Px(model.height - MainWindowModel::kFrameAllowance));
   if (size() != client) setFixedSize(client);
   const QPoint wanted(Px(model.left), Px(model.top));
   if (wanted != appliedPosition_) {
@@ -270,7 +285,7 @@ void MainWindow::HoldInput(bool held) {
 }
 
 void MainWindow::SyncTabs() {
-  const TabControl& model = session_.form.tabMain;
+  const TabControl& model = looks_.tabMain;
   tabHost_->Layout();
   for (int i = 0; i < tabHost_->Bar()->count() && i < static_cast<int>(model.tabCaptions.size()); ++i)
     if (tabHost_->Bar()->tabText(i) != Q(model.tabCaptions[i])) tabHost_->Bar()->setTabText(i, Q(model.tabCaptions[i]));
@@ -290,7 +305,7 @@ void MainWindow::SyncTimer(const TimerControl& model, QTimer* timer) {
 
 // The version-check label keeps a fixed centre while its width follows its text.
 void MainWindow::CentreCheckVersionLabel() {
-  const Control& model = session_.form.lblCheckVersion;
+  const Control& model = looks_.lblCheckVersion;
   QWidget* label = Widget(model.name);
   const int centre = Px(model.left + model.width / 2);
   const int width = std::max(Px(model.width), label->fontMetrics().horizontalAdvance(Q(model.caption)) + 4);
@@ -299,14 +314,14 @@ void MainWindow::CentreCheckVersionLabel() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  EventArgs args;
-  Dispatch(session_.form.window.name, Event::QueryUnload, args);
-  if (args.cancel) {
+  const bool mayClose = controller_.RequestClose();
+  Sync();
+  if (!mayClose) {
     event->ignore();
     return;
   }
-  Dispatch(session_.form.window.name, Event::Unload);
-  session_.form.window.closed = true;
+  Run(&MainWindowController::Unload);
+  closed_ = true;
   event->accept();
 }
 
@@ -321,9 +336,8 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 }
 
 void MainWindow::ReadFrame() {
-  WindowControl& model = session_.form.window;
-  ReadFrameGeometry(*this, model);
-  appliedPosition_ = QPoint(Px(model.left), Px(model.top));
+  controller_.MainWindowFramed(FrameOf(*this));
+  appliedPosition_ = QPoint(Px(looks_.window.left), Px(looks_.window.top));
 }
 
 }  // namespace vantreo

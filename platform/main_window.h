@@ -1,8 +1,9 @@
 #pragma once
-// The main window's widgets, built from the Form1 model. Every widget event is
-// handed to the event table; after each event the model is written back onto
-// the widgets. The window starts bare; its controls come with BuildControls,
-// so that it can be on screen before the work of building them (fonts, style).
+// The main window's widgets, built from the looks of the main window
+// controller. Each widget calls one typed operation of the controller; after
+// it the looks are written back onto the widgets. The window starts bare; its
+// controls come with BuildControls, so that it can be on screen before the
+// work of building them (fonts, style).
 
 #include <QPointer>
 #include <QTimer>
@@ -12,9 +13,7 @@
 
 #include "platform/cancel_dialog.h"
 #include "platform/qt_translations.h"
-#include "ui/events.h"
-#include "ui/form1_events.h"
-#include "ui/session.h"
+#include "ui/main_window/main_window_controller.h"
 
 namespace vantreo {
 
@@ -23,29 +22,34 @@ class TabHost;
 class MainWindow : public QWidget {
   Q_OBJECT
  public:
-  MainWindow(Session& session, Form1Events& events);
+  explicit MainWindow(MainWindowController& controller);
 
-  // Shows the window as its model stands, before it has any controls, and
+  // Shows the window as its looks stand, before it has any controls, and
   // asks the window system to map it at once.
   void ShowBare();
-  // Builds every control from the model, once, and writes the model on them.
+  // Builds every control from the looks, once, and writes the looks on them.
   void BuildControls();
 
-  // Runs a handler, then writes the model onto the widgets.
-  void Dispatch(const std::string& control, Event event, EventArgs& args);
-  void Dispatch(const std::string& control, Event event);
+  // Runs an operation of the controller, then writes the looks onto the widgets.
+  template <typename... Params, typename... Args>
+  void Run(void (MainWindowController::*operation)(Params...), Args&&... args) {
+    (controller_.*operation)(std::forward<Args>(args)...);
+    Sync();
+  }
 
-  // Writes every model change onto the widgets.
+  // Writes every change of the looks onto the widgets.
   void Sync();
 
   QWidget* Widget(const std::string& name) const;
-  Session& session() { return session_; }
+  MainWindowController& controller() { return controller_; }
+  // True once the window has closed for good.
+  bool Closed() const { return closed_; }
 
   // Holds the user's input off the windows (they are disabled), or lets it
   // through again; input handled while it is held is dropped.
   void HoldInput(bool held);
 
-  // The cancel confirmation window: created, loaded and shown; closed for good.
+  // The cancel question: created and shown as its looks stand; closed for good.
   void ShowCancelDialog();
   void CloseCancelDialog();
   CancelDialog* cancelDialog() const { return cancelDialog_; }
@@ -58,10 +62,13 @@ class MainWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QWidget* CreateWidget(Control& control);
+  QWidget* CreateWidget(const Control& control);
   QWidget* ContainerOf(const Control& control) const;
   int OffsetOf(const Control& control) const;
-  void WireEvents(Control& control, QWidget* widget);
+  void Connect();
+  void ConnectButton(const Control& control, void (MainWindowController::*operation)());
+  void ConnectLink(const Control& control, SiteLink link);
+  void ConnectOption(const Control& control, WindowOption option);
   void SyncWindow();
   void SyncTabs();
   void SyncTimer(const TimerControl& model, QTimer* timer);
@@ -69,15 +76,15 @@ class MainWindow : public QWidget {
   void ReadListSelection();
   void ReadFrame();
 
-  Session& session_;
-  Form1Events& events_;
+  MainWindowController& controller_;
+  const MainWindowModel& looks_;
   QtTranslations translations_;
   std::map<std::string, QWidget*> widgets_;
   std::map<std::string, QTimer*> timers_;
   TabHost* tabHost_ = nullptr;
   QPointer<CancelDialog> cancelDialog_;
   QPoint appliedPosition_{-1, -1};
-  bool closing_ = false;
+  bool closed_ = false;
   bool inputHeld_ = false;
   QPointer<QWidget> focusBeforeHold_;
 };

@@ -10,34 +10,28 @@ namespace vantreo {
 
 QtProgram::QtProgram()
     : runners_(system_.ProgramFolder()),
-      socket_([this](Event event, EventArgs& args) { window_->Dispatch(session_.form.Winsock1.name, event, args); }),
-      session_(SessionPorts{desktop_, system_, settings_, runners_, alarms_, socket_}),
-      events_(session_) {
+      controller_(MainWindowPorts{desktop_, system_, settings_, runners_, alarms_, socket_, clock_}) {
   InitPlatformResources();
-  window_ = std::make_unique<MainWindow>(session_, events_);
+  socket_.Attach(controller_.versionCheck());
+  window_ = std::make_unique<MainWindow>(controller_);
   desktop_.Attach(*window_);
-  session_.changed = [this] { window_->Sync(); };
+  controller_.OnChanged([this] { window_->Sync(); });
 }
 
 void QtProgram::Terminate() {
-  window_->Dispatch(session_.form.window.name, Event::Terminate);
+  window_->Run(&MainWindowController::EndForTermination);
   window_->close();
   QCoreApplication::quit();
 }
 
 void QtProgram::Start(const std::vector<std::string>& files) {
-  window_->Dispatch(session_.form.window.name, Event::Load);
-  if (session_.form.window.closed) return;
+  window_->Run(&MainWindowController::Load);
+  if (window_->Closed()) return;
   // The window manager frames and maps the bare window while its controls
   // are built; its first paint shows them.
   window_->ShowBare();
   window_->BuildControls();
-  if (!files.empty()) {
-    const DragData drop{true, files};
-    EventArgs args;
-    args.data = &drop;
-    window_->Dispatch(session_.form.lstSource.name, Event::FileDrop, args);
-  }
+  if (!files.empty()) window_->Run(&MainWindowController::AddSources, files);
 }
 
 }  // namespace vantreo

@@ -1,6 +1,6 @@
 #pragma once
-// One run of the program with its real platform parts: the Qt ports, the
-// session with its models and core parts, the event table and the windows.
+// One run of the program with its real platform parts: the Qt ports, the main
+// window's controller and the windows.
 
 #include <memory>
 
@@ -11,8 +11,7 @@
 #include "platform/qt_settings.h"
 #include "platform/qt_system.h"
 #include "platform/version_socket.h"
-#include "ui/form1_events.h"
-#include "ui/session.h"
+#include "ui/main_window/main_window_controller.h"
 
 namespace vantreo {
 
@@ -29,9 +28,10 @@ class QtProgram {
   // normal path (saving its state), and the application quits.
   void Terminate();
 
-  Session& session() { return session_; }
+  MainWindowController& controller() { return controller_; }
   MainWindow& window() { return *window_; }
-  Form1Events& events() { return events_; }
+  // The desktop the controller uses (message boxes, dialogs, the browser).
+  Desktop& desktop() { return desktop_; }
 
  private:
   QtSystem system_;
@@ -40,8 +40,8 @@ class QtProgram {
   QtAlarmFactory alarms_;
   QtDesktop desktop_;
   PosixVersionSocket socket_;
-  Session session_;
-  Form1Events events_;
+  SteadyRunClock clock_;
+  MainWindowController controller_;
   std::unique_ptr<MainWindow> window_;
 };
 

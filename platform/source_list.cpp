@@ -1,7 +1,5 @@
 #include "platform/source_list.h"
 
-#include "platform/file_drag.h"
-
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -13,8 +11,7 @@ namespace vantreo {
 
 const QString SourceList::kEntryMimeType = QStringLiteral("application/x-vantreo-source-entry");
 
-SourceList::SourceList(QWidget* parent, ListBox& listModel, DispatchFn dispatch)
-    : QListWidget(parent), model_(listModel), dispatch_(std::move(dispatch)) {
+SourceList::SourceList(QWidget* parent, Handlers handlers) : QListWidget(parent), handlers_(std::move(handlers)) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setDragDropMode(QAbstractItemView::NoDragDrop);
   setAcceptDrops(true);
@@ -23,9 +20,8 @@ SourceList::SourceList(QWidget* parent, ListBox& listModel, DispatchFn dispatch)
 
 void SourceList::ReadGeometry() {
   const int height = count() > 0 ? visualItemRect(item(0)).height() : 0;
-  model_.itemHeightPx = height > 0 ? height : fontMetrics().height();
   const QModelIndex top = indexAt(QPoint(0, 0));
-  model_.topIndex = top.isValid() ? top.row() : 0;
+  handlers_.geometry(height > 0 ? height : fontMetrics().height(), top.isValid() ? top.row() : 0);
 }
 
 void SourceList::resizeEvent(QResizeEvent* event) {
@@ -79,35 +75,35 @@ int SourceList::DraggedRow(const QMimeData& mime) const {
   return valid ? row : -1;
 }
 
-bool SourceList::OfferDrag(QDropEvent& event, Event fileEvent, Event entryEvent) {
+bool SourceList::OfferDrag(QDropEvent& event, bool drop) {
   ReadGeometry();
   if (const int row = DraggedRow(*event.mimeData()); row >= 0) {
-    EventArgs args;
-    args.y = event.position().y();
-    args.draggedIndex = row;
-    dispatch_(entryEvent, args);
+    if (drop)
+      handlers_.entryDropped(row, event.position().y());
+    else
+      handlers_.entryHovers(event.position().y());
     event.setDropAction(Qt::MoveAction);
     return true;
   }
-  return OfferFileDrag(event, fileEvent, dispatch_);
+  return OfferFileDrag(event, drop ? &handlers_.filesDropped : nullptr);
 }
 
 void SourceList::dragEnterEvent(QDragEnterEvent* event) {
-  if (OfferDrag(*event, Event::FileDragOver, Event::DragOver))
+  if (OfferDrag(*event, false))
     event->accept();
   else
     event->ignore();
 }
 
 void SourceList::dragMoveEvent(QDragMoveEvent* event) {
-  if (OfferDrag(*event, Event::FileDragOver, Event::DragOver))
+  if (OfferDrag(*event, false))
     event->accept();
   else
     event->ignore();
 }
 
 void SourceList::dropEvent(QDropEvent* event) {
-  if (OfferDrag(*event, Event::FileDrop, Event::DragDrop))
+  if (OfferDrag(*event, true))
     event->accept();
   else
     event->ignore();

@@ -1,13 +1,12 @@
 #pragma once
-// The list of lstSource. Files dropped from the file manager go to the event
-// table as shell drags; an entry dragged inside the list goes there as an
-// in-window drag with the entry's index. Plain presses select as usual.
+// The list of lstSource. Files dropped from the file manager are handed on as
+// a file list; an entry dragged inside the list is reported with its index
+// and the pointer's height. Plain presses select as usual.
 
 #include <QListWidget>
 #include <functional>
 
-#include "ui/controls.h"
-#include "ui/events.h"
+#include "platform/file_drag.h"
 
 class QMimeData;
 
@@ -16,9 +15,15 @@ namespace vantreo {
 class SourceList : public QListWidget {
   Q_OBJECT
  public:
-  using DispatchFn = std::function<void(Event, EventArgs&)>;
-  // The list keeps model.itemHeightPx and model.topIndex current.
-  SourceList(QWidget* parent, ListBox& listModel, DispatchFn dispatch);
+  struct Handlers {
+    FilesDropped filesDropped;
+    // The entry height and the first visible entry, whenever they may have changed.
+    std::function<void(int itemHeightPx, int topIndex)> geometry;
+    // An entry of this list dragged yPixels below its top edge, or dropped there.
+    std::function<void(double yPixels)> entryHovers;
+    std::function<void(int row, double yPixels)> entryDropped;
+  };
+  SourceList(QWidget* parent, Handlers handlers);
 
   // The format of an entry dragged inside the list: the list's identity and
   // the entry's index, so that only this list's own entries are moved.
@@ -38,12 +43,11 @@ class SourceList : public QListWidget {
   // The index of the entry this list's own drag carries; -1 for anything else.
   int DraggedRow(const QMimeData& mime) const;
   void StartEntryDrag();
-  // Offers the drag to the event table; true when it is accepted.
-  bool OfferDrag(QDropEvent& event, Event fileEvent, Event entryEvent);
+  // Offers the drag to the handlers; true when it is accepted.
+  bool OfferDrag(QDropEvent& event, bool drop);
   void ReadGeometry();
 
-  ListBox& model_;
-  DispatchFn dispatch_;
+  Handlers handlers_;
   QPoint pressPosition_;
   int pressedRow_ = -1;
 };

@@ -47,7 +47,7 @@ constexpr std::size_t kReadBytes = 64 * 1024;
 
 }  // namespace
 
-PosixVersionSocket::PosixVersionSocket(DispatchFn dispatch) : dispatch_(std::move(dispatch)) {
+PosixVersionSocket::PosixVersionSocket() {
   attemptDelay_.setSingleShot(true);
   attemptDelay_.setInterval(kAttemptDelayMs);
   QObject::connect(&attemptDelay_, &QTimer::timeout, &attemptDelay_, [this] { StartNextAttempt(); });
@@ -162,7 +162,7 @@ void PosixVersionSocket::Connected(int fd) {
   writeNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Write);
   writeNotifier_->setEnabled(false);
   QObject::connect(writeNotifier_.get(), &QSocketNotifier::activated, writeNotifier_.get(), [this] { Flush(); });
-  Deliver(Event::Connect);
+  if (open_ && check_) check_->Connected();
 }
 
 void PosixVersionSocket::EndAttempts() {
@@ -198,20 +198,13 @@ void PosixVersionSocket::Readable() {
   // The site closed the connection without a word: no reply.
   if (received <= 0) return Fail();
   block.resize(static_cast<std::size_t>(received));
-  Deliver(Event::DataArrival, std::move(block));
+  if (open_ && check_) check_->DataArrived(block);
 }
 
 void PosixVersionSocket::Fail() {
   readNotifier_.reset();
   writeNotifier_.reset();
-  Deliver(Event::Error);
-}
-
-void PosixVersionSocket::Deliver(Event event, std::string text) {
-  if (!open_) return;
-  EventArgs args;
-  args.text = std::move(text);
-  dispatch_(event, args);
+  if (open_ && check_) check_->Failed();
 }
 
 }  // namespace vantreo

@@ -1,8 +1,7 @@
 #pragma once
 // The version check's TCP client on plain POSIX sockets, watched by the event
-// loop, so that the program needs no network library at start. Its events go
-// to the main window's event table as "Winsock1" events; once closed, nothing
-// more is delivered.
+// loop, so that the program needs no network library at start. Its events
+// call the version check directly; once closed, nothing more is delivered.
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -12,17 +11,18 @@
 #include <vector>
 
 #include "core/version_check/version_check.h"
-#include "ui/events.h"
 
 namespace vantreo {
 
 class PosixVersionSocket : public VersionSocket {
  public:
-  using DispatchFn = std::function<void(Event, EventArgs&)>;
-  explicit PosixVersionSocket(DispatchFn dispatch);
+  PosixVersionSocket();
   ~PosixVersionSocket() override;
   PosixVersionSocket(const PosixVersionSocket&) = delete;
   PosixVersionSocket& operator=(const PosixVersionSocket&) = delete;
+
+  // The check the socket's events go to.
+  void Attach(VersionCheck& check) { check_ = &check; }
 
   bool IsClosed() override;
   void Close() override;
@@ -54,9 +54,8 @@ class PosixVersionSocket : public VersionSocket {
   void Readable();
   void Flush();
   void Fail();
-  void Deliver(Event event, std::string text = {});
 
-  DispatchFn dispatch_;
+  VersionCheck* check_ = nullptr;
   bool open_ = false;
   int fd_ = -1;
   bool connected_ = false;

@@ -89,11 +89,11 @@ void NameWidget(QWidget* widget, const QString& name) {
 
 }  // namespace
 
-std::vector<std::pair<const Control*, QString>> AccessibleNames(const Form1Model& f) {
+std::vector<std::pair<const Control*, QString>> AccessibleNames(const MainWindowModel& f) {
   const auto tab = [&f](int page) {
     return page < static_cast<int>(f.tabMain.tabCaptions.size()) ? Q(f.tabMain.tabCaptions[page]) : QString();
   };
-  const QString convertTab = tab(Form1Model::kConvertTab);
+  const QString convertTab = tab(MainWindowModel::kConvertTab);
   const QString status = f.lblStatus.caption.empty() ? convertTab : Q(f.lblStatus.caption).trimmed();
   return {
       {&f.lstSource, LabelText(f.cmdSourceFile.caption)},
@@ -106,7 +106,7 @@ std::vector<std::pair<const Control*, QString>> AccessibleNames(const Form1Model
       {&f.lblTimeE, ValueName(Q(f.lblTimeElapsed.caption).trimmed(), f.lblTimeE.caption)},
       {&f.lblTimeR, ValueName(Q(f.lblTimeRemaining.caption).trimmed(), f.lblTimeR.caption)},
       {&f.comboLanguage, LabelText(f.lblLanguage.caption)},
-      {&f.txtAbout, tab(Form1Model::kAboutTab)},
+      {&f.txtAbout, tab(MainWindowModel::kAboutTab)},
       {&f.lblContact, LastLine(f.txtAbout.caption)},
       {&f.frameCheckVersion, Q(f.lblCheckVersion.caption).trimmed()},
   };

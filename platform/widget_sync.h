@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ui/controls.h"
-#include "ui/form1.h"
+#include "ui/main_window/main_window_model.h"
 
 namespace vantreo {
 
@@ -27,7 +27,7 @@ QColor ToQColor(const Colour& colour, const QWidget* widget);
 // caption of their own (or only a value): the caption of the control that
 // labels them, in the current language. Controls missing here are named by
 // their own caption.
-std::vector<std::pair<const Control*, QString>> AccessibleNames(const Form1Model& form);
+std::vector<std::pair<const Control*, QString>> AccessibleNames(const MainWindowModel& form);
 
 // Names a widget, and the parts that assistive tools list on their own (a
 // scroll area's viewport and scroll bars, a combo box's list) after it.

@@ -12,7 +12,7 @@ namespace vantreo {
 
 enum class ControlKind {
   Window, TabControl, Frame, Label, CommandButton, CheckBox, TextBox,
-  ListBox, ComboBox, ProgressBar, RichTextBox, Timer, Socket, FileDialog,
+  ListBox, ComboBox, ProgressBar, RichTextBox, Timer, FileDialog,
 };
 
 // A text colour: the desktop's colour for button text, or a fixed one.
@@ -90,7 +90,6 @@ struct TimerControl : Control {
 // The outer window itself. left/top are the frame position in twips; height is
 // the outer height the layout works with; width is the designed width.
 struct WindowControl : Control {
-  bool closed = false;  // the window has unloaded
   // The outer frame as the window system reports it, kept by the Qt layer.
   double frameWidth = 0, frameHeight = 0;
 };

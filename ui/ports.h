@@ -24,8 +24,9 @@ class Desktop {
   virtual bool OpenUrl(const std::string& url) = 0;
   // Closes the main window through its normal closing path (the close guard first).
   virtual void CloseMainWindow() = 0;
-  // Creates and shows frmCancel without owner and not modal; its load event
-  // runs first. Its outer frame is then in the cancel model.
+  // Creates and shows the cancel question (frmCancel) as its looks stand,
+  // without owner and not modal. Its frame is reported to the controller
+  // (CancelQuestionFramed) as the window system gives it.
   virtual void ShowCancelDialog() = 0;
   virtual void CloseCancelDialog() = 0;
   // Shows the windows as the models are now and keeps the user-interface

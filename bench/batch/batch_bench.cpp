@@ -32,16 +32,14 @@
 #include <vector>
 
 #include "core/batch/batch.h"
-#include "core/i18n/language_file.h"
 #include "core/media/encoder_command.h"
 #include "platform/qt_program.h"
-#include "ui/queue_view.h"
+#include "ui/queue/queue_view.h"
 
 namespace {
 
 using vantreo::CommandLine;
 using vantreo::QtProgram;
-using vantreo::Session;
 
 constexpr int kClips = 10;
 constexpr int kRounds = 3;
@@ -84,12 +82,11 @@ double Median(std::vector<double> values) {
 // Runs the batch of the queue through the program; milliseconds until the
 // finished look, or -1 on a time-out.
 double RunProgramBatch(QtProgram& program) {
-  Session& s = program.session();
-  const std::string finished = s.texts.GetText("cmdConvert_ed");
+  const vantreo::MainWindowController& c = program.controller();
   QElapsedTimer clock;
   clock.start();
-  program.window().Dispatch("cmdConvert", vantreo::Event::Click);
-  while (s.form.lblStatus.caption != finished) {
+  program.window().Run(&vantreo::MainWindowController::Convert);
+  while (c.run().phase != vantreo::RunPhase::Finished) {
     if (clock.hasExpired(kBatchTimeoutMs)) return -1;
     // The elapsed-time tick wakes the wait at least once a second.
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -99,13 +96,10 @@ double RunProgramBatch(QtProgram& program) {
 
 QtProgram* NewProgram(const std::string& destination) {
   auto* program = new QtProgram;
-  Session& s = program->session();
-  if (auto table = vantreo::LoadLanguageFile(s.ports.system.ProgramFolder() + "/" + vantreo::kLanguageFileName))
-    s.texts.SetTable(std::move(*table));
-  s.texts.SetLanguage("English");
-  s.form.txtDestination.caption = destination;
-  s.form.chkOverwrite.value = 0;
-  s.form.chkShowVuzuDevod.value = 0;
+  vantreo::MainWindowController& c = program->controller();
+  c.EditDestination(destination);
+  c.SetOption(vantreo::WindowOption::Overwrite, false);
+  c.SetOption(vantreo::WindowOption::ShowHowTo, false);
   program->window().BuildControls();
   program->window().show();
   return program;
@@ -139,13 +133,13 @@ void MeasureOverhead(const std::string& folder) {
       return;
     }
   }
-  vantreo::AddSources(program->session(), clips);
+  program->window().Run(&vantreo::MainWindowController::AddSources, clips);
 
   std::vector<double> programMs, loopMs;
   for (int round = 0; round < kRounds; ++round) {
     programMs.push_back(RunProgramBatch(*program));
     // The same twenty commands the program ran, by a plain loop.
-    const std::vector<CommandLine> commands = CommandsOf(program->session().batch);
+    const std::vector<CommandLine> commands = CommandsOf(program->controller().batch());
     QElapsedTimer clock;
     clock.start();
     for (const CommandLine& command : commands) RunArguments(command);
@@ -164,15 +158,15 @@ void MeasureResponsiveness(const std::string& folder) {
   const std::string clip = folder + "/long.mkv";
   if (!MakeClip(clip, kLongClipSeconds, "1280x720")) return;
   std::unique_ptr<QtProgram> program(NewProgram(destination));
-  Session& s = program->session();
-  vantreo::AddSources(s, {clip});
+  const vantreo::MainWindowController& c = program->controller();
+  program->window().Run(&vantreo::MainWindowController::AddSources, std::vector<std::string>{clip});
 
   auto* tick = program->window().findChild<QTimer*>(QStringLiteral("Timer"));
   QElapsedTimer clock;
   clock.start();
   qint64 lastTick = -1, lastProbe = -1, worstTick = 0, worstProbe = 0;
   int ticks = 0, probes = 0;
-  const auto encoding = [&s] { return s.batch.Phase() == vantreo::BatchPhase::Conversion; };
+  const auto encoding = [&c] { return c.batch().Phase() == vantreo::BatchPhase::Conversion; };
   QObject context;
   QObject::connect(tick, &QTimer::timeout, &context, [&] {
     const qint64 now = clock.elapsed();

@@ -16,9 +16,9 @@
 #include "core/i18n/language_file.h"
 #include "core/i18n/text_lookup.h"
 #include "core/progress/progress_reader.h"
-#include "ui/form1.h"
-#include "ui/presenter/progress_display.h"
-#include "ui/presenter/run_state_views.h"
+#include "ui/main_window/main_window_model.h"
+#include "ui/main_window/progress_display.h"
+#include "ui/main_window/run_looks.h"
 
 namespace {
 
@@ -68,10 +68,10 @@ void Measure(const char* name, size_t bytes, size_t pieceSize, bool withProgress
   if (auto table = vantreo::LoadLanguageFile(VANTREO_SOURCE_DIR "/core/i18n/Languages"))
     texts.SetTable(std::move(*table));
   texts.SetLanguage("English");
-  vantreo::Form1Model form;
+  vantreo::MainWindowModel form;
   vantreo::ShowConverting(form, texts);
-  form.elapsedSeconds = 100;
-  form.pBar.max = input.duration;
+  vantreo::RunState run;
+  run.duration = input.duration;
   vantreo::ProgressReader reader;
 
   const long rssBefore = PeakRssKb();
@@ -81,7 +81,7 @@ void Measure(const char* name, size_t bytes, size_t pieceSize, bool withProgress
     const std::vector<double> times = reader.Feed(std::string_view(input.text).substr(at, pieceSize));
     if (times.empty()) continue;
     lines += times.size();
-    vantreo::ShowProgressTimes(form, texts, times);
+    vantreo::ShowProgressTimes(form, run, texts, times, 100);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double megabytes = input.text.size() / 1e6;

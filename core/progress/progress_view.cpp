@@ -1,23 +1,13 @@
 #include "core/progress/progress_view.h"
 
 #include <cmath>
-#include <limits>
 
+#include "core/progress/run_time.h"
 #include "core/text/rounding.h"
 
 namespace vantreo {
-namespace {
 
-int32_t ToSeconds(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-  if (value <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
-
-}  // namespace
-
-ProgressUpdate ComputeProgress(double t, float barMax, float barValue, int32_t elapsedSeconds) {
+ProgressUpdate ComputeProgress(double t, float barMax, float barValue, double elapsedSeconds) {
   ProgressUpdate update;
   update.barValue = barValue;
   if (!std::isfinite(t) || t < 0) return update;
@@ -25,8 +15,7 @@ ProgressUpdate ComputeProgress(double t, float barMax, float barValue, int32_t e
   if (t == 0) return update;
 
   update.ratesShown = true;
-  const double rate = RoundHalfEven(elapsedSeconds / t, 2);
-  update.remainingSeconds = ToSeconds(RoundDown((barMax - t) * rate));
+  update.remainingSeconds = RemainingSeconds(t, barMax, elapsedSeconds);
   // The maximum is taken from the file's duration, which can be 0.
   update.percent = barMax > 0 ? RoundHalfEven(t / barMax * 100, 1) : 0;
   // The maximum is the duration cut to whole seconds, so the last times can
@@ -39,7 +28,7 @@ ProgressUpdate ComputeProgress(double t, float barMax, float barValue, int32_t e
 }
 
 ProgressView ApplyProgressTimes(const std::vector<double>& times, float barMax, float barValue,
-                                int32_t elapsedSeconds) {
+                                double elapsedSeconds) {
   ProgressView view;
   view.barValue = barValue;
   for (double t : times) {

@@ -18,10 +18,10 @@ struct ProgressUpdate {
 
 // The display for progress time t (seconds) of a file whose bar maximum is
 // barMax, with the bar at barValue and elapsedSeconds since the run began.
-// rate = elapsed / t (2 decimals), remaining = (max - t) * rate rounded down,
-// percent = t / max * 100 (1 decimal, capped at 100, which fills the bar). A
+// The remaining time is RemainingSeconds(t, max, elapsed); percent =
+// t / max * 100 (1 decimal, capped at 100, which fills the bar). A
 // maximum of 0 shows 0%. A t that is negative or not finite changes nothing.
-ProgressUpdate ComputeProgress(double t, float barMax, float barValue, int32_t elapsedSeconds);
+ProgressUpdate ComputeProgress(double t, float barMax, float barValue, double elapsedSeconds);
 
 // Several progress times read at once, applied in order.
 struct ProgressView {
@@ -30,6 +30,6 @@ struct ProgressView {
   std::optional<ProgressUpdate> rates;     // the last update that showed rates
 };
 ProgressView ApplyProgressTimes(const std::vector<double>& times, float barMax, float barValue,
-                                int32_t elapsedSeconds);
+                                double elapsedSeconds);
 
 }  // namespace vantreo

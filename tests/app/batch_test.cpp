@@ -109,11 +109,9 @@ TEST_F(BatchEndToEnd, CloseDuringABatchThenNoThenYes) {
 
   window().close();
   EXPECT_TRUE(window().isVisible());
-  EXPECT_TRUE(session().closeRequested);
   ASSERT_NE(window().cancelDialog(), nullptr);
   EXPECT_FALSE(window().isEnabled());
   ClickInCancelDialog("cmdNo");
-  EXPECT_FALSE(session().closeRequested);
   EXPECT_EQ(window().cancelDialog(), nullptr);
   ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
   EXPECT_TRUE(window().isVisible());
@@ -124,7 +122,7 @@ TEST_F(BatchEndToEnd, CloseDuringABatchThenNoThenYes) {
   ASSERT_TRUE(WaitForEncodingOf(0, "a"));
   window().close();
   ClickInCancelDialog("cmdYes");
-  EXPECT_TRUE(form().window.closed);
+  EXPECT_TRUE(window().Closed());
   EXPECT_FALSE(window().isVisible());
   EXPECT_EQ(window().cancelDialog(), nullptr);
   // A temporary output goes once its encoder has ended, never before.
@@ -158,11 +156,11 @@ class SubtitlesEndToEnd : public ProgramTest {
   // returns the grey picture at one second of the output of baseName.
   std::string ConvertWithBox(int box, const std::string& outFolder, const std::string& baseName) {
     std::filesystem::create_directories(folder_.path() / outFolder);
-    form().txtDestination.caption = (folder_.path() / outFolder).string() + "/";
-    form().chkSubtitles.value = box;
+    window().Run(&MainWindowController::EditDestination, (folder_.path() / outFolder).string() + "/");
+    window().Run(&MainWindowController::SetSubtitles, box);
     Click("cmdConvert");
     EXPECT_TRUE(WaitForStatus("cmdConvert_ed"));
-    EXPECT_EQ(session().batch.Request().subtitles, box == 1);
+    EXPECT_EQ(controller().batch().Request().subtitles, box == 1);
     return GreyFrame((folder_.path() / outFolder / (baseName + ".mp4")).string(), 1.0);
   }
 
@@ -203,7 +201,7 @@ TEST_F(SubtitlesEndToEnd, TickedBoxBurnsTheSubtitlesIn) {
   ASSERT_EQ(ticked.size(), cleared.size());
   EXPECT_GT(LowerThirdDifference(cleared, ticked), 200);
   EXPECT_EQ(UpperDifference(cleared, ticked), 0);
-  EXPECT_NE(SubtitleFilterFor(Source("talk.mkv"), session().texts.Language()).find("subtitles=filename="),
+  EXPECT_NE(SubtitleFilterFor(Source("talk.mkv"), controller().texts().Language()).find("subtitles=filename="),
             std::string::npos);
 
   std::filesystem::remove(srt);
@@ -221,10 +219,10 @@ TEST_F(SubtitlesEndToEnd, EightBitSubtitlesWithAWeirdName) {
   WriteFile(Source(base + ".srt"), "1\n00:00:00,000 --> 00:00:02,000\n\xcf\xf0\xe8\xe2\xe5\xf2 \xec\xe8\xf0 HELLO\n");
   settings_["Language"] = "Russian";
   ASSERT_NO_FATAL_FAILURE(StartProgram());
-  ASSERT_EQ(session().texts.Language(), "Russian");
+  ASSERT_EQ(controller().texts().Language(), "Russian");
   ASSERT_NO_FATAL_FAILURE(Queue({Source(base + ".mkv")}));
 
-  form().chkSubtitles.value = 1;
+  window().Run(&MainWindowController::SetSubtitles, 1);
   Click("cmdConvert");
   ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
   EXPECT_TRUE(answerer_.texts.empty());

@@ -60,7 +60,7 @@ TEST_F(EncoderFaults, EncoderMissingFromPath) {
   ASSERT_EQ(answerer_.texts.size(), 1u);
   EXPECT_EQ(answerer_.texts[0].rfind(missing.substr(0, missing.find("%1")) + "ffmpeg", 0), 0u) << answerer_.texts[0];
   EXPECT_NE(answerer_.texts[0].find("(" + emptyFolder.string() + ")"), std::string::npos) << answerer_.texts[0];
-  EXPECT_EQ(session().batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(controller().batch().Phase(), BatchPhase::Idle);
   EXPECT_TRUE(form().cmdConvert.visible);
   EXPECT_NE(form().lblStatus.caption, Text("cmdConvert_ing"));
   Describe("encoder missing from PATH");
@@ -217,7 +217,7 @@ TEST_F(EncoderFaults, TwoThousandQueuedFilesMostlyNotVideos) {
   }
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_NO_FATAL_FAILURE(Queue(queue));
-  EXPECT_EQ(session().queue.Count(), static_cast<std::size_t>(kFiles));
+  EXPECT_EQ(controller().queue().Count(), static_cast<std::size_t>(kFiles));
 
   const auto started = std::chrono::steady_clock::now();
   Click("cmdConvert");

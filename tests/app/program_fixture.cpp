@@ -124,14 +124,14 @@ bool ProgramTest::WaitForStatus(const std::string& key) {
 }
 
 bool ProgramTest::WaitForBatchEnd() {
-  return WaitFor([this] { return session().batch.Phase() == BatchPhase::Idle && form().cmdConvert.visible; });
+  return WaitFor([this] { return controller().batch().Phase() == BatchPhase::Idle && form().cmdConvert.visible; });
 }
 
 std::optional<std::size_t> ProgramTest::EncodingRow() {
-  if (session().batch.Phase() != BatchPhase::Conversion) return std::nullopt;
+  if (controller().batch().Phase() != BatchPhase::Conversion) return std::nullopt;
   // Runs go in queue order and a job has its outcome once its run has ended,
   // so the run under way is that of the first job still pending.
-  const std::vector<Job>& jobs = session().batch.Jobs();
+  const std::vector<Job>& jobs = controller().batch().Jobs();
   const auto pending =
       std::find_if(jobs.begin(), jobs.end(), [](const Job& job) { return job.outcome == JobOutcome::Pending; });
   if (pending == jobs.end()) return std::nullopt;
@@ -154,7 +154,7 @@ void ProgramTest::ExpectUsableAndClean(const std::vector<std::string>& outputs, 
   EXPECT_TRUE(window().isVisible());
   EXPECT_TRUE(window().isEnabled());
   EXPECT_EQ(window().cancelDialog(), nullptr);
-  EXPECT_EQ(session().batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(controller().batch().Phase(), BatchPhase::Idle);
   for (const char* control : {"cmdConvert", "cmdSourceFile", "cmdDestination", "lstSource", "txtDestination"}) {
     QWidget* widget = window().Widget(control);
     ASSERT_NE(widget, nullptr) << control;

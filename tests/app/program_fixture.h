@@ -45,10 +45,10 @@ class ProgramTest : public ::testing::Test {
   // runs its start-up, then waits until the version check has ended.
   void StartProgram();
 
-  Session& session() { return program_->session(); }
-  Form1Model& form() { return program_->session().form; }
+  MainWindowController& controller() { return program_->controller(); }
+  const MainWindowModel& form() { return program_->controller().looks(); }
   MainWindow& window() { return program_->window(); }
-  std::string Text(const std::string& key) { return session().texts.GetText(key); }
+  std::string Text(const std::string& key) { return controller().texts().GetText(key); }
 
   std::string Source(const std::string& name) const { return (folder_.path() / "src" / name).string(); }
   std::string Destination() const { return destination_; }

@@ -29,8 +29,9 @@ class StartupFaults : public ProgramTest {
  protected:
   void ConvertOneClip() {
     ASSERT_NO_FATAL_FAILURE(MakeSource("a.mkv", 1.0));
-    form().txtDestination.caption = Destination();
+    window().Run(&MainWindowController::EditDestination, Destination());
     ASSERT_NO_FATAL_FAILURE(Queue({Source("a.mkv")}));
+    window().Run(&MainWindowController::ShowPage, MainWindowModel::kConvertTab);
     Click("cmdConvert");
     ASSERT_TRUE(WaitForBatchEnd());
     EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
@@ -50,17 +51,17 @@ TEST_F(StartupFaults, SettingsFileFullOfGarbage) {
   EXPECT_EQ(form().chkOverwrite.value, 1);
   EXPECT_EQ(form().chkShowVuzuDevod.value, 1);
   // The user clears them, as the test needs no questions and no browser.
-  form().chkOverwrite.value = 0;
-  form().chkShowVuzuDevod.value = 0;
+  window().Run(&MainWindowController::SetOption, WindowOption::Overwrite, 0);
+  window().Run(&MainWindowController::SetOption, WindowOption::ShowHowTo, 0);
   ASSERT_NO_FATAL_FAILURE(ConvertOneClip());
   Describe("settings file full of garbage");
-  std::cout << "  language: \"" << session().texts.Language()
+  std::cout << "  language: \"" << controller().texts().Language()
             << "\", destination shown at start replaced by the test\n";
   ExpectUsableAndClean({"a.mp4"});
 
   // Closing saves a readable state over the garbage.
   window().close();
-  ASSERT_TRUE(form().window.closed);
+  ASSERT_TRUE(window().Closed());
   QSettings stored(SettingsFilePath(), QSettings::IniFormat);
   EXPECT_EQ(stored.value("Config/Destination").toString().toStdString(), Destination());
   EXPECT_FALSE(stored.value("Config/Top").toString().isEmpty());
@@ -80,7 +81,7 @@ TEST_F(StartupFaults, LanguageFileCutInTheMiddleOfARecord) {
   const std::string& lastRecord = cut.back();
   std::cout << "[fault] language file cut inside the record \"" << lastRecord.substr(0, lastRecord.find('|'))
             << "\"\n";
-  EXPECT_EQ(session().texts.Table(), cut);
+  EXPECT_EQ(controller().texts().Table(), cut);
   EXPECT_EQ(form().window.caption, Text("frmCaption"));
   EXPECT_FALSE(Text("frmCaption").empty());
   EXPECT_TRUE(answerer_.texts.empty());
@@ -96,8 +97,8 @@ TEST_F(StartupFaults, LanguageFileCutInTheMiddleOfARecord) {
   Click("cmdConvert");
   ASSERT_TRUE(WaitForEncodingOf(1, "long"));
   window().close();
-  EXPECT_TRUE(form().window.closed);
-  EXPECT_EQ(session().batch.Phase(), BatchPhase::Idle);
+  EXPECT_TRUE(window().Closed());
+  EXPECT_EQ(controller().batch().Phase(), BatchPhase::Idle);
   EXPECT_TRUE(WaitFor([] { return EncoderChildPids().empty(); }));
   EXPECT_EQ(TemporaryOutputsBelow(folder_.path()), std::vector<std::string>{});
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);

@@ -9,12 +9,12 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 # layer:header:whether it may be included
 set(cases
   core:core/batch/batch.h:YES
-  core:ui/session.h:NO
+  core:ui/main_window/main_window_controller.h:NO
   core:platform/qt_program.h:NO
   ui:core/batch/batch.h:YES
-  ui:ui/session.h:YES
+  ui:ui/main_window/main_window_controller.h:YES
   ui:platform/qt_runner.h:NO
-  platform:ui/session.h:YES
+  platform:ui/main_window/main_window_controller.h:YES
   platform:app/main.cpp:NO)
 
 set(failures "")

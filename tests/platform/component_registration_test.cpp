@@ -1,7 +1,7 @@
 // RegisterTimerLibrary with the real library call, the built libTicklet.so and
 // two stand-ins; the desktop and the rest of the system are small fakes.
 
-#include "ui/component_registration.h"
+#include "ui/main_window/component_registration.h"
 
 #include <gtest/gtest.h>
 

@@ -29,7 +29,7 @@ class DesktopDialogsTest : public ::testing::Test {
     qp.window().BuildControls();
     qp.window().show();
   }
-  Desktop& desktop() { return qp.session().ports.desktop; }
+  Desktop& desktop() { return qp.desktop(); }
   std::string Path(const char* name) const { return folder.filePath(name).toStdString(); }
 
   QTemporaryDir folder;

@@ -24,13 +24,13 @@ class DestinationEditTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
-    form().txtDestination.caption = "/home/ann/Videos/";
+    qp.controller().EditDestination("/home/ann/Videos/");
     qp.window().BuildControls();
     qp.window().show();
     edit = qobject_cast<QLineEdit*>(qp.window().Widget("txtDestination"));
     ASSERT_NE(edit, nullptr);
   }
-  Form1Model& form() { return qp.session().form; }
+  const MainWindowModel& form() { return qp.controller().looks(); }
 
   // Enter, move and drop; true when all three were accepted.
   bool Drag(const QMimeData& mime) {
@@ -63,7 +63,7 @@ TEST_F(DestinationEditTest, DroppedFileGivesItsFolder) {
   EXPECT_EQ(form().txtDestination.caption, clips.toStdString());
 
   // A folder, even named with a trailing "/", gives the folder that holds it.
-  form().txtDestination.caption = "/x/";
+  qp.controller().EditDestination("/x/");
   qp.window().Sync();
   QMimeData dropped;
   dropped.setUrls({QUrl::fromLocalFile(folder.filePath("Clips/Out/"))});
@@ -82,7 +82,7 @@ TEST_F(DestinationEditTest, DroppedTextIsRefused) {
 TEST_F(DestinationEditTest, ButtonAndDoubleClickOpenTheChooser) {
   ASSERT_TRUE(QDir(folder.path()).mkpath("Start"));
   ASSERT_TRUE(QDir(folder.path()).mkpath("Out"));
-  form().txtDestination.caption = folder.filePath("Start/").toStdString();
+  qp.controller().EditDestination(folder.filePath("Start/").toStdString());
   qp.window().Sync();
 
   QStringList opened;

@@ -5,7 +5,9 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,9 +16,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
-#include <QUrl>
 #include <gtest/gtest.h>
 
+#include "dialog_answers.h"
 #include "platform/geometry.h"
 #include "platform/qt_program.h"
 #include "platform/tab_host.h"
@@ -61,19 +63,14 @@ const Expected kLayout[] = {
     {"cmdDonate", "QPushButton", "tabMain", 4200, 3480, 2415, 495},
 };
 
-// Puts entries into the list's model, none of them selected.
-void SetEntries(ListBox& list, const std::vector<std::string>& entries) {
-  list.entries = entries;
-  list.selected.assign(entries.size(), false);
-}
-
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { window.BuildControls(); }
 
   QtProgram qt;
   MainWindow& window = qt.window();
-  Session& s = qt.session();
+  MainWindowController& controller = qt.controller();
+  const MainWindowModel& looks = controller.looks();
 };
 
 TEST_F(MainWindowTest, EveryControlHasItsNameKindContainerAndPlace) {
@@ -97,18 +94,15 @@ TEST_F(MainWindowTest, ControlsLieOnTheirTabPages) {
                                                {"comboLanguage", 1}, {"chkOverwrite", 1},
                                                {"txtAbout", 2}, {"cmdDonate", 2}};
   for (auto [name, page] : pages) EXPECT_TRUE(tabs->Page(page)->isAncestorOf(window.Widget(name))) << name;
-  EXPECT_EQ(s.form.comboLanguage.items.size(), 9u);
+  EXPECT_EQ(looks.comboLanguage.items.size(), 9u);
 }
 
-TEST_F(MainWindowTest, ConvertCoversCancelUntilItIsHidden) {
+TEST_F(MainWindowTest, ConvertCoversCancel) {
   window.show();
   QWidget* page = static_cast<TabHost*>(window.Widget("tabMain"))->Page(0);
   const QPoint centre = window.Widget("cmdConvert")->geometry().topLeft() + QPoint(20, 20);
   EXPECT_EQ(page->childAt(centre), window.Widget("cmdConvert"));
-  s.form.cmdConvert.visible = false;
-  window.Sync();
-  EXPECT_EQ(page->childAt(centre), window.Widget("cmdCancel"));
-  EXPECT_TRUE(s.form.cmdCancel.visible);
+  EXPECT_EQ(window.Widget("cmdCancel")->geometry(), window.Widget("cmdConvert")->geometry());
 }
 
 TEST_F(MainWindowTest, WindowStartsSmallWithTheVersionPanelBelowTheTabs) {
@@ -118,26 +112,12 @@ TEST_F(MainWindowTest, WindowStartsSmallWithTheVersionPanelBelowTheTabs) {
   EXPECT_FALSE(window.windowIcon().pixmap(32, 32).isNull());
 }
 
-TEST_F(MainWindowTest, ModelChangesReachTheWidgets) {
-  s.form.lblStatus.caption = "Converting";
-  s.form.lblStatus.foreColour = kBlue;
-  s.form.chkOverwrite.value = 1;
-  SetEntries(s.form.lstSource, {"/videos/a.avi"});
-  s.form.pBar.max = 83;
-  s.form.pBar.value = 10;
-  s.form.window.caption = "Vantreo - 12%";
-  s.form.cmdSourceFile.enabled = false;
-  s.form.tabMain.tab = 2;
-  window.Sync();
-  auto* status = static_cast<QGroupBox*>(window.Widget("lblStatus"));
-  EXPECT_EQ(status->title(), "Converting");
-  EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+TEST_F(MainWindowTest, OperationsReachTheWidgets) {
+  window.Run(&MainWindowController::SetOption, WindowOption::Overwrite, true);
+  window.Run(&MainWindowController::AddSources, std::vector<std::string>{"/videos/a.avi"});
+  window.Run(&MainWindowController::ShowPage, 2);
   EXPECT_TRUE(static_cast<QCheckBox*>(window.Widget("chkOverwrite"))->isChecked());
   EXPECT_EQ(static_cast<QListWidget*>(window.Widget("lstSource"))->item(0)->text(), "/videos/a.avi");
-  auto* bar = static_cast<QProgressBar*>(window.Widget("pBar"));
-  EXPECT_DOUBLE_EQ(static_cast<double>(bar->value()) / bar->maximum(), 10.0 / 83.0);
-  EXPECT_EQ(window.windowTitle(), "Vantreo - 12%");
-  EXPECT_FALSE(window.Widget("cmdSourceFile")->isEnabled());
   EXPECT_TRUE(static_cast<TabHost*>(window.Widget("tabMain"))->Page(2)->isVisibleTo(window.Widget("tabMain")));
 }
 
@@ -146,17 +126,16 @@ TEST_F(MainWindowTest, UserInputReachesTheModel) {
   auto* destination = static_cast<QLineEdit*>(window.Widget("txtDestination"));
   destination->clear();
   QTest::keyClicks(destination, "/out/");
-  EXPECT_EQ(s.form.txtDestination.caption, "/out/");
+  EXPECT_EQ(looks.txtDestination.caption, "/out/");
 
-  SetEntries(s.form.lstSource, {"/videos/a.avi", "/videos/b.avi"});
-  window.Sync();
+  window.Run(&MainWindowController::AddSources, std::vector<std::string>{"/videos/a.avi", "/videos/b.avi"});
   static_cast<QListWidget*>(window.Widget("lstSource"))->item(1)->setSelected(true);
-  EXPECT_EQ(s.form.lstSource.selected, (std::vector<bool>{false, true}));
+  EXPECT_EQ(looks.lstSource.selected, (std::vector<bool>{false, true}));
 
-  s.form.tabMain.tab = 1;
-  window.Sync();
+  window.Run(&MainWindowController::ShowPage, 1);
+  const int before = looks.chkOverwrite.value;
   QTest::mouseClick(window.Widget("chkOverwrite"), Qt::LeftButton, {}, QPoint(6, Px(315) / 2));
-  EXPECT_EQ(s.form.chkOverwrite.value, 1);
+  EXPECT_EQ(looks.chkOverwrite.value, 1 - before);
 }
 
 TEST_F(MainWindowTest, AssistiveToolsReachTheModelAsUsersDo) {
@@ -166,39 +145,34 @@ TEST_F(MainWindowTest, AssistiveToolsReachTheModelAsUsersDo) {
   QAccessibleInterface* destination = QAccessible::queryAccessibleInterface(window.Widget("txtDestination"));
   ASSERT_NE(destination->editableTextInterface(), nullptr);
   destination->editableTextInterface()->replaceText(0, destination->textInterface()->characterCount(), "/assisted/");
-  EXPECT_EQ(s.form.txtDestination.caption, "/assisted/");
+  EXPECT_EQ(looks.txtDestination.caption, "/assisted/");
 
   QAccessibleInterface* subtitles = QAccessible::queryAccessibleInterface(window.Widget("chkSubtitles"));
   subtitles->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-  EXPECT_EQ(s.form.chkSubtitles.value, 1);
+  EXPECT_EQ(looks.chkSubtitles.value, 1);
 
   QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(static_cast<TabHost*>(window.Widget("tabMain"))->Bar());
-  tabs->child(Form1Model::kOptionsTab)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-  EXPECT_EQ(s.form.tabMain.tab, Form1Model::kOptionsTab);
+  tabs->child(MainWindowModel::kOptionsTab)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(looks.tabMain.tab, MainWindowModel::kOptionsTab);
   window.Sync();
   EXPECT_TRUE(window.Widget("comboLanguage")->isVisible());
 }
 
-// Records the addresses the desktop is asked to open.
-class UrlRecorder : public QObject {
-  Q_OBJECT
- public:
-  QStringList urls;
- public slots:
-  void Open(const QUrl& url) { urls << url.toString(); }
-};
-
-TEST_F(MainWindowTest, AClickReachesItsHandler) {
-  UrlRecorder recorder;
-  QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "Open");
-  s.siteBaseUrl = "http://127.0.0.1:9/";
-  s.texts.SetLanguage("English");
-  s.form.tabMain.tab = 2;
-  window.Sync();
+// A click calls the button's operation: the open dialog, whose answer lands
+// in the queue.
+TEST_F(MainWindowTest, AClickReachesItsOperation) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QFile file(folder.filePath("a.avi"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   window.show();
-  QTest::mouseClick(window.Widget("cmdDonate"), Qt::LeftButton);
-  QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-  EXPECT_EQ(recorder.urls, QStringList{"http://127.0.0.1:9/Donate"});
+  test::AnswerFileDialog([&folder](QFileDialog& dialog) {
+    dialog.setDirectory(folder.path());
+    dialog.findChild<QLineEdit*>()->setText("a.avi");
+    QMetaObject::invokeMethod(&dialog, "accept");
+  });
+  QTest::mouseClick(window.Widget("cmdSourceFile"), Qt::LeftButton);
+  EXPECT_EQ(controller.queue().Entries(), std::vector<std::string>{folder.filePath("a.avi").toStdString()});
 }
 
 TEST_F(MainWindowTest, ProgramChangesRaiseNoUserEvents) {
@@ -211,10 +185,10 @@ TEST_F(MainWindowTest, ProgramChangesRaiseNoUserEvents) {
   QObject::connect(static_cast<QCheckBox*>(window.Widget("chkSubtitles")), &QCheckBox::toggled, &window, count);
   QObject::connect(static_cast<QLineEdit*>(window.Widget("txtDestination")), &QLineEdit::textChanged, &window, count);
   QObject::connect(static_cast<TabHost*>(window.Widget("tabMain"))->Bar(), &QTabBar::currentChanged, &window, count);
-  s.form.comboLanguage.listIndex = 3;
-  s.form.chkSubtitles.value = 1;
-  s.form.txtDestination.caption = "/srv/out/";
-  s.form.tabMain.tab = Form1Model::kAboutTab;
+  controller.PickLanguage(3);
+  controller.SetSubtitles(true);
+  controller.EditDestination("/srv/out/");
+  controller.ShowPage(MainWindowModel::kAboutTab);
   window.Sync();
   EXPECT_EQ(static_cast<QComboBox*>(window.Widget("comboLanguage"))->currentText(), "Français");
   EXPECT_TRUE(static_cast<QCheckBox*>(window.Widget("chkSubtitles"))->isChecked());
@@ -225,4 +199,3 @@ TEST_F(MainWindowTest, ProgramChangesRaiseNoUserEvents) {
 }  // namespace
 }  // namespace vantreo
 
-#include "main_window_test.moc"

@@ -36,7 +36,7 @@ TEST(RealStart, StoredFrenchShowsAFrenchWindowAndWritesNothing) {
   WriteSettingsFile(stored);
   StartedProgram s;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.qt.window()));
-  const TextLookup& texts = s.qt.session().texts;
+  const TextLookup& texts = s.qt.controller().texts();
   auto french = [&](const char* key) { return QString::fromStdString(texts.GetText(key, "Français")); };
   EXPECT_EQ(texts.Language(), "Français");
   EXPECT_EQ(s.qt.window().windowTitle(), QStringLiteral("Vantreo - convertisseur vidéo pour iPhone"));
@@ -58,9 +58,9 @@ TEST(RealStart, ClosingSavesTheStateThatTheNextStartRestores) {
     StartedProgram s;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.qt.window()));
     s.qt.window().move(150, 120);
-    s.qt.session().form.txtDestination.caption = "/srv/films/";
+    s.qt.controller().EditDestination("/srv/films/");
     s.qt.window().close();
-    EXPECT_TRUE(s.qt.session().form.window.closed);
+    EXPECT_TRUE(s.qt.window().Closed());
   }
   const QByteArray saved = ReadSettingsFile();
   EXPECT_TRUE(saved.contains("Top=1800\n")) << saved.constData();

@@ -14,7 +14,7 @@
 #include "started_program.h"
 #include "support/lock_holder.h"
 #include "test_home.h"
-#include "ui/component_registration.h"
+#include "ui/main_window/component_registration.h"
 
 namespace vantreo {
 namespace {
@@ -33,7 +33,7 @@ TEST(RegistryLockedAtStart, StartGoesOnWithTheRegistrationMessageAndTheWindowSho
 
   test::StartedProgram s;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.qt.window()));
-  const TextLookup& texts = s.qt.session().texts;
+  const TextLookup& texts = s.qt.controller().texts();
   ASSERT_EQ(s.watcher.texts.size(), 1u);
   EXPECT_EQ(s.watcher.texts[0],
             FileMessage((folder / "registry.ini").string(), texts.GetText(kErrorTimerLibraryRegister)));

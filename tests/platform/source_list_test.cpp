@@ -60,7 +60,7 @@ class SourceListTest : public ::testing::Test {
     list = qobject_cast<QListWidget*>(qp.window().Widget("lstSource"));
     ASSERT_NE(list, nullptr);
   }
-  Form1Model& form() { return qp.session().form; }
+  const MainWindowModel& form() { return qp.controller().looks(); }
 
   std::string MakeFile(const QString& name) {
     const QString path = folder.filePath(name);
@@ -97,7 +97,7 @@ class SourceListTest : public ::testing::Test {
     return entries;
   }
   const Entries& ModelEntries() { return form().lstSource.entries; }
-  const Entries& QueueEntries() { return qp.session().queue.Entries(); }
+  const Entries& QueueEntries() { return qp.controller().queue().Entries(); }
   QPoint RowCentre(int row) const { return list->visualItemRect(list->item(row)).center(); }
 
   void ExpectSmallWindow() {

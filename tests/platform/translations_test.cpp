@@ -76,7 +76,7 @@ TEST(QtTranslationsTest, FollowingALanguageLoadsItsInstalledTranslation) {
 // saw them.
 QStringList YesNoButtonTexts(test::StartedProgram& s) {
   const std::size_t before = s.watcher.buttonTexts.size();
-  s.qt.session().ports.desktop.MessageBox("?", MessageButtons::YesNo);
+  s.qt.desktop().MessageBox("?", MessageButtons::YesNo);
   return s.watcher.buttonTexts.size() > before ? s.watcher.buttonTexts.back() : QStringList{};
 }
 
@@ -89,8 +89,8 @@ TEST(QtTranslationsTest, MessageBoxButtonsFollowTheLanguage) {
 
   auto* combo = qobject_cast<QComboBox*>(s.qt.window().Widget("comboLanguage"));
   ASSERT_NE(combo, nullptr);
-  combo->setCurrentIndex(0);  // the user picks "English"
-  ASSERT_EQ(s.qt.session().texts.Language(), "English");
+  combo->activated(0);  // the user picks "English"
+  ASSERT_EQ(s.qt.controller().texts().Language(), "English");
   EXPECT_EQ(s.qt.window().translations().LoadedName(), QString());
   EXPECT_EQ(YesNoButtonTexts(s), (QStringList{"&Yes", "&No"}));
 }

@@ -29,8 +29,10 @@
 #include "core/i18n/language_file.h"
 #include "core/version_check/version_check.h"
 #include "platform/qt_program.h"
+#include "program_folder.h"
+#include "test_home.h"
 #include "support/qt_event_loop.h"
-#include "ui/presenter/captions.h"
+#include "ui/main_window/captions.h"
 
 namespace {
 
@@ -134,77 +136,62 @@ std::string ExpectedRequest(const std::string& path, const std::string& host = "
   return "GET " + path + " HTTP/1.0\r\nUser-Agent: Vantreo/0,74\r\nHost: " + host + "\r\n\r\n";
 }
 
-// The state the start-up leaves before it starts the check: captions applied,
-// the panel showing the "checking" text. The cleared title tells whether the
-// check applied the captions again.
-void PrepareLikeStartup(QtProgram& program) {
-  Session& s = program.session();
-  std::optional<TextTable> table = LoadLanguageFile(VANTREO_SOURCE_DIR "/core/i18n/Languages");
-  ASSERT_TRUE(table.has_value());
-  s.texts.SetTable(std::move(*table));
-  s.texts.SetLanguage("English");
-  ApplyCaptions(s.form, s.texts);
-  s.versionPanel.ShowChecking();
-  s.form.window.caption.clear();
-  program.window().BuildControls();
-}
-
-// Starts the check as the start-up does, with the version as the session's
-// locale writes it.
-void StartCheck(QtProgram& program, const std::string& siteBaseUrl) {
-  Session& s = program.session();
-  s.siteBaseUrl = siteBaseUrl;
-  const std::string versionText = s.ports.system.LocaleNumberText(kProgramVersion);
-  s.versionCheck.Start(VersionCheckUrl(s.siteBaseUrl, versionText), versionText);
-  program.window().Sync();
+// The real start-up, in English, against the site address: it starts the
+// check with the version as the session's locale writes it.
+// The settings are written before the program exists, as a user's are.
+std::unique_ptr<QtProgram> StartCheck(const std::string& siteBaseUrl) {
+  test::WriteSettingsFile(QByteArray("[Config]\nLanguage=English\nSiteBaseUrl=") + siteBaseUrl.c_str() + "\n");
+  auto program = std::make_unique<QtProgram>();
+  program->window().Run(&MainWindowController::Load);
+  program->window().BuildControls();
+  return program;
 }
 
 // Waits until the panel shows a newer version or has gone.
 bool WaitForCheckEnd(QtProgram& program) {
-  const Form1Model& form = program.session().form;
+  const MainWindowModel& form = program.controller().looks();
   return WaitFor([&form] { return !form.frameCheckVersion.visible || form.cmdGetNewVersion.visible; });
 }
 
 class VersionServerTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NO_FATAL_FAILURE(PrepareLikeStartup(app_)); }
-
   void RunCheck(const std::string& siteBaseUrl) {
-    StartCheck(app_, siteBaseUrl);
-    ASSERT_TRUE(WaitForCheckEnd(app_)) << "the check did not end";
+    program_ = StartCheck(siteBaseUrl);
+    ASSERT_TRUE(WaitForCheckEnd(app_())) << "the check did not end";
   }
 
-  std::string Text(const std::string& key) { return s_.texts.GetText(key); }
-  QTimer* TimeOutTimer() { return app_.window().findChild<QTimer*>("timerCheckVersion"); }
+  std::string Text(const std::string& key) { return app_().controller().texts().GetText(key); }
+  QTimer* TimeOutTimer() { return app_().window().findChild<QTimer*>("timerCheckVersion"); }
 
   // The check is over: time-out stopped, model and widgets agree.
   void ExpectEnded() {
-    EXPECT_FALSE(s_.form.timerCheckVersion.enabled);
+    EXPECT_FALSE(app_().controller().looks().timerCheckVersion.enabled);
     ASSERT_NE(TimeOutTimer(), nullptr);
     EXPECT_FALSE(TimeOutTimer()->isActive());
   }
 
   void ExpectNewer() {
     ExpectEnded();
-    EXPECT_TRUE(s_.form.frameCheckVersion.visible);
-    EXPECT_TRUE(s_.form.cmdGetNewVersion.visible);
-    EXPECT_EQ(s_.form.lblCheckVersion.caption, Text("cmdCheckVersion_yes"));
-    EXPECT_EQ(s_.form.lblCheckVersion.foreColour, kGreen);
+    EXPECT_TRUE(app_().controller().looks().frameCheckVersion.visible);
+    EXPECT_TRUE(app_().controller().looks().cmdGetNewVersion.visible);
+    EXPECT_EQ(app_().controller().looks().lblCheckVersion.caption, Text("cmdCheckVersion_yes"));
+    EXPECT_EQ(app_().controller().looks().lblCheckVersion.foreColour, kGreen);
   }
 
   // Shown, then the captions came back and the panel went.
   void ExpectDone(const std::string& captionKey) {
     ExpectEnded();
-    EXPECT_FALSE(s_.form.frameCheckVersion.visible);
-    EXPECT_FALSE(s_.form.cmdGetNewVersion.visible);
-    EXPECT_FALSE(app_.window().Widget("frameCheckVersion")->isVisibleTo(&app_.window()));
-    EXPECT_EQ(s_.form.lblCheckVersion.caption, Text(captionKey));
-    EXPECT_EQ(s_.form.lblCheckVersion.foreColour, Colour::ButtonText());
-    EXPECT_EQ(s_.form.window.caption, Text("frmCaption"));
+    EXPECT_FALSE(app_().controller().looks().frameCheckVersion.visible);
+    EXPECT_FALSE(app_().controller().looks().cmdGetNewVersion.visible);
+    EXPECT_FALSE(app_().window().Widget("frameCheckVersion")->isVisibleTo(&app_().window()));
+    EXPECT_EQ(app_().controller().looks().lblCheckVersion.caption, Text(captionKey));
+    EXPECT_EQ(app_().controller().looks().lblCheckVersion.foreColour, Colour::ButtonText());
+    EXPECT_EQ(app_().controller().looks().window.caption, Text("frmCaption"));
   }
 
-  QtProgram app_;
-  Session& s_ = app_.session();
+  std::string programFolder_ = test::PrepareProgramFolder();
+  QtProgram& app_() { return *program_; }
+  std::unique_ptr<QtProgram> program_;
 };
 
 TEST_F(VersionServerTest, NewerVersionKeepsThePanelAndNothingEndsItLater) {
@@ -213,12 +200,12 @@ TEST_F(VersionServerTest, NewerVersionKeepsThePanelAndNothingEndsItLater) {
 
   EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b"));
   ExpectNewer();
-  auto* button = app_.window().Widget("cmdGetNewVersion");
+  auto* button = app_().window().Widget("cmdGetNewVersion");
   ASSERT_NE(button, nullptr);
-  EXPECT_TRUE(button->isVisibleTo(&app_.window()));
+  EXPECT_TRUE(button->isVisibleTo(&app_().window()));
 
   // Longer than the time-out: a timer left running would turn this into no reply.
-  test::HandleEventsFor(s_.form.timerCheckVersion.interval + 600);
+  test::HandleEventsFor(app_().controller().looks().timerCheckVersion.interval + 600);
   ExpectNewer();
   EXPECT_EQ(server.connections(), 1);
 }
@@ -237,19 +224,18 @@ TEST_F(VersionServerTest, RepliesThatEndWithThePanelHidden) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QtProgram app;
-    ASSERT_NO_FATAL_FAILURE(PrepareLikeStartup(app));
-    const Form1Model& form = app.session().form;
     VersionServer server(c.blocks);
-    StartCheck(app, server.BaseUrl());
+    const std::unique_ptr<QtProgram> started = StartCheck(server.BaseUrl());
+    QtProgram& app = *started;
+    const MainWindowModel& form = app.controller().looks();
     ASSERT_TRUE(WaitForCheckEnd(app));
 
     EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b"));
     EXPECT_FALSE(form.frameCheckVersion.visible);
     EXPECT_FALSE(form.cmdGetNewVersion.visible);
     EXPECT_FALSE(form.timerCheckVersion.enabled);
-    EXPECT_EQ(form.lblCheckVersion.caption, Text(c.captionKey));
-    EXPECT_EQ(form.window.caption, Text("frmCaption"));
+    EXPECT_EQ(form.lblCheckVersion.caption, app.controller().texts().GetText(c.captionKey));
+    EXPECT_EQ(form.window.caption, app.controller().texts().GetText("frmCaption"));
     // A later block must not bring the button back.
     test::HandleEventsFor(400);
     EXPECT_FALSE(form.cmdGetNewVersion.visible);
@@ -375,16 +361,15 @@ class DualNameTest : public VersionServerTest {
 TEST_F(DualNameTest, TheSiteIsReachedAtTheNextAddressOfTheName) {
   for (const bool dropped : {false, true}) {
     SCOPED_TRACE(dropped ? "::1 drops the connection" : "::1 refuses the connection");
-    QtProgram app;
-    ASSERT_NO_FATAL_FAILURE(PrepareLikeStartup(app));
     VersionServer server({Reply(Markers("0.80"))});
     std::unique_ptr<DroppingPort> six;
     if (dropped) six = std::make_unique<DroppingPort>(AF_INET6, server.port());
-    StartCheck(app, SiteOnDualName(server.port()));
+    const std::unique_ptr<QtProgram> started = StartCheck(SiteOnDualName(server.port()));
+    QtProgram& app = *started;
     ASSERT_TRUE(WaitForCheckEnd(app));
     EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b", kDualName));
-    EXPECT_TRUE(app.session().form.cmdGetNewVersion.visible);
-    EXPECT_EQ(app.session().form.lblCheckVersion.caption, Text("cmdCheckVersion_yes"));
+    EXPECT_TRUE(app.controller().looks().cmdGetNewVersion.visible);
+    EXPECT_EQ(app.controller().looks().lblCheckVersion.caption, app.controller().texts().GetText("cmdCheckVersion_yes"));
   }
 }
 
@@ -393,9 +378,6 @@ TEST_F(DualNameTest, TheSiteIsReachedAtTheNextAddressOfTheName) {
 TEST_F(DualNameTest, EveryAddressFailingIsNoReply) {
   for (const bool dropped : {false, true}) {
     SCOPED_TRACE(dropped ? "both drop the connection" : "both refuse the connection");
-    QtProgram app;
-    ASSERT_NO_FATAL_FAILURE(PrepareLikeStartup(app));
-    const Form1Model& form = app.session().form;
     std::unique_ptr<DroppingPort> four;
     std::unique_ptr<DroppingPort> six;
     int port = FreePort();
@@ -405,13 +387,15 @@ TEST_F(DualNameTest, EveryAddressFailingIsNoReply) {
       six = std::make_unique<DroppingPort>(AF_INET6, port);
     }
     const auto started = std::chrono::steady_clock::now();
-    StartCheck(app, SiteOnDualName(port));
+    const std::unique_ptr<QtProgram> program = StartCheck(SiteOnDualName(port));
+    QtProgram& app = *program;
+    const MainWindowModel& form = app.controller().looks();
     ASSERT_TRUE(WaitForCheckEnd(app));
     // The time-out (2 s) covers every attempt; the system would try for minutes.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
     EXPECT_FALSE(form.frameCheckVersion.visible);
     EXPECT_FALSE(form.timerCheckVersion.enabled);
-    EXPECT_EQ(form.lblCheckVersion.caption, Text("cmdCheckVersion_nointernet"));
+    EXPECT_EQ(form.lblCheckVersion.caption, app.controller().texts().GetText("cmdCheckVersion_nointernet"));
   }
 }
 

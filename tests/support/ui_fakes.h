@@ -1,16 +1,16 @@
 #pragma once
-// Fakes of the window logic's ports, and a session wired to them, for tests of
-// the window logic without a display.
+// Fakes of the window logic's ports, and a main window controller wired to
+// them, for tests of the window logic without a display.
 
 #include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/progress/run_time.h"
 #include "support/core_fakes.h"
-#include "ui/frm_cancel.h"
+#include "ui/main_window/main_window_controller.h"
 #include "ui/ports.h"
-#include "ui/session.h"
 
 namespace vantreo::test {
 
@@ -36,7 +36,9 @@ class FakeDesktop : public Desktop {
   std::vector<std::pair<std::string, std::string>> notifications;  // summary, body
   // Outer frame size the shown cancel dialog reports, in twips.
   double cancelFrameWidth = 5310, cancelFrameHeight = 1290;
-  FrmCancelModel* cancelForm = nullptr;
+  // Called when the cancel question is shown, to report its frame as the
+  // window system would.
+  std::function<void()> onCancelShown;
   // Called at each pause, to look at the models as they are shown then.
   std::function<void()> onPause;
 
@@ -58,16 +60,9 @@ class FakeDesktop : public Desktop {
   void CloseMainWindow() override { ++closeRequests; }
   void ShowCancelDialog() override {
     ++cancelDialogShows;
-    if (cancelForm) {
-      cancelForm->shown = true;
-      cancelForm->window.frameWidth = cancelFrameWidth;
-      cancelForm->window.frameHeight = cancelFrameHeight;
-    }
+    if (onCancelShown) onCancelShown();
   }
-  void CloseCancelDialog() override {
-    ++cancelDialogCloses;
-    if (cancelForm) cancelForm->shown = false;
-  }
+  void CloseCancelDialog() override { ++cancelDialogCloses; }
   void PauseShowing(int milliseconds) override {
     pauses.push_back(milliseconds);
     if (onPause) onPause();
@@ -118,17 +113,41 @@ class FakeSystem : public System {
   int ScreenHeightPixels() override { return screenHeight; }
 };
 
-// A session wired to fresh fakes.
-struct FakeSession {
-  FakeDesktop desktop;
+// A clock the test moves by hand.
+class FakeClock : public RunClock {
+ public:
+  TimePoint now{std::chrono::hours(1)};
+  TimePoint Now() override { return now; }
+  void Advance(std::chrono::milliseconds by) { now += by; }
+};
+
+// The main window's controller wired to fresh fakes; Desktop is FakeDesktop
+// or a kind of it.
+template <typename DesktopFake>
+struct FakeWindowOn {
+  DesktopFake desktop;
   FakeSystem system;
   FakeSettings settings;
   FakeRunnerFactory runners;
   FakeSocket socket;
   FakeAlarmFactory alarms;
-  Session session{SessionPorts{desktop, system, settings, runners, alarms, socket}};
+  FakeClock clock;
+  MainWindowController controller{MainWindowPorts{desktop, system, settings, runners, alarms, socket, clock}};
 
-  FakeSession() { desktop.cancelForm = &session.cancelForm; }
+  FakeWindowOn() {
+    desktop.onCancelShown = [this] {
+      controller.CancelQuestionFramed({0, 0, desktop.cancelFrameWidth, desktop.cancelFrameHeight});
+    };
+  }
+  // Seconds pass, each ending with the one-second ticker.
+  void Tick(int seconds) {
+    for (int i = 0; i < seconds; ++i) {
+      clock.Advance(std::chrono::seconds(1));
+      controller.ElapsedTick();
+    }
+  }
 };
+
+using FakeWindow = FakeWindowOn<FakeDesktop>;
 
 }  // namespace vantreo::test

@@ -17,9 +17,7 @@
 #include "support/temp_folder.h"
 #include "support/ui_fakes.h"
 #include "ui/controls.h"
-#include "ui/form1.h"
-#include "ui/frm_cancel.h"
-#include "ui/session.h"
+#include "ui/main_window/main_window_controller.h"
 
 namespace vantreo {
 
@@ -81,7 +79,7 @@ class LoggingDesktop : public FakeDesktop {
     std::string status;  // lblStatus's caption at the call
   };
   std::vector<Call> calls;
-  const Form1Model* form = nullptr;
+  const MainWindowModel* form = nullptr;
 
   MessageAnswer MessageBox(const std::string& text, MessageButtons buttons) override {
     Log("message", text);
@@ -111,20 +109,9 @@ class LoggingDesktop : public FakeDesktop {
   }
 };
 
-// FakeSession's wiring with the logging desktop.
-struct LoggingSession {
-  LoggingDesktop desktop;
-  FakeSystem system;
-  FakeSettings settings;
-  FakeRunnerFactory runners;
-  FakeSocket socket;
-  FakeAlarmFactory alarms;
-  Session session{SessionPorts{desktop, system, settings, runners, alarms, socket}};
-
-  LoggingSession() {
-    desktop.cancelForm = &session.cancelForm;
-    desktop.form = &session.form;
-  }
+// FakeWindow's wiring with the logging desktop.
+struct LoggingWindow : FakeWindowOn<LoggingDesktop> {
+  LoggingWindow() { desktop.form = &controller.looks(); }
 };
 
 // Every property of a control that the window logic writes, as one line.
@@ -137,8 +124,8 @@ inline std::string ControlLine(const Control& c) {
 
 // The whole main window model, one line per control plus the parts that only
 // some kinds of control have.
-inline std::vector<std::string> WindowLines(Form1Model& f) {
-  std::vector<std::string> lines = {ControlLine(f.window) + " closed=" + std::to_string(f.window.closed)};
+inline std::vector<std::string> WindowLines(const MainWindowModel& f) {
+  std::vector<std::string> lines = {ControlLine(f.window)};
   for (const Control* control : f.Controls()) lines.push_back(ControlLine(*control));
   std::string list = "lstSource entries:";
   for (int i = 0; i < f.lstSource.Count(); ++i) {
@@ -157,13 +144,12 @@ inline std::vector<std::string> WindowLines(Form1Model& f) {
   lines.push_back("comboLanguage=" + std::to_string(f.comboLanguage.listIndex));
   lines.push_back("Timer interval=" + std::to_string(f.Timer.interval) +
                   " timerCheckVersion interval=" + std::to_string(f.timerCheckVersion.interval));
-  lines.push_back("elapsedSeconds=" + std::to_string(f.elapsedSeconds));
   return lines;
 }
 
-inline std::vector<std::string> CancelWindowLines(FrmCancelModel& c) {
+inline std::vector<std::string> CancelWindowLines(const CancelQuestionModel& c) {
   std::vector<std::string> lines = {ControlLine(c.window) + " shown=" + std::to_string(c.shown)};
-  for (const Control* control : c.Controls()) lines.push_back(ControlLine(*control));
+  for (const Control* control : {&c.lblMsg, &c.cmdYes, &c.cmdNo}) lines.push_back(ControlLine(*control));
   return lines;
 }
 

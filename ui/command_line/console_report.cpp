@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "core/batch/batch_messages.h"
 #include "core/text/time_text.h"
@@ -80,14 +79,6 @@ std::string BarLine(double position, double total, std::size_t finished, std::si
   line += "  " + std::to_string(finished) + "/" + std::to_string(count);
   line += "  " + FormatDuration(remainingSeconds) + " left";
   return line;
-}
-
-std::int32_t RemainingSeconds(double position, double total, double elapsedSeconds) {
-  if (!(position > 0) || !(elapsedSeconds >= 0) || total <= position) return 0;
-  const double remaining = (total - position) * elapsedSeconds / position;
-  if (remaining >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-    return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(remaining);
 }
 
 }  // namespace vantreo

@@ -31,8 +31,4 @@ std::string FittingBarLine(double position, double total, std::size_t finished, 
 // the screen or retitle the window.
 std::string TerminalName(std::string_view name);
 
-// Seconds still to go when position of total took elapsed seconds; 0 until
-// anything has been done.
-std::int32_t RemainingSeconds(double position, double total, double elapsedSeconds);
-
 }  // namespace vantreo

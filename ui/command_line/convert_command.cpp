@@ -8,6 +8,7 @@
 #include "core/files/paths.h"
 #include "core/i18n/language_detection.h"
 #include "core/media/output_profile.h"
+#include "core/progress/run_time.h"
 #include "core/queue/source_queue.h"
 #include "core/settings/settings.h"
 #include "ui/command_line/console_report.h"

@@ -57,11 +57,11 @@ TEST_F(NoNotificationService, TheBatchEndsAsEverAndNothingWaits) {
   });
   probe.start(20);
 
-  window().Dispatch(form().cmdConvert.name, Event::Click);
+  window().Run(&MainWindowController::Convert);
   ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
   ASSERT_TRUE(WaitForBatchEnd());
   // A second batch starts and ends as well.
-  window().Dispatch(form().cmdConvert.name, Event::Click);
+  window().Run(&MainWindowController::Convert);
   ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
   ASSERT_TRUE(WaitForBatchEnd());
   EXPECT_LT(largest, 10000) << "the event loop stood still";

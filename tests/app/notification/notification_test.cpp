@@ -91,7 +91,7 @@ class NotificationTest : public ProgramTest {
     }
     PauseProbe probe;
     // Clicked through its own event, as a click in the window arrives.
-    window().Dispatch(form().cmdConvert.name, Event::Click);
+    window().Run(&MainWindowController::Convert);
     ASSERT_TRUE(WaitFor([&] { return EncodingRow() == 0u; }));
     std::filesystem::remove(Source("b.mkv"));
     ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
@@ -151,7 +151,7 @@ TEST_F(NotificationTest, EachUnseenBatchIsNotified) {
   // The second batch replaces the first one's output without a question.
   for (int batch = 1; batch <= 2; ++batch) {
     SCOPED_TRACE(batch);
-    window().Dispatch(form().cmdConvert.name, Event::Click);
+    window().Run(&MainWindowController::Convert);
     ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
     ASSERT_TRUE(WaitForBatchEnd());
     ASSERT_TRUE(AllNotificationsDelivered());
@@ -168,7 +168,7 @@ TEST_F(NotificationTest, AServiceThatNeverAnswersHoldsNothingUp) {
   ASSERT_NO_FATAL_FAILURE(Queue({Source("a.mkv")}));
   ASSERT_NO_FATAL_FAILURE(ActivateAnotherWindow());
   PauseProbe probe;
-  window().Dispatch(form().cmdConvert.name, Event::Click);
+  window().Run(&MainWindowController::Convert);
   ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
   ASSERT_TRUE(WaitForBatchEnd());
   ASSERT_TRUE(WaitFor([&] { return service_->calls.size() == 1; }));

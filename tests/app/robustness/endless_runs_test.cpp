@@ -55,7 +55,7 @@ TEST_F(EndlessRuns, PipeAsSourceIsRefusedWithoutARun) {
   // The message came within the click itself: no information run was
   // started that could wait on the pipe.
   EXPECT_EQ(answerer_.texts, std::vector<std::string>{pipe + ":\n" + Text("error_badsource")});
-  EXPECT_EQ(session().batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(controller().batch().Phase(), BatchPhase::Idle);
   EXPECT_TRUE(EncoderChildPids().empty());
   EXPECT_FALSE(PipeHasReader(pipe));
   EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
@@ -68,11 +68,11 @@ TEST_F(EndlessRuns, PipeNamedLikeTheSubtitleFileIsLeftAlone) {
   ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_NO_FATAL_FAILURE(Queue({Source("talk.mkv")}));
-  form().chkSubtitles.value = 1;
+  window().Run(&MainWindowController::SetSubtitles, 1);
 
   Click("cmdConvert");
   ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
-  EXPECT_TRUE(session().batch.Request().subtitles);
+  EXPECT_TRUE(controller().batch().Request().subtitles);
   EXPECT_EQ(StreamSummary(Output("talk")), kValidOutput);
   EXPECT_TRUE(answerer_.texts.empty());
   EXPECT_FALSE(PipeHasReader(pipe));
@@ -102,7 +102,7 @@ TEST_F(EndlessRuns, LiveStreamThatStopsSendingFailsAfterTheStallLimit) {
 
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   constexpr milliseconds kStallLimit{3000};
-  session().batch.SetLimits(BatchLimits{milliseconds(60000), kStallLimit});
+  controller().batch().SetLimits(BatchLimits{milliseconds(60000), kStallLimit});
   ASSERT_NO_FATAL_FAILURE(Queue({stream, Source("after.mkv")}));
 
   Click("cmdConvert");
@@ -112,7 +112,7 @@ TEST_F(EndlessRuns, LiveStreamThatStopsSendingFailsAfterTheStallLimit) {
   ASSERT_TRUE(WaitFor([this] { return EncodingRow() != 0u; }));
   // The run was given up on for standing still, not for an error of its own.
   EXPECT_GE(clock.elapsed(), kStallLimit.count() / 2);
-  EXPECT_EQ(session().batch.Jobs().at(0).outcome, JobOutcome::Failed);
+  EXPECT_EQ(controller().batch().Jobs().at(0).outcome, JobOutcome::Failed);
   ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
   ASSERT_TRUE(WaitForMessages(1));
   EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage(stream) + " " + Text("reason_stalled")});
@@ -127,7 +127,7 @@ TEST_F(EndlessRuns, InformationRunThatNeverEndsCountsAsUnreadable) {
   ASSERT_NO_FATAL_FAILURE(MakeSource("a.mkv", 1.0));
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   constexpr milliseconds kInformationLimit{1000};
-  session().batch.SetLimits(BatchLimits{kInformationLimit, milliseconds(60000)});
+  controller().batch().SetLimits(BatchLimits{kInformationLimit, milliseconds(60000)});
   ASSERT_NO_FATAL_FAILURE(Queue({Source("a.mkv")}));
   const std::filesystem::path log = folder_.path() / "runs.log";
   PathPrefix path(InstallStandin(folder_.path() / "standin"));
@@ -181,7 +181,7 @@ TEST_F(EndlessRuns, CancelReturnsAtOnceWhileTheEncoderIgnoresSigterm) {
   // ignored, while the batch is already over.
   EXPECT_EQ(LifeOf(*encoder), Life::Running) << "the cancel waited for the encoder";
   EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
-  EXPECT_EQ(session().batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(controller().batch().Phase(), BatchPhase::Idle);
   // A temporary output goes once its encoder has ended, never before: an
   // encoder still running could write or create it again.
   EXPECT_TRUE(TemporaryOutputExists(Output("a"))) << "removed while its encoder still runs";

@@ -133,8 +133,8 @@ TEST_F(NamesThroughTheWindow, TwoHundredFailedFilesFitTheScreen) {
   ASSERT_TRUE(WaitForMessages(1));
   ASSERT_EQ(inspector.seen.size(), 1u);
   const MessageBoxInspector::Seen& box = inspector.seen.front();
-  EXPECT_EQ(box.text, CountText(session().texts, kKeyFailedCount, kFiles));
-  EXPECT_EQ(box.details, FailedJobsMessage(session().texts, session().batch.Jobs()));
+  EXPECT_EQ(box.text, CountText(controller().texts(), kKeyFailedCount, kFiles));
+  EXPECT_EQ(box.details, FailedJobsMessage(controller().texts(), controller().batch().Jobs()));
   ASSERT_FALSE(box.screen.isEmpty());
   EXPECT_LE(box.frame.height(), box.screen.height()) << "the message is taller than the screen";
   EXPECT_LE(box.frame.width(), box.screen.width()) << "the message is wider than the screen";

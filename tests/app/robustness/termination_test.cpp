@@ -194,14 +194,14 @@ TEST_F(WindowTermination, SigtermCancelsTheBatchSavesTheWindowAndQuits) {
   EXPECT_EQ(exitCode, 0);
 
   // The batch ended as after a confirmed cancel.
-  EXPECT_EQ(session().batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(controller().batch().Phase(), BatchPhase::Idle);
   EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
   // A temporary output goes once its encoder has ended, never before.
   EXPECT_TRUE(WaitFor([&] { return TemporaryOutputsBelow(folder_.path()).empty(); }));
   EXPECT_EQ(FileNamesIn(Destination()), std::vector<std::string>{kEarlierOutputName});
   EXPECT_TRUE(WaitFor([] { return EncoderChildPids().empty(); })) << "an encoder still runs";
   // The window closed through its normal path, which saves its state.
-  EXPECT_TRUE(form().window.closed);
+  EXPECT_TRUE(window().Closed());
   EXPECT_FALSE(window().isVisible());
   EXPECT_EQ(window().cancelDialog(), nullptr);
   const std::string saved = ReadSettingsFile().toStdString();

@@ -54,7 +54,7 @@ TEST_F(UnwritableDestination, ReadOnlyMountInTheWindow) {
   Click("cmdConvert");
   // Refused within the click, with nothing started.
   EXPECT_EQ(answerer_.texts, std::vector<std::string>{Text("error_badDestination")});
-  EXPECT_EQ(session().batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(controller().batch().Phase(), BatchPhase::Idle);
   EXPECT_TRUE(EncoderChildPids().empty());
   ExpectUsableAndClean({}, false);
   statuses.insert(form().lblStatus.caption);

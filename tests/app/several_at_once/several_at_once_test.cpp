@@ -97,7 +97,7 @@ class SeveralAtOnce : public ProgramTest {
   // Ticks or clears the real check box on the Options page, as the user does;
   // the choice is saved at once.
   void SetBox(bool ticked) {
-    ASSERT_NO_FATAL_FAILURE(SelectPage(Form1Model::kOptionsTab));
+    ASSERT_NO_FATAL_FAILURE(SelectPage(MainWindowModel::kOptionsTab));
     if ((form().chkParallel.value == 1) != ticked) {
       window().Sync();
       auto* box = qobject_cast<QCheckBox*>(window().Widget(form().chkParallel.name));
@@ -112,7 +112,7 @@ class SeveralAtOnce : public ProgramTest {
           << "the option was not saved: " << ReadSettingsFile().toStdString();
     }
     EXPECT_EQ(form().chkParallel.value, ticked ? 1 : 0);
-    ASSERT_NO_FATAL_FAILURE(SelectPage(Form1Model::kConvertTab));
+    ASSERT_NO_FATAL_FAILURE(SelectPage(MainWindowModel::kConvertTab));
   }
 
   // Makes the clips, starts the program, sets the box and queues the clips.
@@ -128,7 +128,7 @@ class SeveralAtOnce : public ProgramTest {
   }
 
   std::size_t FinishedJobs() {
-    const std::vector<Job>& jobs = session().batch.Jobs();
+    const std::vector<Job>& jobs = controller().batch().Jobs();
     return static_cast<std::size_t>(
         std::count_if(jobs.begin(), jobs.end(), [](const Job& job) { return job.outcome != JobOutcome::Pending; }));
   }
@@ -143,7 +143,7 @@ class SeveralAtOnce : public ProgramTest {
     return WaitFor([&] {
       mostEncoders_ = std::max(mostEncoders_, RunningEncoders());
       if (check) check();
-      return session().batch.Phase() == BatchPhase::Idle && form().cmdConvert.visible;
+      return controller().batch().Phase() == BatchPhase::Idle && form().cmdConvert.visible;
     });
   }
 
@@ -154,9 +154,9 @@ TEST_F(SeveralAtOnce, TickedTheEncodersRunSideBySideAndTheDisplayFollowsTheWhole
   if (SideBySide(4) < 2) GTEST_SKIP() << "this machine runs one encoder at a time";
   ASSERT_NO_FATAL_FAILURE(StartWith({{"a.mkv", 8}, {"b.mkv", 12}, {"c.mkv", 10}, {"d.mkv", 9}}, true));
   Click("cmdConvert");
-  ASSERT_TRUE(WaitFor([&] { return session().batch.Phase() == BatchPhase::Conversion; }));
+  ASSERT_TRUE(WaitFor([&] { return controller().batch().Phase() == BatchPhase::Conversion; }));
 
-  const std::vector<Job>& jobs = session().batch.Jobs();
+  const std::vector<Job>& jobs = controller().batch().Jobs();
   double total = 0;
   const double lengths[] = {8, 12, 10, 9};
   for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -171,8 +171,8 @@ TEST_F(SeveralAtOnce, TickedTheEncodersRunSideBySideAndTheDisplayFollowsTheWhole
   };
   float lastValue = 0;
   ASSERT_TRUE(WatchBatch([&] {
-    if (session().batch.Phase() != BatchPhase::Conversion) return;
-    const Form1Model& f = form();
+    if (controller().batch().Phase() != BatchPhase::Conversion) return;
+    const MainWindowModel& f = form();
     expect(f.pBar.max == static_cast<float>(total), "the bar spans " + std::to_string(f.pBar.max) +
                                                          " seconds, not the sum " + std::to_string(total));
     expect(f.pBar.value >= lastValue, "the bar went back to " + std::to_string(f.pBar.value));
@@ -209,7 +209,7 @@ TEST_F(SeveralAtOnce, TheOverwriteQuestionsAllComeBeforeAnyEncoderStarts) {
   std::vector<Question> questions;
   MessageBoxWatch watch([&](QMessageBox& box) {
     questions.push_back({box.text().toStdString(), RunningEncoders(), TemporaryOutputsBelow(folder_.path()),
-                         session().batch.Phase()});
+                         controller().batch().Phase()});
   });
   answerer_.answers = {QMessageBox::Yes, QMessageBox::Yes};
   Click("cmdConvert");
@@ -294,7 +294,7 @@ TEST_F(SeveralAtOnce, UntickedOneEncoderAtATime) {
     const std::optional<std::size_t> row = EncodingRow();
     if (!row) return;
     // Each file has the display to itself.
-    const Job& job = session().batch.Jobs()[*row];
+    const Job& job = controller().batch().Jobs()[*row];
     if (job.media && form().pBar.max != static_cast<float>(job.media->durationSeconds) && wrong.size() < 5)
       wrong.push_back("the bar spans " + std::to_string(form().pBar.max) + " seconds during " + job.source);
     if (counters.empty() || counters.back() != form().lblStatus.caption) counters.push_back(form().lblStatus.caption);

@@ -19,7 +19,7 @@ TEST(ComputeProgress, FollowsTheRulesForBarRemainingTimeAndPercentage) {
     double t;
     float max;
     float bar;
-    int32_t elapsed;
+    double elapsed;
     float barAfter;
     bool ratesShown;
     int32_t remaining;
@@ -33,11 +33,11 @@ TEST(ComputeProgress, FollowsTheRulesForBarRemainingTimeAndPercentage) {
       {"rate tie 0.005 goes to the even 0.00", 200, 300, 0, 1, 200, true, 0, 66.7},
       {"rate 0.015 goes to the even 0.02", 200, 300, 0, 3, 200, true, 2, 66.7},
       {"t equal to the maximum leaves the bar", 83, 83, 82, 90, 82, true, 0, 100},
-      {"t above the maximum, still 100.0 after rounding", 83.04, 83, 82, 90, 82, true, -1, 100},
-      {"t above the maximum, 100.1 after rounding fills", 83.1, 83, 82, 90, 83, true, -1, 100},
-      {"remaining time below zero", 90, 83, 82, 90, 83, true, -7, 100},
+      {"t above the maximum, still 100.0 after rounding", 83.04, 83, 82, 90, 82, true, 0, 100},
+      {"t above the maximum, 100.1 after rounding fills", 83.1, 83, 82, 90, 83, true, 0, 100},
+      {"past the maximum nothing remains", 90, 83, 82, 90, 83, true, 0, 100},
       {"never moves the bar backwards", 10, 83, 40, 7, 40, true, 51, 12},
-      {"maximum 0 shows 0%", 10, 0, 0, 7, 0, true, -7, 0},
+      {"maximum 0 shows 0%", 10, 0, 0, 7, 0, true, 0, 0},
       {"maximum 0 and time 0", 0, 0, 0, 7, 0, false, 0, 0},
       {"negative time moves nothing", -0.04, 83, 5, 7, 5, false, 0, 0},
       {"time not a number moves nothing", std::nan(""), 83, 5, 7, 5, false, 0, 0},

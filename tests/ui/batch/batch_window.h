@@ -1,8 +1,9 @@
 #pragma once
-// A session wired to fakes and the real event table, with the delivered
-// language file loaded, the idle look the start-up leaves, and real source and
-// destination folders, for driving batches from the window by hand: each
-// command the runner is given is answered by a scripted completion.
+// The main window's controller wired to fakes, started over a program folder
+// with the delivered language file (English, every option off, the version
+// check over), with real source and destination folders, for driving batches
+// from the window by hand: each command the runner is given is answered by a
+// scripted completion.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@
 #include "support/encoded_file.h"
 #include "support/temp_folder.h"
 #include "support/ui_fakes.h"
-#include "ui/form1_events.h"
-#include "ui/presenter/captions.h"
 #include "ui_harness.h"
 
 namespace vantreo::test {
@@ -36,18 +35,21 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 
 inline const std::string kSiteBase = "http://site.test/";
 
-// Rig is FakeSession, or LoggingSession where a test looks at the order of
+// Rig is FakeWindow, or LoggingWindow where a test looks at the order of
 // the desktop's calls.
 template <typename Rig>
 class BatchDriver {
  public:
   BatchDriver() {
-    LoadDeliveredTexts(session.texts, "English");
-    session.siteBaseUrl = kSiteBase;
-    ApplyCaptions(session.form, session.texts);
+    rig.system.programFolder = programFolder.path();
+    rig.settings.values = {{"Language", "English"},   {"SiteBaseUrl", kSiteBase}, {"optOverwrite", "0"},
+                           {"optShowVuzuDevod", "0"}, {"optParallel", "0"}};
+    controller.Load();
+    controller.versionCheck().Failed();
+    rig.desktop.pauses.clear();
     std::filesystem::create_directories(folder.path() / "src");
     std::filesystem::create_directories(folder.path() / "out");
-    session.form.txtDestination.caption = Destination();
+    controller.EditDestination(Destination());
   }
 
   std::string Destination() const { return (folder.path() / "out").string() + "/"; }
@@ -59,35 +61,27 @@ class BatchDriver {
     return path.string();
   }
   std::string Output(const std::string& baseName) const { return Destination() + baseName + ".mp4"; }
-  std::string Text(const std::string& key) const { return session.texts.GetText(key); }
+  std::string Text(const std::string& key) const { return controller.texts().GetText(key); }
+  const MainWindowModel& looks() const { return controller.looks(); }
 
-  void Click(const std::string& control) { events.Dispatch(control, Event::Click); }
-  void Tick(int seconds) {
-    for (int i = 0; i < seconds; ++i) events.Dispatch("Timer", Event::Timer);
+  void Tick(int seconds) { rig.Tick(seconds); }
+  // The user picks a language of the selector on the Options page.
+  void PickLanguage(const std::string& language) {
+    const std::vector<std::string>& items = looks().comboLanguage.items;
+    const auto item = std::find(items.begin(), items.end(), language);
+    ASSERT_NE(item, items.end()) << language;
+    controller.PickLanguage(static_cast<int>(item - items.begin()));
   }
   // The user closes the main window; true when the close is refused.
-  bool CloseMainWindow() {
-    EventArgs args;
-    events.Dispatch("Form1", Event::QueryUnload, args);
-    return args.cancel;
-  }
+  bool CloseMainWindow() { return !controller.RequestClose(); }
 
   // Sources dropped on the queue from the file manager.
-  void Queue(const std::vector<std::string>& sources) {
-    const DragData data{true, sources};
-    EventArgs args;
-    args.data = &data;
-    events.Dispatch("lstSource", Event::FileDrop, args);
-    ASSERT_EQ(args.effect, DropEffect::Copy);
-  }
+  void Queue(const std::vector<std::string>& sources) { controller.AddSources(sources); }
   // Every entry selected, then Delete.
   void ClearQueue() {
-    ListBox& list = session.form.lstSource;
-    list.selected.assign(list.entries.size(), true);
-    EventArgs args;
-    args.key = Key::Delete;
-    events.Dispatch("lstSource", Event::KeyUp, args);
-    ASSERT_EQ(list.Count(), 0);
+    controller.SelectSources(std::vector<bool>(looks().lstSource.entries.size(), true));
+    controller.RemoveSelected();
+    ASSERT_EQ(looks().lstSource.Count(), 0);
   }
 
   // The completion of the command under way, as the runner reports it; then
@@ -135,18 +129,18 @@ class BatchDriver {
     return names;
   }
 
+  ProgramFolder programFolder;
   Rig rig;
-  Session& session = rig.session;
+  MainWindowController& controller = rig.controller;
   decltype(Rig::desktop)& desktop = rig.desktop;
   FakeRunnerFactory& runners = rig.runners;
-  Form1Events events{rig.session};
   TempFolder folder;
 };
 
 template <typename Rig>
 class BatchWindowOn : public ::testing::Test, public BatchDriver<Rig> {};
 
-using BatchWindow = BatchWindowOn<FakeSession>;
-using LoggedBatchWindow = BatchWindowOn<LoggingSession>;
+using BatchWindow = BatchWindowOn<FakeWindow>;
+using LoggedBatchWindow = BatchWindowOn<LoggingWindow>;
 
 }  // namespace vantreo::test

@@ -24,7 +24,7 @@ std::string ArgumentAfter(const CommandLine& command, const std::string& flag) {
   return it == command.arguments.end() || it + 1 == command.arguments.end() ? std::string() : *(it + 1);
 }
 
-void ExpectInputsEnabled(const Form1Model& f, bool enabled) {
+void ExpectInputsEnabled(const MainWindowModel& f, bool enabled) {
   for (const Control* c : {static_cast<const Control*>(&f.lstSource), &f.txtDestination, &f.cmdSourceFile,
                            &f.cmdDestination, static_cast<const Control*>(&f.chkSubtitles),
                            static_cast<const Control*>(&f.comboLanguage), static_cast<const Control*>(&f.chkOverwrite),
@@ -35,41 +35,41 @@ void ExpectInputsEnabled(const Form1Model& f, bool enabled) {
 TEST_F(BatchWindow, ConvertShowsTheConvertingLookAndRunsTheFirstInformationRun) {
   const std::string a = Source("a.avi");
   Queue({a, Source("b.avi")});
-  Click("cmdConvert");
+  controller.Convert();
 
-  const Form1Model& f = session.form;
+  const MainWindowModel& f = looks();
   EXPECT_FALSE(f.cmdConvert.visible);
   EXPECT_TRUE(f.cmdCancel.visible);
   EXPECT_EQ(f.lblStatus.caption, Text("cmdConvert_ing"));
   EXPECT_EQ(f.lblStatus.foreColour, kBlue);
   EXPECT_TRUE(f.Timer.enabled);
-  EXPECT_EQ(f.elapsedSeconds, 0);
+  EXPECT_EQ(f.lblTimeE.caption, "00:00:00");
   ExpectInputsEnabled(f, false);
   EXPECT_EQ(runners.commands, std::vector<CommandLine>{BuildInfoCommand(a)});
-  EXPECT_EQ(session.batch.Phase(), BatchPhase::Info);
+  EXPECT_EQ(controller.batch().Phase(), BatchPhase::Info);
   EXPECT_TRUE(desktop.messages.empty());
 }
 
 TEST_F(BatchWindow, TheRequestFollowsTheWindow) {
   const std::vector<std::string> sources = {Source("b.avi"), Source("a.avi"), Source("c d.avi")};
   Queue(sources);
-  session.form.chkSubtitles.value = 1;
-  session.form.chkOverwrite.value = 0;
-  session.texts.SetLanguage("Polski");
-  Click("cmdConvert");
-  BatchRequest request = session.batch.Request();
+  controller.SetSubtitles(1);
+  controller.SetOption(WindowOption::Overwrite, 0);
+  PickLanguage("Polski");
+  controller.Convert();
+  BatchRequest request = controller.batch().Request();
   EXPECT_EQ(request.sources, sources);
   EXPECT_EQ(request.destination, Destination());
   EXPECT_EQ(request.existingOutputs, ExistingOutputs::Replace);
   EXPECT_TRUE(request.subtitles);
   EXPECT_EQ(request.language, "Polski");
 
-  Click("cmdCancel");
-  Click("cmdYes");
-  session.form.chkSubtitles.value = 0;
-  session.form.chkOverwrite.value = 1;
-  Click("cmdConvert");
-  request = session.batch.Request();
+  controller.RequestCancel();
+  controller.ConfirmCancel();
+  controller.SetSubtitles(0);
+  controller.SetOption(WindowOption::Overwrite, 1);
+  controller.Convert();
+  request = controller.batch().Request();
   EXPECT_EQ(request.existingOutputs, ExistingOutputs::Ask);
   EXPECT_FALSE(request.subtitles);
 }
@@ -94,9 +94,9 @@ TEST_F(BatchWindow, TheSubtitlesBoxAndTheLanguageReachTheEncodingCommand) {
     SCOPED_TRACE(c.name);
     ClearQueue();
     Queue({c.source});
-    session.form.chkSubtitles.value = c.box;
-    session.texts.SetLanguage(c.language);
-    Click("cmdConvert");
+    controller.SetSubtitles(c.box);
+    PickLanguage(c.language);
+    controller.Convert();
     CompleteInfoRuns(1);
     ASSERT_FALSE(TemporaryOutput().empty());
     EXPECT_EQ(ArgumentAfter(runners.commands.back(), "-vf"), c.filter);
@@ -108,9 +108,9 @@ TEST_F(BatchWindow, TheSubtitlesBoxAndTheLanguageReachTheEncodingCommand) {
 TEST_F(BatchWindow, TwoSourcesEndWithTheFinishedLookAndBothOutputs) {
   const std::string a = Source("a.avi"), b = Source("b.avi");
   Queue({a, b});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(2);
-  EXPECT_EQ(session.batch.Phase(), BatchPhase::Conversion);
+  EXPECT_EQ(controller.batch().Phase(), BatchPhase::Conversion);
   CompleteEncoding();
   CompleteEncoding();
 
@@ -119,39 +119,39 @@ TEST_F(BatchWindow, TwoSourcesEndWithTheFinishedLookAndBothOutputs) {
   EXPECT_EQ(runners.commands[1], BuildInfoCommand(b));
   EXPECT_EQ(ArgumentAfter(runners.commands[2], "-i"), a);
   EXPECT_EQ(ArgumentAfter(runners.commands[3], "-i"), b);
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
-  EXPECT_EQ(session.batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(controller.batch().Phase(), BatchPhase::Idle);
   EXPECT_TRUE(desktop.messages.empty());
   EXPECT_EQ(DestinationFiles(), (std::vector<std::string>{"a.mp4", "b.mp4"}));
 }
 
 TEST_F(BatchWindow, FileCounterWithSeveralSourcesOnly) {
   Queue({Source("a.avi"), Source("b.avi"), Source("c.avi")});
-  Click("cmdConvert");
+  controller.Convert();
   const std::string converting = Text("cmdConvert_ing");
-  EXPECT_EQ(session.form.lblStatus.caption, converting) << "no counter during the information runs";
+  EXPECT_EQ(looks().lblStatus.caption, converting) << "no counter during the information runs";
   CompleteInfoRuns(3);
   for (const char* row : {"1", "2", "3"}) {
-    EXPECT_EQ(session.form.lblStatus.caption, converting + "(" + row + "/3)");
-    EXPECT_EQ(session.form.lblStatus.foreColour, kBlue);
+    EXPECT_EQ(looks().lblStatus.caption, converting + "(" + row + "/3)");
+    EXPECT_EQ(looks().lblStatus.foreColour, kBlue);
     CompleteEncoding();
   }
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
 
   ClearQueue();
   Queue({Source("single.avi")});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(1);
-  EXPECT_EQ(session.form.lblStatus.caption, converting);
+  EXPECT_EQ(looks().lblStatus.caption, converting);
 }
 
 TEST_F(BatchWindow, TheFileCounterFollowsTheLanguage) {
-  session.texts.SetLanguage("Français");
+  PickLanguage("Français");
   Queue({Source("a.avi"), Source("b.avi")});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(2);
-  EXPECT_EQ(session.form.lblStatus.caption, session.texts.GetText("cmdConvert_ing") + "(1/2)");
-  EXPECT_NE(session.texts.GetText("cmdConvert_ing"), session.texts.GetText("cmdConvert_ing", "English"));
+  EXPECT_EQ(looks().lblStatus.caption, controller.texts().GetText("cmdConvert_ing") + "(1/2)");
+  EXPECT_NE(controller.texts().GetText("cmdConvert_ing"), controller.texts().GetText("cmdConvert_ing", "English"));
 }
 
 TEST_F(BatchWindow, TheBarMaximumIsTheDurationOfTheFileBeingEncoded) {
@@ -167,30 +167,33 @@ TEST_F(BatchWindow, TheBarMaximumIsTheDurationOfTheFileBeingEncoded) {
   std::vector<std::string> sources;
   for (int i = 0; i < 4; ++i) sources.push_back(Source("clip" + std::to_string(i) + ".avi"));
   Queue(sources);
-  Click("cmdConvert");
+  controller.Convert();
   for (const auto& file : files) Complete(InfoReport(file.report));
+  bool first = true;
   for (const auto& file : files) {
     SCOPED_TRACE(file.report);
-    EXPECT_EQ(session.form.pBar.max, file.maximum);
-    EXPECT_EQ(session.form.pBar.value, session.form.pBar.min) << "each file's bar starts from the bottom";
+    EXPECT_EQ(looks().pBar.max, file.maximum);
+    // The converting look leaves the bar: a new file does not put it back.
+    EXPECT_EQ(looks().pBar.value, first ? 0 : 3);
+    first = false;
     runners.Output("frame=  250 fps= 31 q=28.0 size=   900kB time=00:00:03.00 bitrate= 737.3kbits/s\r");
     CompleteEncoding();
   }
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
 }
 
 TEST_F(BatchWindow, FinishedLookKeepsTheLastElapsedTime) {
   Queue({Source("a.avi"), Source("b.avi")});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(2);
   Tick(12);
   CompleteEncoding();
-  EXPECT_EQ(session.form.elapsedSeconds, 0) << "the next file counts from 0";
+  EXPECT_EQ(looks().lblTimeE.caption, "00:00:00") << "the next file counts from 0";
   Tick(7);
-  EXPECT_EQ(session.form.lblTimeE.caption, "00:00:07");
+  EXPECT_EQ(looks().lblTimeE.caption, "00:00:07");
   CompleteEncoding();
 
-  const Form1Model& f = session.form;
+  const MainWindowModel& f = looks();
   EXPECT_EQ(f.lblTimeE.caption, "00:00:07");
   EXPECT_EQ(f.lblPercent.caption, "100%");
   EXPECT_EQ(f.pBar.value, f.pBar.max);
@@ -204,14 +207,14 @@ TEST_F(BatchWindow, FinishedLookKeepsTheLastElapsedTime) {
 }
 
 TEST_F(BatchWindow, EmptyQueueShowsOnlyTheSourceErrorAndTheWindowStaysAsItWas) {
-  const std::vector<std::string> before = WindowLines(session.form);
-  Click("cmdConvert");
+  const std::vector<std::string> before = WindowLines(looks());
+  controller.Convert();
   ASSERT_EQ(desktop.messages.size(), 1u);
   EXPECT_EQ(desktop.messages[0].text, Text("error_badsource"));
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
   EXPECT_EQ(CommandCount(), 0u);
-  EXPECT_EQ(WindowLines(session.form), before);
-  EXPECT_EQ(session.batch.Phase(), BatchPhase::Idle);
+  EXPECT_EQ(WindowLines(looks()), before);
+  EXPECT_EQ(controller.batch().Phase(), BatchPhase::Idle);
 }
 
 TEST_F(BatchWindow, ABadDestinationShowsOnlyItsTextAndTheWindowStaysAsItWas) {
@@ -229,62 +232,62 @@ TEST_F(BatchWindow, ABadDestinationShowsOnlyItsTextAndTheWindowStaysAsItWas) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     desktop.messages.clear();
-    session.form.txtDestination.caption = c.destination;
-    const std::vector<std::string> before = WindowLines(session.form);
-    Click("cmdConvert");
+    controller.EditDestination(c.destination);
+    const std::vector<std::string> before = WindowLines(looks());
+    controller.Convert();
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_EQ(desktop.messages[0].text, Text("error_badDestination"));
     EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
     EXPECT_EQ(CommandCount(), 0u);
-    EXPECT_EQ(WindowLines(session.form), before);
-    EXPECT_FALSE(session.form.Timer.enabled);
+    EXPECT_EQ(WindowLines(looks()), before);
+    EXPECT_FALSE(looks().Timer.enabled);
   }
 }
 
 TEST_F(BatchWindow, EachPressTakesTheQueueAsItIsThen) {
   const std::string a = Source("a.avi"), b = Source("b.avi");
   Queue({a});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(1);
   CompleteEncoding();
 
   ClearQueue();
   Queue({b});
-  Click("cmdConvert");
+  controller.Convert();
   EXPECT_EQ(runners.commands.back(), BuildInfoCommand(b));
-  EXPECT_EQ(session.batch.Request().sources, std::vector<std::string>{b});
+  EXPECT_EQ(controller.batch().Request().sources, std::vector<std::string>{b});
 }
 
 TEST_F(BatchWindow, AMissingEncoderIsNamedAndTheWindowGoesBackToIdle) {
   runners.refuse = CommandError{"File not found: ffmpeg", "Vantreo runner", 2,
                                 CommandError::NotFound{"ffmpeg", "/opt/vantreo", "/usr/bin:/bin"}};
   Queue({Source("a.avi"), Source("b.avi")});
-  Click("cmdConvert");
+  controller.Convert();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"The encoder ffmpeg was not found. Vantreo looked for it in its "
                                                      "program folder (/opt/vantreo) and in the folders of PATH "
                                                      "(/usr/bin:/bin). Install ffmpeg and try again."});
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
   EXPECT_EQ(CommandCount(), 1u);
-  EXPECT_EQ(session.batch.Phase(), BatchPhase::Idle);
-  EXPECT_NE(session.form.lblStatus.caption, Text("cmdConvert_ing"));
-  EXPECT_TRUE(session.form.cmdConvert.visible);
-  EXPECT_TRUE(session.form.cmdConvert.enabled);
-  EXPECT_FALSE(session.form.Timer.enabled);
+  EXPECT_EQ(controller.batch().Phase(), BatchPhase::Idle);
+  EXPECT_NE(looks().lblStatus.caption, Text("cmdConvert_ing"));
+  EXPECT_TRUE(looks().cmdConvert.visible);
+  EXPECT_TRUE(looks().cmdConvert.enabled);
+  EXPECT_FALSE(looks().Timer.enabled);
 }
 
 TEST_F(BatchWindow, FailedRunsAreListedInOneMessage) {
   const std::string a = Source("a.avi"), b = Source("b.avi"), c = Source("c.avi");
   WriteFile(Output("b"), "earlier output of b");
-  session.form.chkOverwrite.value = 0;
+  controller.SetOption(WindowOption::Overwrite, 0);
   Queue({a, b, c});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(3);
   Complete("Conversion failed!", 1);      // a: the encoder gave up
   WriteFile(TemporaryOutput(), "half");  // b: killed half way
   Complete("", -1);
   CompleteEncoding();  // c
 
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
   ASSERT_EQ(desktop.messages.size(), 1u);
   const std::string failed = Text("error_convertFailed") + " " + Text("reason_encoderFailed");
   EXPECT_EQ(desktop.messages[0].text, a + ":\n" + failed + "\n\n" + b + ":\n" + failed);
@@ -303,7 +306,7 @@ TEST_F(BatchWindow, ALongFailedListGoesIntoTheDetails) {
     std::vector<std::string> sources;
     for (std::size_t i = 0; i < count; ++i) sources.push_back(Source("f" + std::to_string(i) + ".avi"));
     Queue(sources);
-    Click("cmdConvert");
+    controller.Convert();
     CompleteInfoRuns(count);
     for (std::size_t i = 0; i < count; ++i) Complete("Conversion failed!", 1);
 
@@ -325,24 +328,24 @@ TEST_F(BatchWindow, ALongFailedListGoesIntoTheDetails) {
 
 TEST_F(BatchWindow, TheFailedListBelongsToOneBatch) {
   Queue({Source("a.avi")});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(1);
   Complete("", 1);
   ASSERT_EQ(desktop.messages.size(), 1u);
 
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(1);
   CompleteEncoding();
   EXPECT_EQ(desktop.messages.size(), 1u);
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
 }
 
 using LoggedBatch = LoggedBatchWindow;
 
 TEST_F(LoggedBatch, TheFailureMessageComesAfterTheFinishedLookAndTheHowToPage) {
-  session.form.chkShowVuzuDevod.value = 1;
+  controller.SetOption(WindowOption::ShowHowTo, 1);
   Queue({Source("a.avi"), Source("b.avi")});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(2);
   CompleteEncoding();
   EXPECT_TRUE(desktop.calls.empty());
@@ -365,10 +368,10 @@ struct HowToCase {
 class HowToPage : public BatchWindow, public ::testing::WithParamInterface<HowToCase> {};
 
 TEST_P(HowToPage, OpensAfterAFinishedBatchInTheInterfaceLanguage) {
-  session.texts.SetLanguage(GetParam().language);
-  session.form.chkShowVuzuDevod.value = GetParam().option;
+  PickLanguage(GetParam().language);
+  controller.SetOption(WindowOption::ShowHowTo, GetParam().option);
   Queue({Source("a.avi")});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(1);
   EXPECT_TRUE(desktop.urls.empty());
   CompleteEncoding();
@@ -390,11 +393,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BatchWindow, AStoppedBatchOpensNoPage) {
-  session.form.chkShowVuzuDevod.value = 1;
+  controller.SetOption(WindowOption::ShowHowTo, 1);
   Queue({Source("a.avi")});
-  Click("cmdConvert");
+  controller.Convert();
   Complete(InfoReport("text_renamed"));
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_EQ(looks().lblStatus.caption, Text("cmdCancel_ed"));
   EXPECT_TRUE(desktop.urls.empty());
 }
 
@@ -403,20 +406,20 @@ TEST_F(BatchWindow, MoreThanAThousandSourcesAreAllConverted) {
   std::vector<std::string> sources;
   for (int i = 0; i < kSources; ++i) sources.push_back(Source("clip" + std::to_string(i) + ".avi"));
   Queue(sources);
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(kSources);
-  ASSERT_EQ(session.batch.Phase(), BatchPhase::Conversion);
+  ASSERT_EQ(controller.batch().Phase(), BatchPhase::Conversion);
   for (int i = 0; i < kSources; ++i) {
     if (i == 0) {
-      EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ing") + "(1/1205)");
+      EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ing") + "(1/1205)");
     }
     if (i == kSources - 1) {
-      EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ing") + "(1205/1205)");
+      EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ing") + "(1205/1205)");
     }
     CompleteEncoding();
   }
   EXPECT_EQ(CommandCount(), static_cast<std::size_t>(2 * kSources));
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
   EXPECT_TRUE(std::filesystem::exists(Output("clip1204")));
   EXPECT_EQ(DestinationFiles().size(), static_cast<std::size_t>(kSources));
 }

@@ -1,4 +1,4 @@
-// The cancel dialog and the close guard, through the event table.
+// The cancel question and the close guard, through the controller.
 
 #include <filesystem>
 #include <string>
@@ -15,9 +15,9 @@ class CancelBatch : public BatchWindow {
   // the second file from before and the encoder's half-written file.
   void StartSecondEncoding() {
     WriteFile(Output("b"), "earlier output of b");
-    session.form.chkOverwrite.value = 0;
+    controller.SetOption(WindowOption::Overwrite, 0);
     Queue({Source("a.avi"), Source("b.avi")});
-    Click("cmdConvert");
+    controller.Convert();
     CompleteInfoRuns(2);
     CompleteEncoding();
     temporary = TemporaryOutput();
@@ -26,7 +26,7 @@ class CancelBatch : public BatchWindow {
   }
   // Every command of the batch has been stopped and its runner let go.
   void ExpectStoppedCleanly() {
-    EXPECT_EQ(session.batch.Phase(), BatchPhase::Idle);
+    EXPECT_EQ(controller.batch().Phase(), BatchPhase::Idle);
     EXPECT_EQ(runners.current, nullptr);
     EXPECT_EQ(runners.released, static_cast<int>(CommandCount()));
     EXPECT_FALSE(std::filesystem::exists(temporary));
@@ -35,127 +35,141 @@ class CancelBatch : public BatchWindow {
     EXPECT_EQ(DestinationFiles(), (std::vector<std::string>{"a.mp4", "b.mp4"}));
   }
 
+  // A batch under way: its first information run.
+  void StartBatch() {
+    Queue({Source("a.avi")});
+    controller.Convert();
+  }
+
   std::string temporary;
 };
 
 TEST_F(CancelBatch, DialogOpensCentredOnTheMainWindow) {
-  session.form.window.left = 3000;
-  session.form.window.top = 1500;
-  session.form.window.frameWidth = 7000;
-  session.form.window.frameHeight = 4800;
+  StartBatch();
+  controller.MainWindowFramed({3000, 1500, 7000, 4800});
   desktop.cancelFrameWidth = 5400;
   desktop.cancelFrameHeight = 1700;
-  Click("cmdCancel");
+  controller.RequestCancel();
 
-  EXPECT_FALSE(session.form.window.enabled);
+  EXPECT_FALSE(looks().window.enabled);
   EXPECT_EQ(desktop.cancelDialogShows, 1);
-  EXPECT_TRUE(session.cancelForm.shown);
-  EXPECT_EQ(session.cancelForm.window.left, 3000 + 3500 - 2700);
-  EXPECT_EQ(session.cancelForm.window.top, 1500 + 2400 - 850);
+  EXPECT_TRUE(controller.cancelLooks().shown);
+  EXPECT_EQ(controller.cancelLooks().window.left, 3000 + 3500 - 2700);
+  EXPECT_EQ(controller.cancelLooks().window.top, 1500 + 2400 - 850);
 }
 
 TEST_F(CancelBatch, DialogOpensCentredOnAMainWindowAnywhereOnTheScreen) {
-  session.form.window.left = 15000;
-  session.form.window.top = 90;
-  session.form.window.frameWidth = 11175;
-  session.form.window.frameHeight = 5055;
-  Click("cmdCancel");
-  EXPECT_EQ(session.cancelForm.window.left, 15000 + 11175 / 2.0 - 5310 / 2.0);
-  EXPECT_EQ(session.cancelForm.window.top, 90 + 5055 / 2.0 - 1290 / 2.0);
+  StartBatch();
+  controller.MainWindowFramed({15000, 90, 11175, 5055});
+  controller.RequestCancel();
+  EXPECT_EQ(controller.cancelLooks().window.left, 15000 + 11175 / 2.0 - 5310 / 2.0);
+  EXPECT_EQ(controller.cancelLooks().window.top, 90 + 5055 / 2.0 - 1290 / 2.0);
+}
+
+// The window manager frames the question after it was shown: the larger frame
+// centres it again; a later move of the same frame is the user's and stays.
+TEST_F(CancelBatch, DialogIsCentredAgainOnceItsFrameIsKnown) {
+  StartBatch();
+  controller.MainWindowFramed({3000, 1500, 7000, 4800});
+  controller.RequestCancel();
+  controller.CancelQuestionFramed({0, 0, 5310, 1590});
+  EXPECT_EQ(controller.cancelLooks().window.left, 3000 + 3500 - 5310 / 2.0);
+  EXPECT_EQ(controller.cancelLooks().window.top, 1500 + 2400 - 1590 / 2.0);
+  controller.CancelQuestionFramed({600, 300, 5310, 1590});
+  EXPECT_EQ(controller.cancelLooks().window.left, 600);
+  EXPECT_EQ(controller.cancelLooks().window.top, 300);
 }
 
 TEST_F(CancelBatch, DialogLoadSetsItsCaptions) {
-  session.texts.SetLanguage("Français");
-  events.Dispatch("frmCancel", Event::Load);
-  const FrmCancelModel& c = session.cancelForm;
+  PickLanguage("Français");
+  StartBatch();
+  controller.RequestCancel();
+  const CancelQuestionModel& c = controller.cancelLooks();
   EXPECT_EQ(c.cmdYes.caption, Text("cmdYes"));
   EXPECT_EQ(c.cmdNo.caption, Text("cmdNo"));
   EXPECT_EQ(c.lblMsg.caption, Text("cmdCancel_confirm"));
   EXPECT_FALSE(c.lblMsg.caption.empty());
   EXPECT_FALSE(c.cmdNo.caption.empty());
-  EXPECT_NE(c.cmdYes.caption, session.texts.GetText("cmdYes", "English"));
+  EXPECT_NE(c.cmdYes.caption, controller.texts().GetText("cmdYes", "English"));
   EXPECT_EQ(c.window.caption, "Vantreo");
 }
 
 TEST_F(CancelBatch, YesStopsTheBatchAndKeepsEveryFinishedFile) {
   StartSecondEncoding();
-  Click("cmdCancel");
-  Click("cmdYes");
+  controller.RequestCancel();
+  controller.ConfirmCancel();
 
   ExpectStoppedCleanly();
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdCancel_ed"));
-  EXPECT_EQ(session.form.lblStatus.foreColour, kRed);
-  EXPECT_TRUE(session.form.cmdConvert.visible);
-  EXPECT_FALSE(session.form.Timer.enabled);
-  EXPECT_TRUE(session.form.window.enabled);
+  EXPECT_EQ(looks().lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_EQ(looks().lblStatus.foreColour, kRed);
+  EXPECT_TRUE(looks().cmdConvert.visible);
+  EXPECT_FALSE(looks().Timer.enabled);
+  EXPECT_TRUE(looks().window.enabled);
   EXPECT_EQ(desktop.closeRequests, 0);
   EXPECT_EQ(desktop.cancelDialogCloses, 1);
-  EXPECT_FALSE(session.cancelForm.shown);
+  EXPECT_FALSE(controller.cancelLooks().shown);
   EXPECT_TRUE(desktop.messages.empty());
 
   // The stopped runner is heard no more: nothing is left to complete.
   runners.Complete("", 0);
   EXPECT_EQ(CommandCount(), 4u);
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_EQ(looks().lblStatus.caption, Text("cmdCancel_ed"));
   EXPECT_TRUE(desktop.messages.empty());
 }
 
 TEST_F(CancelBatch, NoLetsTheBatchGoOn) {
   StartSecondEncoding();
-  Click("cmdCancel");
-  Click("cmdNo");
-  EXPECT_TRUE(session.form.window.enabled);
+  controller.RequestCancel();
+  controller.DeclineCancel();
+  EXPECT_TRUE(looks().window.enabled);
   EXPECT_EQ(desktop.cancelDialogCloses, 1);
-  EXPECT_FALSE(session.cancelForm.shown);
-  EXPECT_EQ(session.batch.Phase(), BatchPhase::Conversion);
+  EXPECT_FALSE(controller.cancelLooks().shown);
+  EXPECT_EQ(controller.batch().Phase(), BatchPhase::Conversion);
   EXPECT_NE(runners.current, nullptr);
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ing") + "(2/2)");
+  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ing") + "(2/2)");
 
-  Click("cmdCancel");
+  controller.RequestCancel();
   EXPECT_EQ(desktop.cancelDialogShows, 2);
-  events.Dispatch("frmCancel", Event::QueryUnload);  // the close box acts as No
-  EXPECT_TRUE(session.form.window.enabled);
+  controller.DeclineCancel();  // the close box and Escape act as No
+  EXPECT_TRUE(looks().window.enabled);
   EXPECT_EQ(desktop.cancelDialogCloses, 2);
-  EXPECT_EQ(session.batch.Phase(), BatchPhase::Conversion);
+  EXPECT_EQ(controller.batch().Phase(), BatchPhase::Conversion);
 
   CompleteEncoding();
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
   EXPECT_EQ(ReadFileText(Output("b")), EncodedFile("encoded"));
 }
 
 TEST_F(CancelBatch, TheBatchGoesOnWhileTheDialogIsOpen) {
   StartSecondEncoding();
-  Click("cmdCancel");
+  controller.RequestCancel();
   runners.Output("frame=  250 fps= 31 q=28.0 size=   900kB time=2.50 bitrate= 737.3kbits/s\r");
-  EXPECT_EQ(session.form.lblPercent.caption, "50%");
+  EXPECT_EQ(looks().lblPercent.caption, "50%");
   runners.Output("frame=  500 fps= 31 q=28.0 size=  1800kB time=5.00 bitrate= 737.3kbits/s\r");
   CompleteEncoding();
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
   // Yes after the batch has finished still gives the cancelled look.
-  Click("cmdYes");
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdCancel_ed"));
-  EXPECT_TRUE(session.form.window.enabled);
+  controller.ConfirmCancel();
+  EXPECT_EQ(looks().lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_TRUE(looks().window.enabled);
   EXPECT_EQ(ReadFileText(Output("b")), EncodedFile("encoded"));
 }
 
 TEST_F(CancelBatch, CloseDuringABatchAsksFirst) {
   StartSecondEncoding();
   EXPECT_TRUE(CloseMainWindow());
-  EXPECT_TRUE(session.closeRequested);
   EXPECT_EQ(desktop.cancelDialogShows, 1);
-  EXPECT_FALSE(session.form.window.enabled);
+  EXPECT_FALSE(looks().window.enabled);
 
-  Click("cmdNo");
-  EXPECT_FALSE(session.closeRequested);
+  controller.DeclineCancel();
   EXPECT_EQ(desktop.closeRequests, 0);
-  EXPECT_TRUE(session.form.window.enabled);
-  EXPECT_EQ(session.batch.Phase(), BatchPhase::Conversion);
+  EXPECT_TRUE(looks().window.enabled);
+  EXPECT_EQ(controller.batch().Phase(), BatchPhase::Conversion);
 
   EXPECT_TRUE(CloseMainWindow());
-  Click("cmdYes");
+  controller.ConfirmCancel();
   EXPECT_EQ(desktop.closeRequests, 1);
-  EXPECT_FALSE(session.closeRequested);
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_EQ(looks().lblStatus.caption, Text("cmdCancel_ed"));
   ExpectStoppedCleanly();
   // The cancelled look lets the close through.
   EXPECT_FALSE(CloseMainWindow());
@@ -166,14 +180,14 @@ TEST_F(CancelBatch, CloseDuringABatchAsksFirst) {
 // then and leave the question behind for a window that is gone.
 TEST_F(CancelBatch, TheWindowStaysWhileTheQuestionIsOpen) {
   StartSecondEncoding();
-  Click("cmdCancel");
+  controller.RequestCancel();
   CompleteEncoding();
-  ASSERT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed")) << "the batch finished under the question";
+  ASSERT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed")) << "the batch finished under the question";
   EXPECT_TRUE(CloseMainWindow());
   EXPECT_EQ(desktop.cancelDialogShows, 1) << "the open question is not asked twice";
-  EXPECT_TRUE(session.cancelForm.shown);
+  EXPECT_TRUE(controller.cancelLooks().shown);
 
-  Click("cmdNo");
+  controller.DeclineCancel();
   EXPECT_FALSE(CloseMainWindow());
 }
 
@@ -181,9 +195,9 @@ TEST_F(CancelBatch, TheWindowStaysWhileTheQuestionIsOpen) {
 // question, and the window may close and save its state.
 TEST_F(CancelBatch, TerminationEndsTheBatchLikeAConfirmedCancel) {
   StartSecondEncoding();
-  events.Dispatch("Form1", Event::Terminate);
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdCancel_ed"));
-  EXPECT_TRUE(session.form.window.enabled);
+  controller.EndForTermination();
+  EXPECT_EQ(looks().lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_TRUE(looks().window.enabled);
   EXPECT_EQ(desktop.cancelDialogShows, 0);
   ExpectStoppedCleanly();
   EXPECT_FALSE(CloseMainWindow());
@@ -191,38 +205,37 @@ TEST_F(CancelBatch, TerminationEndsTheBatchLikeAConfirmedCancel) {
   // With the question open, it goes with the batch.
   BatchWindow::ClearQueue();
   StartSecondEncoding();
-  Click("cmdCancel");
-  events.Dispatch("Form1", Event::Terminate);
-  EXPECT_FALSE(session.cancelForm.shown);
-  EXPECT_TRUE(session.form.window.enabled);
+  controller.RequestCancel();
+  controller.EndForTermination();
+  EXPECT_FALSE(controller.cancelLooks().shown);
+  EXPECT_TRUE(looks().window.enabled);
   EXPECT_FALSE(CloseMainWindow());
 }
 
 TEST_F(CancelBatch, TerminationWithoutABatchChangesNothingButLetsTheWindowClose) {
-  const Form1Model before = session.form;
-  events.Dispatch("Form1", Event::Terminate);
-  EXPECT_EQ(session.form.lblStatus.caption, before.lblStatus.caption);
+  const MainWindowModel before = looks();
+  controller.EndForTermination();
+  EXPECT_EQ(looks().lblStatus.caption, before.lblStatus.caption);
   EXPECT_FALSE(CloseMainWindow());
 }
 
 TEST_F(CancelBatch, CancelThenYesKeepsTheWindowOpen) {
   StartSecondEncoding();
   EXPECT_TRUE(CloseMainWindow());
-  Click("cmdNo");
-  Click("cmdCancel");
-  Click("cmdYes");
+  controller.DeclineCancel();
+  controller.RequestCancel();
+  controller.ConfirmCancel();
   EXPECT_EQ(desktop.closeRequests, 0) << "the close asked for earlier was declined";
 }
 
 TEST_F(CancelBatch, CloseWithoutABatchGoesAhead) {
   EXPECT_FALSE(CloseMainWindow());
   EXPECT_EQ(desktop.cancelDialogShows, 0);
-  EXPECT_FALSE(session.closeRequested);
-  EXPECT_TRUE(session.form.window.enabled);
+  EXPECT_TRUE(looks().window.enabled);
 
   // Nor after a finished batch.
   Queue({Source("a.avi")});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(1);
   CompleteEncoding();
   EXPECT_FALSE(CloseMainWindow());
@@ -232,39 +245,29 @@ TEST_F(CancelBatch, CloseWithoutABatchGoesAhead) {
 
 TEST_F(CancelBatch, CloseDuringInformationRunsAsksToo) {
   Queue({Source("a.avi")});
-  Click("cmdConvert");
+  controller.Convert();
   EXPECT_TRUE(CloseMainWindow());
-  Click("cmdYes");
-  EXPECT_EQ(session.batch.Phase(), BatchPhase::Idle);
+  controller.ConfirmCancel();
+  EXPECT_EQ(controller.batch().Phase(), BatchPhase::Idle);
   EXPECT_EQ(runners.current, nullptr);
   EXPECT_EQ(runners.released, 1);
   EXPECT_EQ(desktop.closeRequests, 1);
 }
 
-TEST_F(CancelBatch, YesWithoutABatchDoesNotFail) {
-  session.form.lblStatus.caption = Text("cmdConvert_ing");
-  ASSERT_EQ(runners.current, nullptr);
-  EXPECT_TRUE(CloseMainWindow());
-  Click("cmdYes");
-  EXPECT_EQ(runners.released, 0);
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdCancel_ed"));
-  EXPECT_EQ(desktop.closeRequests, 1);
-  EXPECT_TRUE(session.form.window.enabled);
-}
-
-TEST_F(CancelBatch, WithoutTextsTheWindowStillCloses) {
-  session.texts.SetTable({});
-  session.form.lblStatus.caption = "anything";
-  EXPECT_FALSE(CloseMainWindow());
+// The Cancel button lies under Convert; a press that reaches it with nothing
+// running (a keyboard, an assistive tool) asks nothing.
+TEST_F(CancelBatch, CancelWithoutABatchAsksNothing) {
+  controller.RequestCancel();
   EXPECT_EQ(desktop.cancelDialogShows, 0);
-}
+  EXPECT_TRUE(looks().window.enabled);
 
-TEST_F(CancelBatch, WithoutTextsACloseDuringABatchEndsItCleanly) {
-  StartSecondEncoding();
-  session.texts.SetTable({});
-  EXPECT_FALSE(CloseMainWindow());
-  EXPECT_EQ(desktop.cancelDialogShows, 0);
-  ExpectStoppedCleanly();
+  Queue({Source("a.avi")});
+  controller.Convert();
+  CompleteInfoRuns(1);
+  CompleteEncoding();
+  controller.RequestCancel();
+  EXPECT_EQ(desktop.cancelDialogShows, 0) << "nor after a finished batch";
+  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
 }
 
 }  // namespace

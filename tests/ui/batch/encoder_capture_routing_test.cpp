@@ -68,7 +68,7 @@ struct Display {
   float bar = 0;
   bool operator==(const Display&) const = default;
 };
-Display DisplayOf(const Form1Model& f) {
+Display DisplayOf(const MainWindowModel& f) {
   return {f.txtTime.caption, f.lblTimeR.caption, f.lblPercent.caption, f.window.caption, f.pBar.value};
 }
 void PrintTo(const Display& d, std::ostream* out) {
@@ -76,14 +76,14 @@ void PrintTo(const Display& d, std::ostream* out) {
        << " title=" << d.title << "}";
 }
 
-// A one-file batch whose encoding run is under way on a file of the given
-// duration, 3 seconds in.
-struct EncodingRun : BatchDriver<FakeSession> {
-  explicit EncodingRun(float duration) {
+// A one-file batch whose encoding run is under way, 3 seconds in, on a file
+// that the capture describes: the encoder's report of its input is the same
+// in the information run.
+struct EncodingRun : BatchDriver<FakeWindow> {
+  explicit EncodingRun(const std::string& capture) {
     Queue({Source("a.avi")});
-    Click("cmdConvert");
-    CompleteInfoRuns(1);
-    session.form.pBar.max = duration;
+    controller.Convert();
+    CompleteInfoRuns(1, capture);
     Tick(3);
   }
 };
@@ -106,9 +106,10 @@ TEST(EncoderCaptureRouting, AnyPieceBoundariesEndWhereLineByLineDeliveryEnds) {
     ASSERT_FALSE(text.empty());
     const float duration = DurationOf(text);
 
-    EncodingRun byLines(duration);
+    EncodingRun byLines(text);
+    ASSERT_EQ(byLines.looks().pBar.max, duration);
     for (const std::string& line : Lines(text)) byLines.runners.Output(line);
-    const Display expected = DisplayOf(byLines.session.form);
+    const Display expected = DisplayOf(byLines.looks());
 
     const double last = LastProgressTime(text);
     if (last >= 0) {
@@ -123,16 +124,16 @@ TEST(EncoderCaptureRouting, AnyPieceBoundariesEndWhereLineByLineDeliveryEnds) {
       for (unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(std::string(name) + ", seed " + std::to_string(seed));
         std::mt19937 random(seed);
-        EncodingRun run(duration);
-        float bar = run.session.form.pBar.value;
+        EncodingRun run(text);
+        float bar = run.looks().pBar.value;
         for (size_t at = 0; at < text.size();) {
           const size_t length = size(random);
           run.runners.Output(std::string_view(text).substr(at, length));
           at += length;
-          ASSERT_GE(run.session.form.pBar.value, bar) << "at " << at;
-          bar = run.session.form.pBar.value;
+          ASSERT_GE(run.looks().pBar.value, bar) << "at " << at;
+          bar = run.looks().pBar.value;
         }
-        EXPECT_EQ(DisplayOf(run.session.form), expected);
+        EXPECT_EQ(DisplayOf(run.looks()), expected);
       }
     }
   }

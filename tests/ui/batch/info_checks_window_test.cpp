@@ -12,43 +12,44 @@
 namespace vantreo::test {
 namespace {
 
-void ExpectCancelledLook(const Session& session) {
-  EXPECT_EQ(session.form.lblStatus.caption, session.texts.GetText("cmdCancel_ed"));
-  EXPECT_EQ(session.form.lblStatus.foreColour, kRed);
-  EXPECT_TRUE(session.form.cmdConvert.visible);
-  EXPECT_FALSE(session.form.Timer.enabled);
-  EXPECT_EQ(session.batch.Phase(), BatchPhase::Idle);
+void ExpectCancelledLook(const MainWindowController& controller) {
+  const MainWindowModel& looks = controller.looks();
+  EXPECT_EQ(looks.lblStatus.caption, controller.texts().GetText("cmdCancel_ed"));
+  EXPECT_EQ(looks.lblStatus.foreColour, kRed);
+  EXPECT_TRUE(looks.cmdConvert.visible);
+  EXPECT_FALSE(looks.Timer.enabled);
+  EXPECT_EQ(controller.batch().Phase(), BatchPhase::Idle);
 }
 
 TEST_F(BatchWindow, OverwriteAnsweredNoEndsTheBatchWithTheCancelledLookAndNoMessage) {
   WriteFile(Output("b"), "earlier output");
-  session.form.chkOverwrite.value = 1;
+  controller.SetOption(WindowOption::Overwrite, 1);
   desktop.answers = {MessageAnswer::No};
   Queue({Source("a.avi"), Source("b.avi"), Source("c.avi")});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(3);
 
   EXPECT_EQ(CommandCount(), 3u);
   ASSERT_EQ(desktop.messages.size(), 1u) << "the question only";
   EXPECT_EQ(desktop.messages[0].text, Output("b") + ":\n" + Text("cmdConvert_overwrite"));
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::YesNo);
-  ExpectCancelledLook(session);
+  ExpectCancelledLook(controller);
   EXPECT_EQ(ReadFileText(Output("b")), "earlier output");
   EXPECT_EQ(runners.current, nullptr);
 }
 
 TEST_F(BatchWindow, OverwriteAnsweredYesGoesOn) {
   WriteFile(Output("a"), "earlier output");
-  session.form.chkOverwrite.value = 1;
+  controller.SetOption(WindowOption::Overwrite, 1);
   desktop.answers = {MessageAnswer::Yes};
   Queue({Source("a.avi")});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(1);
   EXPECT_EQ(desktop.messages.size(), 1u);
-  EXPECT_EQ(session.batch.Phase(), BatchPhase::Conversion);
+  EXPECT_EQ(controller.batch().Phase(), BatchPhase::Conversion);
   CompleteEncoding("new output");
   EXPECT_EQ(ReadFileText(Output("a")), EncodedFile("new output"));
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
 }
 
 // The batch's step that asks ends before the window shows the question: the
@@ -56,33 +57,33 @@ TEST_F(BatchWindow, OverwriteAnsweredYesGoesOn) {
 // shows none.
 TEST_F(BatchWindow, TheOverwriteQuestionOpensAfterTheBatchStep) {
   WriteFile(Output("a"), "earlier output");
-  session.form.chkOverwrite.value = 1;
+  controller.SetOption(WindowOption::Overwrite, true);
   for (const bool cancelFirst : {false, true}) {
     SCOPED_TRACE(cancelFirst ? "cancelled before the question opens" : "answered Yes");
     desktop.messages.clear();
     desktop.answers = {MessageAnswer::Yes};
     ClearQueue();
     Queue({Source("a.avi")});
-    Click("cmdConvert");
+    controller.Convert();
     runners.Complete(GoodReport(), 1);
     EXPECT_TRUE(desktop.messages.empty());
-    EXPECT_EQ(session.batch.Phase(), BatchPhase::AwaitingAnswer);
+    EXPECT_EQ(controller.batch().Phase(), BatchPhase::AwaitingAnswer);
     if (cancelFirst) {
-      Click("cmdCancel");
-      Click("cmdYes");
+      controller.RequestCancel();
+      controller.ConfirmCancel();
     }
     rig.alarms.RingDueAlarms();
     EXPECT_EQ(desktop.messages.size(), cancelFirst ? 0u : 1u);
-    EXPECT_EQ(session.batch.Phase(), cancelFirst ? BatchPhase::Idle : BatchPhase::Conversion);
-    session.batch.Cancel();
+    EXPECT_EQ(controller.batch().Phase(), cancelFirst ? BatchPhase::Idle : BatchPhase::Conversion);
+    controller.batch().Cancel();
   }
 }
 
 TEST_F(BatchWindow, OverwriteOptionClearedReplacesWithoutQuestion) {
   WriteFile(Output("a"), "earlier output");
-  session.form.chkOverwrite.value = 0;
+  controller.SetOption(WindowOption::Overwrite, 0);
   Queue({Source("a.avi")});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(1);
   EXPECT_TRUE(desktop.messages.empty());
   CompleteEncoding("new output");
@@ -91,15 +92,15 @@ TEST_F(BatchWindow, OverwriteOptionClearedReplacesWithoutQuestion) {
 
 TEST_F(BatchWindow, TheOverwriteQuestionFollowsTheLanguage) {
   WriteFile(Output("a"), "earlier output");
-  session.texts.SetLanguage("Italiano");
-  session.form.chkOverwrite.value = 1;
+  PickLanguage("Italiano");
+  controller.SetOption(WindowOption::Overwrite, 1);
   Queue({Source("a.avi")});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(1);
   ASSERT_EQ(desktop.messages.size(), 1u);
-  EXPECT_EQ(desktop.messages[0].text, Output("a") + ":\n" + session.texts.GetText("cmdConvert_overwrite", "Italiano"));
-  EXPECT_NE(session.texts.GetText("cmdConvert_overwrite", "Italiano"),
-            session.texts.GetText("cmdConvert_overwrite", "English"));
+  EXPECT_EQ(desktop.messages[0].text, Output("a") + ":\n" + controller.texts().GetText("cmdConvert_overwrite", "Italiano"));
+  EXPECT_NE(controller.texts().GetText("cmdConvert_overwrite", "Italiano"),
+            controller.texts().GetText("cmdConvert_overwrite", "English"));
 }
 
 // A source converted into its own folder is named at once: the window never
@@ -107,18 +108,18 @@ TEST_F(BatchWindow, TheOverwriteQuestionFollowsTheLanguage) {
 TEST_F(BatchWindow, SameFileMessageNamesTheSourceBeforeAnyQuestion) {
   const std::string source = Output("clip");
   WriteFile(source, "the source itself");
-  session.form.chkOverwrite.value = 1;
+  controller.SetOption(WindowOption::Overwrite, 1);
   for (const MessageAnswer answer : {MessageAnswer::Yes, MessageAnswer::No}) {
     desktop.messages.clear();
     desktop.answers = {answer};
     ClearQueue();
     Queue({source});
-    Click("cmdConvert");
+    controller.Convert();
     CompleteInfoRuns(1);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{source + ":\n" + Text("error_SourceDestintaionSame")});
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
-    ExpectCancelledLook(session);
+    ExpectCancelledLook(controller);
     EXPECT_EQ(ReadFileText(source), "the source itself");
   }
   EXPECT_EQ(CommandCount(), 2u);
@@ -127,12 +128,12 @@ TEST_F(BatchWindow, SameFileMessageNamesTheSourceBeforeAnyQuestion) {
 TEST_F(BatchWindow, SameFileWithoutTheQuestionWhenTheOptionIsCleared) {
   const std::string source = Output("clip");
   WriteFile(source, "the source itself");
-  session.form.chkOverwrite.value = 0;
+  controller.SetOption(WindowOption::Overwrite, 0);
   Queue({source});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(1);
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{source + ":\n" + Text("error_SourceDestintaionSame")});
-  ExpectCancelledLook(session);
+  ExpectCancelledLook(controller);
   EXPECT_EQ(ReadFileText(source), "the source itself");
 }
 
@@ -141,12 +142,12 @@ TEST_F(BatchWindow, TwoNamesOfOneFileAreTheSameFile) {
   WriteFile(output, "the source itself");
   const std::string link = (folder.path() / "src" / "clip.mov").string();
   ASSERT_EQ(symlink(output.c_str(), link.c_str()), 0);
-  session.form.chkOverwrite.value = 0;
+  controller.SetOption(WindowOption::Overwrite, 0);
   Queue({link});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(1);
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{link + ":\n" + Text("error_SourceDestintaionSame")});
-  ExpectCancelledLook(session);
+  ExpectCancelledLook(controller);
   EXPECT_EQ(ReadFileText(output), "the source itself");
 }
 
@@ -154,14 +155,14 @@ TEST_F(BatchWindow, LetterCaseMakesADifferentFile) {
   // The output of clip.MP4 is clip.mp4 beside it: another file on this system.
   const std::string source = Destination() + "clip.MP4";
   WriteFile(source, "source");
-  session.form.chkOverwrite.value = 1;
+  controller.SetOption(WindowOption::Overwrite, 1);
   Queue({source});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(1);
   EXPECT_TRUE(desktop.messages.empty());
-  EXPECT_EQ(session.batch.Phase(), BatchPhase::Conversion);
+  EXPECT_EQ(controller.batch().Phase(), BatchPhase::Conversion);
   CompleteEncoding();
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
   EXPECT_EQ(ReadFileText(source), "source");
   EXPECT_EQ(ReadFileText(Output("clip")), EncodedFile("encoded"));
 }
@@ -176,7 +177,7 @@ class UnreadableSource : public BatchWindow, public ::testing::WithParamInterfac
 TEST_P(UnreadableSource, StopsTheBatchNamingTheSourceThenShowsTheCancelledLook) {
   const std::string bad = Source("b.avi");
   Queue({Source("a.avi"), bad, Source("c.avi")});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(1);
   // Named as soon as its run and those before it have ended.
   CompleteInfoRuns(1, GetParam().report);
@@ -185,7 +186,7 @@ TEST_P(UnreadableSource, StopsTheBatchNamingTheSourceThenShowsTheCancelledLook) 
   ASSERT_EQ(desktop.messages.size(), 1u);
   EXPECT_EQ(desktop.messages[0].text, bad + ":\n" + Text("error_badsource"));
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
-  ExpectCancelledLook(session);
+  ExpectCancelledLook(controller);
   EXPECT_TRUE(DestinationFiles().empty());
 }
 
@@ -205,11 +206,11 @@ using LoggedChecks = LoggedBatchWindow;
 TEST_F(LoggedChecks, TheMessageIsShownBeforeTheCancelledLook) {
   const std::string bad = Source("a.avi");
   Queue({bad});
-  Click("cmdConvert");
+  controller.Convert();
   Complete("");
   ASSERT_EQ(desktop.Kinds(), std::vector<std::string>{"message"});
   EXPECT_EQ(desktop.calls[0].status, Text("cmdConvert_ing"));
-  ExpectCancelledLook(session);
+  ExpectCancelledLook(controller);
 }
 
 TEST_F(BatchWindow, TheSameOutputOfTwoSourcesIsAskedWhateverTheOption) {
@@ -218,15 +219,15 @@ TEST_F(BatchWindow, TheSameOutputOfTwoSourcesIsAskedWhateverTheOption) {
     desktop.messages.clear();
     runners.ClearCommands();
     ClearQueue();
-    session.form.chkOverwrite.value = option;
+    controller.SetOption(WindowOption::Overwrite, option);
     desktop.answers = {MessageAnswer::No};
     WriteFile((folder.path() / "a.mkv").string(), "");
     Queue({Source("a.avi"), (folder.path() / "a.mkv").string()});
-    Click("cmdConvert");
+    controller.Convert();
     CompleteInfoRuns(2);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{Output("a") + ":\n" + Text("cmdConvert_overwrite")});
     EXPECT_EQ(CommandCount(), 2u);
-    ExpectCancelledLook(session);
+    ExpectCancelledLook(controller);
   }
 }
 

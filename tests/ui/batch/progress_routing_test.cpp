@@ -18,9 +18,9 @@ class ProgressRouting : public BatchWindow {
  protected:
   void StartEncoding() {
     Queue({Source("a.avi")});
-    Click("cmdConvert");
+    controller.Convert();
     CompleteInfoRuns(1, InfoReport("avi_mpeg4_mp3_640x480_25_60s"));
-    ASSERT_EQ(session.form.pBar.max, 60);
+    ASSERT_EQ(looks().pBar.max, 60);
     Tick(7);
   }
   std::string Title(const std::string& percent) const { return Text("frmCaption") + " - " + percent; }
@@ -29,7 +29,7 @@ class ProgressRouting : public BatchWindow {
 TEST_F(ProgressRouting, OutputOfTheEncodingRunMovesTheDisplay) {
   StartEncoding();
   runners.Output(kLine10 + " speed=1x    \r");
-  const Form1Model& f = session.form;
+  const MainWindowModel& f = looks();
   EXPECT_EQ(f.txtTime.caption, "10");
   EXPECT_EQ(f.pBar.value, 10);
   EXPECT_EQ(f.lblTimeR.caption, "00:00:35");  // (60 - 10) x 0.7
@@ -42,11 +42,11 @@ TEST_F(ProgressRouting, ALineSplitOverPiecesShowsOnceItIsComplete) {
   StartEncoding();
   runners.Output("frame=  250 fps= 31 q=28.0 size=   900k");
   runners.Output("B time=10.00 bitrate= 737.3kbi");
-  EXPECT_EQ(session.form.txtTime.caption, "");
-  EXPECT_EQ(session.form.lblPercent.caption, "0%");
+  EXPECT_EQ(looks().txtTime.caption, "");
+  EXPECT_EQ(looks().lblPercent.caption, "0%");
   runners.Output("ts/s speed=1x    \r");
-  EXPECT_EQ(session.form.txtTime.caption, "10");
-  EXPECT_EQ(session.form.lblPercent.caption, "16.7%");
+  EXPECT_EQ(looks().txtTime.caption, "10");
+  EXPECT_EQ(looks().lblPercent.caption, "16.7%");
 }
 
 TEST_F(ProgressRouting, TheLineShapesTheEncodersPrintReachTheDisplay) {
@@ -81,16 +81,16 @@ TEST_F(ProgressRouting, TheLineShapesTheEncodersPrintReachTheDisplay) {
     SCOPED_TRACE(c.name);
     ClearQueue();
     Queue({Source("a.avi")});
-    Click("cmdConvert");
+    controller.Convert();
     CompleteInfoRuns(1, InfoReport("avi_mpeg4_mp3_640x480_25_60s"));
     Tick(7);
-    const std::vector<std::string> before = WindowLines(session.form);
+    const std::vector<std::string> before = WindowLines(looks());
     for (const std::string& piece : c.pieces) runners.Output(piece);
     if (c.txtTime == nullptr) {
-      EXPECT_EQ(WindowLines(session.form), before);
+      EXPECT_EQ(WindowLines(looks()), before);
     } else {
-      EXPECT_EQ(session.form.txtTime.caption, c.txtTime);
-      EXPECT_EQ(session.form.lblPercent.caption, c.percent);
+      EXPECT_EQ(looks().txtTime.caption, c.txtTime);
+      EXPECT_EQ(looks().lblPercent.caption, c.percent);
     }
     CompleteEncoding();
   }
@@ -98,47 +98,47 @@ TEST_F(ProgressRouting, TheLineShapesTheEncodersPrintReachTheDisplay) {
 
 TEST_F(ProgressRouting, OutputOfTheInformationRunsDoesNotReachTheDisplay) {
   Queue({Source("a.avi")});
-  Click("cmdConvert");
-  const std::vector<std::string> before = WindowLines(session.form);
+  controller.Convert();
+  const std::vector<std::string> before = WindowLines(looks());
   runners.Output(kLine10 + "\r");
   runners.Output("frame=  250 fps= 31 q=28.0 size=   900kB time=55.00 bit");
-  EXPECT_EQ(WindowLines(session.form), before);
+  EXPECT_EQ(WindowLines(looks()), before);
 
   CompleteInfoRuns(1, InfoReport("avi_mpeg4_mp3_640x480_25_60s"));
   // Nothing of the information run's text was kept for the encoding run: the
   // rest of its line completes a line without a time, which reads as time 0.
   runners.Output("rate= 737.3kbits/s\r");
-  EXPECT_EQ(session.form.txtTime.caption, "0");
-  EXPECT_EQ(session.form.lblPercent.caption, "0%");
-  EXPECT_EQ(session.form.pBar.value, 0);
+  EXPECT_EQ(looks().txtTime.caption, "0");
+  EXPECT_EQ(looks().lblPercent.caption, "0%");
+  EXPECT_EQ(looks().pBar.value, 0);
   runners.Output(kLine20 + "\r");
-  EXPECT_EQ(session.form.txtTime.caption, "20.5");
-  EXPECT_EQ(session.form.lblPercent.caption, "34.2%");
+  EXPECT_EQ(looks().txtTime.caption, "20.5");
+  EXPECT_EQ(looks().lblPercent.caption, "34.2%");
 }
 
 TEST_F(ProgressRouting, TheTimerTickDuringTheRunCountsFromTheRunsStart) {
   Queue({Source("a.avi")});
-  Click("cmdConvert");
+  controller.Convert();
   Tick(3);  // the information run is counted too
-  EXPECT_EQ(session.form.lblTimeE.caption, "00:00:03");
+  EXPECT_EQ(looks().lblTimeE.caption, "00:00:03");
   CompleteInfoRuns(1, InfoReport("avi_mpeg4_mp3_640x480_25_60s"));
-  EXPECT_EQ(session.form.elapsedSeconds, 0);
+  EXPECT_EQ(looks().lblTimeE.caption, "00:00:00");
   Tick(1);
-  EXPECT_EQ(session.form.lblTimeE.caption, "00:00:01");
+  EXPECT_EQ(looks().lblTimeE.caption, "00:00:01");
 }
 
 TEST_F(ProgressRouting, AfterTheBatchOutputChangesNothing) {
   StartEncoding();
   runners.Output(kLine10 + "\r");
   CompleteEncoding();
-  const std::vector<std::string> finished = WindowLines(session.form);
+  const std::vector<std::string> finished = WindowLines(looks());
   runners.Output(kLine20 + "\r");
-  EXPECT_EQ(WindowLines(session.form), finished);
+  EXPECT_EQ(WindowLines(looks()), finished);
 }
 
 TEST_F(ProgressRouting, ThePresenterReportsEveryChangeOfTheDisplay) {
   int changes = 0;
-  session.changed = [&changes] { ++changes; };
+  controller.OnChanged([&changes] { ++changes; });
   StartEncoding();
   const int atStart = changes;
   EXPECT_GT(atStart, 0);
@@ -156,7 +156,7 @@ TEST_F(ProgressRouting, ArbitraryTextInArbitraryPiecesNeverBreaksTheDisplay) {
   std::mt19937 random(7);
   std::string text;
   for (int i = 0; i < 20000; ++i) text += words[random() % words.size()];
-  const Form1Model& f = session.form;
+  const MainWindowModel& f = looks();
   float bar = f.pBar.value;
   size_t at = 0;
   while (at < text.size()) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "batch_window.h"
-#include "ui/batch_control.h"
 
 namespace vantreo::test {
 namespace {
@@ -20,9 +19,9 @@ class SeveralAtOnce : public BatchWindow {
  protected:
   // Three five-second files through their information runs, with the option ticked.
   void StartThree() {
-    session.form.chkParallel.value = 1;
+    controller.SetOption(WindowOption::Parallel, 1);
     Queue({Source("a.avi"), Source("b.avi"), Source("c.avi")});
-    Click("cmdConvert");
+    controller.Convert();
     CompleteInfoRuns(3);
   }
   // The encoding commands under way, by their index among the commands.
@@ -48,10 +47,13 @@ class SeveralAtOnce : public BatchWindow {
 
 TEST_F(SeveralAtOnce, TheOptionAsksForAsManyEncodersAsSuitTheMachine) {
   Queue({Source("a.avi")});
-  session.form.chkParallel.value = 0;
-  EXPECT_EQ(RequestFromWindow(session).encodersAtOnce, 1u);
-  session.form.chkParallel.value = 1;
-  EXPECT_EQ(RequestFromWindow(session).encodersAtOnce, EncodersForThisMachine());
+  for (const bool several : {false, true}) {
+    controller.SetOption(WindowOption::Parallel, several);
+    controller.Convert();
+    EXPECT_EQ(controller.batch().Request().encodersAtOnce, several ? EncodersForThisMachine() : 1u);
+    controller.RequestCancel();
+    controller.ConfirmCancel();
+  }
   EXPECT_GE(EncodersForThisMachine(), 1u);
   EXPECT_EQ(EncodersForMachine(8), 4u);
   EXPECT_EQ(EncodersForMachine(1), 1u);
@@ -62,7 +64,7 @@ TEST_F(SeveralAtOnce, TheDisplayFollowsTheWholeBatch) {
   StartThree();
   const std::vector<std::size_t> running = Encoding();
   ASSERT_EQ(running.size(), std::min<std::size_t>(3, EncodersForThisMachine()));
-  const Form1Model& f = session.form;
+  const MainWindowModel& f = looks();
   EXPECT_EQ(f.pBar.max, 15) << "the sum of the durations";
   EXPECT_EQ(f.lblStatus.caption, Converting(0, 3));
 
@@ -76,7 +78,8 @@ TEST_F(SeveralAtOnce, TheDisplayFollowsTheWholeBatch) {
   EXPECT_EQ(f.lblStatus.caption, Converting(1, 3)) << "the counter counts finished files";
   EXPECT_FLOAT_EQ(f.pBar.value, 5.0f);
   EXPECT_EQ(f.lblPercent.caption, "33.3%");
-  EXPECT_EQ(f.elapsedSeconds, 2) << "the elapsed time is the whole batch's, not restarted per file";
+  Tick(1);
+  EXPECT_EQ(f.lblTimeE.caption, "00:00:03") << "the elapsed time is the whole batch's, not restarted per file";
 
   while (!Encoding().empty()) Finish(Encoding().front());
   EXPECT_EQ(f.lblStatus.caption, Text("cmdConvert_ed"));
@@ -85,31 +88,31 @@ TEST_F(SeveralAtOnce, TheDisplayFollowsTheWholeBatch) {
 }
 
 TEST_F(SeveralAtOnce, UntickedEachFileHasItsOwnDisplay) {
-  session.form.chkParallel.value = 0;
+  controller.SetOption(WindowOption::Parallel, 0);
   Queue({Source("a.avi"), Source("b.avi")});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(2);
   EXPECT_EQ(Encoding().size(), 1u);
-  EXPECT_EQ(session.form.pBar.max, 5);
-  EXPECT_EQ(session.form.lblStatus.caption, Converting(1, 2));
+  EXPECT_EQ(looks().pBar.max, 5);
+  EXPECT_EQ(looks().lblStatus.caption, Converting(1, 2));
 }
 
 TEST_F(SeveralAtOnce, CancelStopsEveryEncoder) {
   StartThree();
-  Click("cmdCancel");
-  Click("cmdYes");
+  controller.RequestCancel();
+  controller.ConfirmCancel();
   EXPECT_TRUE(Encoding().empty());
   EXPECT_EQ(runners.Live(), 0u);
-  EXPECT_EQ(session.form.lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_EQ(looks().lblStatus.caption, Text("cmdCancel_ed"));
   EXPECT_TRUE(DestinationFiles().empty()) << "no temporary file is left";
 }
 
 TEST_F(SeveralAtOnce, TheOptionIsDisabledWhileABatchRuns) {
   StartThree();
-  EXPECT_FALSE(session.form.chkParallel.enabled);
-  Click("cmdCancel");
-  Click("cmdYes");
-  EXPECT_TRUE(session.form.chkParallel.enabled);
+  EXPECT_FALSE(looks().chkParallel.enabled);
+  controller.RequestCancel();
+  controller.ConfirmCancel();
+  EXPECT_TRUE(looks().chkParallel.enabled);
 }
 
 // Someone who works in another window learns when the batch is done.
@@ -120,7 +123,7 @@ TEST_F(BatchWindow, ABatchThatEndsUnseenIsNotified) {
     desktop.notifications.clear();
     ClearQueue();
     Queue({Source("a.avi"), Source("b.avi"), Source("c.avi")});
-    Click("cmdConvert");
+    controller.Convert();
     CompleteInfoRuns(3);
     CompleteEncoding();
     Complete("Conversion failed!", 1);
@@ -136,10 +139,10 @@ TEST_F(BatchWindow, ABatchThatEndsUnseenIsNotified) {
 }
 
 TEST_F(BatchWindow, TheNotificationSpeaksTheInterfaceLanguage) {
-  session.texts.SetLanguage("Fran\xc3\xa7" "ais");
+  PickLanguage("Fran\xc3\xa7" "ais");
   desktop.windowActive = false;
   Queue({Source("a.avi")});
-  Click("cmdConvert");
+  controller.Convert();
   CompleteInfoRuns(1);
   CompleteEncoding();
   ASSERT_EQ(desktop.notifications.size(), 1u);

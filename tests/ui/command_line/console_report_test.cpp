@@ -1,10 +1,9 @@
 // The command line's lines: one per file with what became of it, in the
-// interface language; the live bar of the whole batch; the time still to go.
+// interface language; the live bar of the whole batch.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -128,41 +127,6 @@ TEST(BarLine, NeverWrapsOrEndsALine) {
     EXPECT_EQ(line.size(), BarLine(0, 100, 1, 4, 59).size()) << "the bar keeps its width at " << position;
   }
 }
-
-struct RemainingCase {
-  double position, total, elapsed;
-  std::int32_t expected;
-};
-
-void PrintTo(const RemainingCase& c, std::ostream* out) {
-  *out << c.position << " of " << c.total << " in " << c.elapsed << " s";
-}
-
-const RemainingCase kRemaining[] = {
-    {0, 100, 10, 0},       // nothing done yet
-    {50, 100, 10, 10},     // half in ten seconds
-    {25, 100, 10, 30},
-    {10, 60, 5, 25},
-    {99, 100, 99, 1},
-    {100, 100, 40, 0},     // done
-    {120, 100, 40, 0},     // past the total
-    {-1, 100, 10, 0},
-    {50, 100, -1, 0},      // a clock that went back
-    {50, 100, 0, 0},
-    {std::numeric_limits<double>::quiet_NaN(), 100, 10, 0},
-    {50, 100, std::numeric_limits<double>::quiet_NaN(), 0},
-    {1e-9, 1e9, 1e9, std::numeric_limits<std::int32_t>::max()},  // no overflow
-};
-
-class Remaining : public ::testing::TestWithParam<RemainingCase> {};
-
-TEST_P(Remaining, IsTheRestAtTheSpeedSoFar) {
-  const RemainingCase& c = GetParam();
-  EXPECT_EQ(RemainingSeconds(c.position, c.total, c.elapsed), c.expected)
-      << c.position << " of " << c.total << " in " << c.elapsed << " s";
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, Remaining, ::testing::ValuesIn(kRemaining));
 
 TEST(TerminalName, ControlCharactersAndBrokenBytesAreShownEscaped) {
   EXPECT_EQ(TerminalName("/in/clip.avi"), "/in/clip.avi");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/i18n/languages.h"
-#include "ui/presenter/captions.h"
+#include "ui/main_window/captions.h"
 #include "ui_harness.h"
 
 namespace vantreo::test {
@@ -18,12 +18,12 @@ struct CaptionRow {
   std::string* caption;
 };
 
-std::vector<CaptionRow> CaptionRows(Form1Model& f) {
+std::vector<CaptionRow> CaptionRows(MainWindowModel& f) {
   return {
       {"frmCaption", &f.window.caption},
-      {"tabMain_Convert", &f.tabMain.tabCaptions[Form1Model::kConvertTab]},
-      {"tabMain_Options", &f.tabMain.tabCaptions[Form1Model::kOptionsTab]},
-      {"tabMain_About", &f.tabMain.tabCaptions[Form1Model::kAboutTab]},
+      {"tabMain_Convert", &f.tabMain.tabCaptions[MainWindowModel::kConvertTab]},
+      {"tabMain_Options", &f.tabMain.tabCaptions[MainWindowModel::kOptionsTab]},
+      {"tabMain_About", &f.tabMain.tabCaptions[MainWindowModel::kAboutTab]},
       {"cmdConvert", &f.cmdConvert.caption},
       {"cmdSourceFile", &f.cmdSourceFile.caption},
       {"cmdDestination", &f.cmdDestination.caption},
@@ -41,7 +41,7 @@ std::vector<CaptionRow> CaptionRows(Form1Model& f) {
 }
 
 // Marks every caption so that one left unwritten shows.
-void Scribble(Form1Model& f) {
+void Scribble(MainWindowModel& f) {
   for (const CaptionRow& row : CaptionRows(f)) *row.caption = "stale";
   f.lblStatus.caption = "stale";
 }
@@ -49,7 +49,7 @@ void Scribble(Form1Model& f) {
 TEST(ApplyCaptions, WritesEveryCaptionInTheCurrentLanguage) {
   for (const Language& language : kLanguages) {
     SCOPED_TRACE(std::string(language.name));
-    Form1Model form;
+    MainWindowModel form;
     TextLookup texts;
     LoadDeliveredTexts(texts, std::string(language.name));
     Scribble(form);
@@ -63,18 +63,18 @@ TEST(ApplyCaptions, WritesEveryCaptionInTheCurrentLanguage) {
 }
 
 TEST(ApplyCaptions, ALanguageChangeShowsTheNewLanguageWithTheConvertTabSelected) {
-  Form1Model form;
+  MainWindowModel form;
   TextLookup texts;
   LoadDeliveredTexts(texts, "English");
   ApplyCaptions(form, texts);
   EXPECT_EQ(form.window.caption, "Vantreo - video converter for iPhone");
-  form.tabMain.tab = Form1Model::kOptionsTab;  // the language is picked on the Options page
+  form.tabMain.tab = MainWindowModel::kOptionsTab;  // the language is picked on the Options page
   texts.SetLanguage("Français");
   ApplyCaptions(form, texts);
   EXPECT_EQ(form.window.caption, "Vantreo - convertisseur vidéo pour iPhone");
   EXPECT_EQ(form.tabMain.tabCaptions, (std::vector<std::string>{"Conversion", "Options", "À propos"}));
   EXPECT_EQ(form.cmdConvert.caption, "Convertir");
-  EXPECT_EQ(form.tabMain.tab, Form1Model::kConvertTab);
+  EXPECT_EQ(form.tabMain.tab, MainWindowModel::kConvertTab);
 }
 
 TEST(ApplyCaptions, AKeyMissingFromTheLanguageFileLeavesItsCaptionEmpty) {
@@ -85,7 +85,7 @@ TEST(ApplyCaptions, AKeyMissingFromTheLanguageFileLeavesItsCaptionEmpty) {
   TextLookup texts;
   texts.SetTable(table);
   texts.SetLanguage("English");
-  Form1Model form;
+  MainWindowModel form;
   Scribble(form);
   ApplyCaptions(form, texts);
   EXPECT_EQ(form.cmdDonate.caption, "");
@@ -95,7 +95,7 @@ TEST(ApplyCaptions, AKeyMissingFromTheLanguageFileLeavesItsCaptionEmpty) {
 TEST(ApplyCaptions, ResetsTheVersionCheckControlsAndLeavesTheirOwnersParts) {
   TextLookup texts;
   LoadDeliveredTexts(texts);
-  Form1Model f;
+  MainWindowModel f;
   f.frameCheckVersion.top = 5160;
   f.lblCheckVersion.foreColour = kGreen;
   f.lblCheckVersion.caption = "checking";

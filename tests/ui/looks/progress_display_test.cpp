@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "ui/form1_events.h"
-#include "ui/presenter/progress_display.h"
+#include "ui/main_window/progress_display.h"
 #include "ui_harness.h"
 
 namespace vantreo::test {
@@ -22,7 +22,7 @@ struct ProgressView {
   std::string percent;
   std::string title;
 
-  static ProgressView Of(const Form1Model& f) {
+  static ProgressView Of(const MainWindowModel& f) {
     return {f.txtTime.caption, f.pBar.value, f.lblTimeR.caption, f.lblPercent.caption, f.window.caption};
   }
   bool operator==(const ProgressView&) const = default;
@@ -38,13 +38,14 @@ class ProgressDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
     LoadDeliveredTexts(texts);
-    form.pBar.max = 83;
-    form.elapsedSeconds = 7;
+    run.duration = 83;
   }
-  void Show(const std::vector<double>& times) { ShowProgressTimes(form, texts, times); }
+  void Show(const std::vector<double>& times) { ShowProgressTimes(form, run, texts, times, elapsed); }
   std::string Title(const std::string& percent) const { return texts.GetText("frmCaption") + " - " + percent; }
 
-  Form1Model form;
+  MainWindowModel form;
+  RunState run;
+  std::int32_t elapsed = 7;
   TextLookup texts;
 };
 
@@ -96,12 +97,12 @@ TEST_F(ProgressDisplay, TimeZeroFirstLeavesTheIdleDisplay) {
 }
 
 TEST_F(ProgressDisplay, FirstTickNotYetAndTinyRatesShowNoRemainingTime) {
-  form.elapsedSeconds = 0;
+  elapsed = 0;
   Show({10.0});
   EXPECT_EQ(form.lblTimeR.caption, "00:00:00");
   EXPECT_EQ(form.lblPercent.caption, "12%");
-  form.pBar.max = 300;
-  form.elapsedSeconds = 1;
+  run.duration = 300;
+  elapsed = 1;
   Show({250.0});  // rate 0.004 rounds to 0
   EXPECT_EQ(form.lblTimeR.caption, "00:00:00");
   EXPECT_EQ(form.lblPercent.caption, "83.3%");
@@ -114,7 +115,7 @@ TEST_F(ProgressDisplay, TimesAtAndBeyondTheMaximum) {
   } cases[] = {{83.00, 50}, {83.04, 50}, {83.10, 83}, {500, 83}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.time);
-    form.pBar.value = 50;
+    run.position = 50;
     Show({c.time});
     EXPECT_EQ(form.lblPercent.caption, "100%");
     EXPECT_EQ(form.window.caption, Title("100%"));
@@ -124,7 +125,7 @@ TEST_F(ProgressDisplay, TimesAtAndBeyondTheMaximum) {
 }
 
 TEST_F(ProgressDisplay, ADurationOfZeroNeverDividesByZero) {
-  form.pBar.max = 0;
+  run.duration = 0;
   Show({10.0});
   EXPECT_EQ(form.txtTime.caption, "10");
   EXPECT_EQ(form.pBar.value, 0);
@@ -148,22 +149,11 @@ TEST_F(ProgressDisplay, TheTitleFollowsTheLanguage) {
   EXPECT_EQ(form.window.caption, "Vantreo - convertisseur vidéo pour iPhone - 12%");
 }
 
-TEST_F(ProgressDisplay, TheTimerTickCountsElapsedSeconds) {
-  form.elapsedSeconds = 59;
-  ElapsedTick(form);
-  EXPECT_EQ(form.elapsedSeconds, 60);
+TEST_F(ProgressDisplay, TheElapsedTimeIsShownAsAClockTime) {
+  ShowElapsed(form, 60);
   EXPECT_EQ(form.lblTimeE.caption, "00:01:00");
-}
-
-TEST(ProgressDisplayRouting, TheTimerTickReachesTheElapsedTime) {
-  FakeSession fake;
-  Form1Events events(fake.session);
-  fake.session.form.elapsedSeconds = 7;
-  events.Dispatch("Timer", Event::Timer);
-  EXPECT_EQ(fake.session.form.elapsedSeconds, 8);
-  EXPECT_EQ(fake.session.form.lblTimeE.caption, "00:00:08");
-  for (int i = 0; i < 3600 - 8; ++i) events.Dispatch("Timer", Event::Timer);
-  EXPECT_EQ(fake.session.form.lblTimeE.caption, "01:00:00");
+  ShowElapsed(form, 3600);
+  EXPECT_EQ(form.lblTimeE.caption, "01:00:00");
 }
 
 }  // namespace

@@ -13,21 +13,13 @@ const std::string kStart = "/home/ann/Videos/";
 
 class DestinationWindow : public QueueWindow {
  protected:
-  void SetUp() override { destination() = kStart; }
-  std::string& destination() { return session.form.txtDestination.caption; }
+  void SetUp() override { controller.EditDestination(kStart); }
+  const std::string& destination() { return looks().txtDestination.caption; }
 };
 
-// The button and a double click on the box both open the chooser.
-const std::pair<const char*, Event> kChooserTriggers[] = {{"cmdDestination", Event::Click},
-                                                          {"txtDestination", Event::DblClick}};
-
 TEST_F(DestinationWindow, ChooserOpensInTheCurrentDestination) {
-  for (const auto& [control, event] : kChooserTriggers) {
-    SCOPED_TRACE(control);
-    desktop.folderInitialFolders.clear();
-    events.Dispatch(control, event);
-    EXPECT_EQ(desktop.folderInitialFolders, std::vector<std::string>{kStart});
-  }
+  controller.ChooseDestination();
+  EXPECT_EQ(desktop.folderInitialFolders, std::vector<std::string>{kStart});
 }
 
 TEST_F(DestinationWindow, APickedFolderBecomesTheDestinationWithATrailingSlash) {
@@ -42,28 +34,26 @@ TEST_F(DestinationWindow, APickedFolderBecomesTheDestinationWithATrailingSlash) 
       {"characters beyond ASCII", "/srv/Été à Paris", "/srv/Été à Paris/"},
       {"blank in the name", "/home/ann/My Videos", "/home/ann/My Videos/"},
   };
-  for (const auto& [control, event] : kChooserTriggers) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(control) + ": " + c.name);
-      destination() = kStart;
-      desktop.folderAnswers = {c.folder};
-      events.Dispatch(control, event);
-      EXPECT_EQ(destination(), c.expected);
-    }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.EditDestination(kStart);
+    desktop.folderAnswers = {c.folder};
+    controller.ChooseDestination();
+    EXPECT_EQ(destination(), c.expected);
   }
 }
 
 TEST_F(DestinationWindow, CancelledChooserChangesNothing) {
   desktop.folderAnswers = {std::nullopt};
-  events.Dispatch("cmdDestination", Event::Click);
+  controller.ChooseDestination();
   EXPECT_EQ(destination(), kStart);
   EXPECT_TRUE(desktop.messages.empty());
 }
 
 TEST_F(DestinationWindow, TheNextChoiceOpensInThePickedFolder) {
   desktop.folderAnswers = {std::string("/srv/Out"), std::nullopt};
-  events.Dispatch("cmdDestination", Event::Click);
-  events.Dispatch("cmdDestination", Event::Click);
+  controller.ChooseDestination();
+  controller.ChooseDestination();
   EXPECT_EQ(desktop.folderInitialFolders, (std::vector<std::string>{kStart, "/srv/Out/"}));
 }
 
@@ -80,21 +70,15 @@ TEST_F(DestinationWindow, DropTakesTheFolderOfTheFirstPath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    destination() = kStart;
-    EXPECT_EQ(Drop("txtDestination", DragData{true, c.files}), DropEffect::Copy);
+    controller.EditDestination(kStart);
+    controller.DropDestination(c.files);
     EXPECT_EQ(destination(), c.expected);
   }
   EXPECT_TRUE(entries().empty()) << "a drop on the destination leaves the queue";
 }
 
-TEST_F(DestinationWindow, DropWithoutFileListIsRefused) {
-  EXPECT_EQ(Drop("txtDestination", DragData{false, {}}), DropEffect::None);
-  EXPECT_EQ(Drop("txtDestination", DragData{false, {"/data/Clips/a.avi"}}), DropEffect::None);
-  EXPECT_EQ(destination(), kStart);
-}
-
 TEST_F(DestinationWindow, AnEmptyFileListChangesNothing) {
-  Drop("txtDestination", DragData{true, {}});
+  controller.DropDestination({});
   EXPECT_EQ(destination(), kStart);
 }
 

@@ -38,22 +38,16 @@ const std::vector<DialogCase>& DialogCases() {
 }
 
 TEST(SourceQueueDialog, AnswersBecomeEntries) {
-  // The button and a double click on the list both open the dialog.
-  for (const auto& trigger :
-       {std::pair{"cmdSourceFile", Event::Click}, std::pair{"lstSource", Event::DblClick}}) {
-    for (const DialogCase& c : DialogCases()) {
-      SCOPED_TRACE(std::string(trigger.first) + ": " + c.name);
-      FakeSession fake;
-      Form1Events events(fake.session);
-      fake.session.queue.Add(c.queued);
-      ShowQueue(fake.session.form.lstSource, fake.session.queue);
-      fake.desktop.sourceAnswers = {c.answer};
-      events.Dispatch(trigger.first, trigger.second);
-      EXPECT_EQ(fake.session.form.lstSource.entries, c.expected);
-      EXPECT_EQ(fake.session.queue.Entries(), c.expected);
-      EXPECT_EQ(fake.session.form.lstSource.selected, std::vector<bool>(c.expected.size(), false));
-      EXPECT_TRUE(fake.desktop.sourceAnswers.empty()) << "the dialog was not opened";
-    }
+  for (const DialogCase& c : DialogCases()) {
+    SCOPED_TRACE(c.name);
+    FakeWindow fake;
+    fake.controller.AddSources(c.queued);
+    fake.desktop.sourceAnswers = {c.answer};
+    fake.controller.AddSourcesByDialog();
+    EXPECT_EQ(fake.controller.looks().lstSource.entries, c.expected);
+    EXPECT_EQ(fake.controller.queue().Entries(), c.expected);
+    EXPECT_EQ(fake.controller.looks().lstSource.selected, std::vector<bool>(c.expected.size(), false));
+    EXPECT_TRUE(fake.desktop.sourceAnswers.empty()) << "the dialog was not opened";
   }
 }
 
@@ -66,17 +60,17 @@ TEST_F(SourceQueueWindow, LongAnswersAreTakenWhole) {
   Entries many;
   for (int i = 0; i < 500; ++i) many.push_back("/clips/" + std::string(20, 'x') + std::to_string(i) + ".avi");
   desktop.sourceAnswers = {{longPath, widePath}, many};
-  events.Dispatch("cmdSourceFile", Event::Click);
+  controller.AddSourcesByDialog();
   EXPECT_EQ(entries(), (Entries{longPath, widePath}));
-  events.Dispatch("cmdSourceFile", Event::Click);
+  controller.AddSourcesByDialog();
   EXPECT_EQ(list().Count(), 502);
   ExpectListShowsTheQueue();
 }
 
-TEST_F(SourceQueueWindow, CancelledDialogStillRecomputesTheLayout) {
+TEST_F(SourceQueueWindow, CancelledDialogChangesNothing) {
   Put({"/a.avi", "/b.avi"});
-  ASSERT_EQ(height(), 4695);
-  events.Dispatch("cmdSourceFile", Event::Click);  // no answer: cancelled
+  ASSERT_EQ(height(), 5895);
+  controller.AddSourcesByDialog();  // no answer: cancelled
   EXPECT_EQ(entries(), (Entries{"/a.avi", "/b.avi"}));
   EXPECT_EQ(height(), 5895);
   EXPECT_EQ(list().height, 1500);
@@ -84,54 +78,38 @@ TEST_F(SourceQueueWindow, CancelledDialogStillRecomputesTheLayout) {
 
 TEST_F(SourceQueueWindow, DialogGrowsTheWindowFromTheSecondEntry) {
   desktop.sourceAnswers = {{"/clips/a.avi"}, {"/clips/b.avi"}, {"/clips/c.avi"}};
-  events.Dispatch("cmdSourceFile", Event::Click);
+  controller.AddSourcesByDialog();
   EXPECT_EQ(height(), 4695);
-  events.Dispatch("cmdSourceFile", Event::Click);
+  controller.AddSourcesByDialog();
   EXPECT_EQ(height(), 5895);
-  events.Dispatch("lstSource", Event::DblClick);
+  controller.AddSourcesByDialog();
   EXPECT_EQ(height(), 5895);
-  EXPECT_EQ(session.form.txtDestination.top, 2400);
+  EXPECT_EQ(looks().txtDestination.top, 2400);
   EXPECT_EQ(entries(), (Entries{"/clips/a.avi", "/clips/b.avi", "/clips/c.avi"}));
 }
 
-TEST_F(SourceQueueWindow, OnlyFileListsAreOfferedADrop) {
-  for (const char* control : {"lstSource", "txtDestination"}) {
-    SCOPED_TRACE(control);
-    EXPECT_EQ(DragOver(control, DragData{true, {"/a.avi"}}), DropEffect::Copy);
-    EXPECT_EQ(DragOver(control, DragData{false, {}}), DropEffect::None);
-    EXPECT_EQ(DragOver(control, DragData{false, {"/looks/like/a/path"}}), DropEffect::None);
-  }
-  EXPECT_TRUE(entries().empty()) << "a drag over changes nothing";
+TEST(FileDrags, OnlyFileListsAreOfferedADrop) {
+  EXPECT_EQ(AcceptFileDrag(DragData{true, {"/a.avi"}}), DropEffect::Copy);
+  EXPECT_EQ(AcceptFileDrag(DragData{false, {}}), DropEffect::None);
+  EXPECT_EQ(AcceptFileDrag(DragData{false, {"/looks/like/a/path"}}), DropEffect::None);
 }
 
 TEST_F(SourceQueueWindow, DropAddsNewPathsInOrderAndFolders) {
   Put({"/clips/b.avi"});
-  const std::string destination = session.form.txtDestination.caption;
-  EXPECT_EQ(Drop("lstSource", DragData{true, {"/clips/c.avi", "/clips/b.avi", "/clips/Holiday", "/clips/a.avi"}}),
-            DropEffect::Copy);
+  const std::string destination = looks().txtDestination.caption;
+  controller.AddSources({"/clips/c.avi", "/clips/b.avi", "/clips/Holiday", "/clips/a.avi"});
   EXPECT_EQ(entries(), (Entries{"/clips/b.avi", "/clips/c.avi", "/clips/Holiday", "/clips/a.avi"}));
   ExpectListShowsTheQueue();
   EXPECT_EQ(height(), 5895);
   EXPECT_EQ(list().height, 1500);
-  EXPECT_EQ(session.form.txtDestination.caption, destination) << "a drop on the list leaves the destination";
+  EXPECT_EQ(looks().txtDestination.caption, destination) << "a drop on the list leaves the destination";
 }
 
 TEST_F(SourceQueueWindow, ANewEntryIsNotSelectedAndTheOthersKeepTheirSelection) {
   Put({"/a.avi", "/b.avi"});
   Select({1});
-  Drop("lstSource", DragData{true, {"/c.avi"}});
+  controller.AddSources({"/c.avi"});
   EXPECT_EQ(list().selected, (std::vector<bool>{false, true, false}));
-}
-
-TEST_F(SourceQueueWindow, DropWithoutFileListIsRefused) {
-  Put({"/a.avi", "/b.avi"});
-  const std::vector<std::string> before = WindowLines(session.form);
-  EXPECT_EQ(Drop("lstSource", DragData{false, {}}), DropEffect::None);
-  EXPECT_EQ(Drop("lstSource", DragData{false, {"/c.avi"}}), DropEffect::None);
-  EXPECT_EQ(entries(), (Entries{"/a.avi", "/b.avi"}));
-  EXPECT_EQ(session.queue.Entries(), (Entries{"/a.avi", "/b.avi"}));
-  EXPECT_EQ(WindowLines(session.form), before) << "a refused drop leaves the layout alone";
-  EXPECT_EQ(height(), 4695);
 }
 
 TEST(SourceQueueDelete, RemovesEverySelectedEntryInOrder) {
@@ -149,71 +127,55 @@ TEST(SourceQueueDelete, RemovesEverySelectedEntryInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeSession fake;
-    Form1Events events(fake.session);
-    fake.session.queue.Add({"a", "b", "c", "d", "e"});
-    ShowQueue(fake.session.form.lstSource, fake.session.queue);
-    for (int i : c.selected) fake.session.form.lstSource.selected[i] = true;
-    EventArgs args;
-    args.key = Key::Delete;
-    events.Dispatch("lstSource", Event::KeyUp, args);
-    EXPECT_EQ(fake.session.form.lstSource.entries, c.expected);
-    EXPECT_EQ(fake.session.queue.Entries(), c.expected);
-    EXPECT_EQ(fake.session.form.lstSource.selected, std::vector<bool>(c.expected.size(), false));
+    FakeWindow fake;
+    fake.controller.AddSources({"a", "b", "c", "d", "e"});
+    std::vector<bool> selected(5, false);
+    for (int i : c.selected) selected[static_cast<std::size_t>(i)] = true;
+    fake.controller.SelectSources(selected);
+    fake.controller.RemoveSelected();
+    EXPECT_EQ(fake.controller.looks().lstSource.entries, c.expected);
+    EXPECT_EQ(fake.controller.queue().Entries(), c.expected);
+    EXPECT_EQ(fake.controller.looks().lstSource.selected, std::vector<bool>(c.expected.size(), false));
   }
 }
 
-TEST_F(SourceQueueWindow, OnlyDeleteRemoves) {
-  Put({"a", "b"});
-  Select({0, 1});
-  PressKey(Key::Other);
-  // Delete released in another control, and a click on the list.
-  EventArgs elsewhere;
-  elsewhere.key = Key::Delete;
-  events.Dispatch("txtDestination", Event::KeyUp, elsewhere);
-  events.Dispatch("lstSource", Event::Click);
-  EXPECT_EQ(entries(), (Entries{"a", "b"}));
-  EXPECT_EQ(session.queue.Entries(), (Entries{"a", "b"}));
-
-  FakeSession empty;
-  Form1Events emptyEvents(empty.session);
-  EventArgs args;
-  args.key = Key::Delete;
-  emptyEvents.Dispatch("lstSource", Event::KeyUp, args);
-  EXPECT_EQ(empty.session.form.lstSource.Count(), 0);
-  EXPECT_EQ(empty.session.form.window.height, 4695);
+TEST(SourceQueueDelete, AnEmptyListStaysAsItIs) {
+  FakeWindow empty;
+  empty.controller.RemoveSelected();
+  EXPECT_EQ(empty.controller.looks().lstSource.Count(), 0);
+  EXPECT_EQ(empty.controller.looks().window.height, 4695);
 }
 
 TEST_F(SourceQueueWindow, RemovingDownToOneEntryShrinksTheWindow) {
   desktop.sourceAnswers = {{"/c/a", "/c/b", "/c/c"}, {"/c/d", "/c/e"}};
-  events.Dispatch("cmdSourceFile", Event::Click);
+  controller.AddSourcesByDialog();
   ASSERT_EQ(height(), 5895);
   Select({0, 2});
-  PressKey(Key::Delete);
+  controller.RemoveSelected();
   EXPECT_EQ(entries(), Entries{"/c/b"});
   EXPECT_EQ(height(), 4695);
-  EXPECT_EQ(session.form.cmdDonate.top, 3480);
+  EXPECT_EQ(looks().cmdDonate.top, 3480);
   EXPECT_EQ(list().height, 300);
 
-  events.Dispatch("cmdSourceFile", Event::Click);
+  controller.AddSourcesByDialog();
   ASSERT_EQ(height(), 5895);
   Select({0, 1, 2});
-  PressKey(Key::Delete);
+  controller.RemoveSelected();
   EXPECT_EQ(list().Count(), 0);
   EXPECT_EQ(height(), 4695);
   EXPECT_EQ(list().height, 300);
-  EXPECT_EQ(session.form.txtDestination.top, 1200);
+  EXPECT_EQ(looks().txtDestination.top, 1200);
 }
 
 TEST_F(SourceQueueWindow, TheCurrentEntryStaysInsideTheList) {
   Put({"a", "b", "c"});
-  list().listIndex = 2;
+  controller.SetCurrentSource(2);
   Select({1, 2});
-  PressKey(Key::Delete);
+  controller.RemoveSelected();
   EXPECT_EQ(entries(), Entries{"a"});
   EXPECT_EQ(list().listIndex, 0);
   Select({0});
-  PressKey(Key::Delete);
+  controller.RemoveSelected();
   EXPECT_EQ(list().listIndex, -1);
 }
 

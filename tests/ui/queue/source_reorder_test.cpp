@@ -13,20 +13,10 @@ class SourceReorder : public QueueWindow {
  protected:
   void SetUp() override {
     Put({"a", "b", "c", "d", "e"});
-    list().itemHeightPx = 16;
-    list().topIndex = 0;
+    controller.SetListGeometry(16, 0);
   }
-  void DragOverList(double y) {
-    EventArgs args;
-    args.y = y;
-    events.Dispatch("lstSource", Event::DragOver, args);
-  }
-  void DropOnList(int dragged, double y) {
-    EventArgs args;
-    args.y = y;
-    args.draggedIndex = dragged;
-    events.Dispatch("lstSource", Event::DragDrop, args);
-  }
+  void DragOverList(double y) { controller.HoverSource(y); }
+  void DropOnList(int dragged, double y) { controller.MoveSource(dragged, y); }
 };
 
 TEST_F(SourceReorder, TheDroppedEntryMovesToTheEntryUnderThePointer) {
@@ -51,23 +41,17 @@ TEST_F(SourceReorder, TheDroppedEntryMovesToTheEntryUnderThePointer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeSession fresh;
-    Form1Events freshEvents(fresh.session);
-    fresh.session.queue.Add({"a", "b", "c", "d", "e"});
-    ShowQueue(fresh.session.form.lstSource, fresh.session.queue);
-    fresh.session.form.lstSource.itemHeightPx = 16;
-    fresh.session.form.lstSource.topIndex = c.topIndex;
-    EventArgs args;
-    args.y = c.y;
-    args.draggedIndex = c.dragged;
-    freshEvents.Dispatch("lstSource", Event::DragDrop, args);
-    EXPECT_EQ(fresh.session.form.lstSource.entries, c.expected);
-    EXPECT_EQ(fresh.session.queue.Entries(), c.expected) << "the batch takes the new order";
+    FakeWindow fresh;
+    fresh.controller.AddSources({"a", "b", "c", "d", "e"});
+    fresh.controller.SetListGeometry(16, c.topIndex);
+    fresh.controller.MoveSource(c.dragged, c.y);
+    EXPECT_EQ(fresh.controller.looks().lstSource.entries, c.expected);
+    EXPECT_EQ(fresh.controller.queue().Entries(), c.expected) << "the batch takes the new order";
   }
 }
 
 TEST_F(SourceReorder, TheEntryHeightComesFromTheList) {
-  list().itemHeightPx = 20;
+  controller.SetListGeometry(20, 0);
   DropOnList(0, 45);  // 45 / 20 = entry 2
   EXPECT_EQ(entries(), (Entries{"b", "c", "a", "d", "e"}));
 }
@@ -85,31 +69,25 @@ TEST_F(SourceReorder, DragOverMakesTheEntryUnderThePointerCurrent) {
   EXPECT_EQ(list().listIndex, 3);
   DragOverList(900);
   EXPECT_EQ(list().listIndex, 4);
-  list().topIndex = 1;
+  controller.SetListGeometry(16, 1);
   DragOverList(0);
   EXPECT_EQ(list().listIndex, 1);
   EXPECT_EQ(entries(), (Entries{"a", "b", "c", "d", "e"}));
-  EXPECT_EQ(session.queue.Entries(), (Entries{"a", "b", "c", "d", "e"}));
+  EXPECT_EQ(controller.queue().Entries(), (Entries{"a", "b", "c", "d", "e"}));
 }
 
 TEST_F(SourceReorder, NothingHappensWithoutAValidDraggedEntry) {
-  list().listIndex = 1;
+  controller.SetCurrentSource(1);
   for (int dragged : {-1, 5, 99}) DropOnList(dragged, 20);
   EXPECT_EQ(entries(), (Entries{"a", "b", "c", "d", "e"}));
-  EXPECT_EQ(session.queue.Entries(), (Entries{"a", "b", "c", "d", "e"}));
+  EXPECT_EQ(controller.queue().Entries(), (Entries{"a", "b", "c", "d", "e"}));
   EXPECT_EQ(list().listIndex, 1);
 
-  FakeSession empty;
-  Form1Events emptyEvents(empty.session);
-  EventArgs over;
-  over.y = 10;
-  emptyEvents.Dispatch("lstSource", Event::DragOver, over);
-  EventArgs drop;
-  drop.y = 10;
-  drop.draggedIndex = 0;
-  emptyEvents.Dispatch("lstSource", Event::DragDrop, drop);
-  EXPECT_EQ(empty.session.form.lstSource.listIndex, -1);
-  EXPECT_EQ(empty.session.form.lstSource.Count(), 0);
+  FakeWindow empty;
+  empty.controller.HoverSource(10);
+  empty.controller.MoveSource(0, 10);
+  EXPECT_EQ(empty.controller.looks().lstSource.listIndex, -1);
+  EXPECT_EQ(empty.controller.looks().lstSource.Count(), 0);
 }
 
 TEST_F(SourceReorder, ReorderingLeavesTheLayout) {

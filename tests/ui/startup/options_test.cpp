@@ -1,6 +1,7 @@
 // What the window saves: the position and the destination when it unloads,
 // the options and the language when the user changes one on the Options page.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,10 +25,9 @@ class SavingWindow : public StartUpWindow {
 
 TEST_F(SavingWindow, UnloadWritesPositionAndDestinationOnly) {
   settings.values["Left"] = "0";  // from an earlier version that wrote "Left"
-  session.form.window.top = 1234.5;
-  session.form.window.left = -15;
-  session.form.txtDestination.caption = "/home/ann/Vidéos/";
-  events.Dispatch("Form1", Event::Unload);
+  controller.MainWindowFramed({-15, 1234.5, 11175, 5055});
+  controller.EditDestination("/home/ann/Vidéos/");
+  controller.Unload();
   EXPECT_EQ(settings.writes, (Writes{{"Top", "1234.5"}, {"left", "-15"}, {"Destination", "/home/ann/Vidéos/"}}));
   EXPECT_EQ(settings.values.count("Left"), 0u);
 }
@@ -38,9 +38,8 @@ TEST_F(SavingWindow, PositionsAreWrittenAsSinglePrecisionText) {
   for (const auto& [value, text] : cases) {
     SCOPED_TRACE(text);
     settings.writes.clear();
-    session.form.window.top = value;
-    session.form.window.left = value;
-    events.Dispatch("Form1", Event::Unload);
+    controller.MainWindowFramed({value, value, 11175, 5055});
+    controller.Unload();
     ASSERT_EQ(settings.writes.size(), 3u);
     EXPECT_EQ(settings.writes[0], std::make_pair(std::string("Top"), text));
     EXPECT_EQ(settings.writes[1], std::make_pair(std::string("left"), text));
@@ -48,101 +47,106 @@ TEST_F(SavingWindow, PositionsAreWrittenAsSinglePrecisionText) {
 }
 
 TEST_F(SavingWindow, TogglingOneOptionWritesEveryOptionKey) {
-  session.form.chkShowVuzuDevod.value = 0;
-  events.Dispatch("chkShowVuzuDevod", Event::Click);
+  controller.SetOption(WindowOption::ShowHowTo, 0);
   EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "1"},
                                      {"optShowVuzuDevod", "0"},
                                      {"optParallel", "0"},
                                      {"Language", "Français"}}));
-  EXPECT_EQ(session.form.tabMain.tab, Form1Model::kOptionsTab);
+  EXPECT_EQ(looks().tabMain.tab, MainWindowModel::kOptionsTab);
 
   settings.writes.clear();
-  session.form.chkOverwrite.value = 0;
-  events.Dispatch("chkOverwrite", Event::Click);
+  controller.SetOption(WindowOption::Overwrite, 0);
   EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "0"},
                                      {"optShowVuzuDevod", "0"},
                                      {"optParallel", "0"},
                                      {"Language", "Français"}}));
 
   settings.writes.clear();
-  session.form.chkParallel.value = 1;
-  events.Dispatch("chkParallel", Event::Click);
+  controller.SetOption(WindowOption::Parallel, 1);
   EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "0"},
                                      {"optShowVuzuDevod", "0"},
                                      {"optParallel", "1"},
                                      {"Language", "Français"}}));
-  EXPECT_EQ(session.form.tabMain.tab, Form1Model::kOptionsTab);
+  EXPECT_EQ(looks().tabMain.tab, MainWindowModel::kOptionsTab);
+}
+
+// A newer version leaves its download button on the panel, which applying the
+// captions would hide.
+void ShowNewerVersion(MainWindowController& controller) {
+  controller.versionCheck().Connected();
+  controller.versionCheck().DataArrived("CURRENT_VERSION=>9<=CURRENT_VERSION");
+  ASSERT_TRUE(controller.looks().cmdGetNewVersion.visible);
 }
 
 TEST_F(SavingWindow, PickingTheCurrentLanguageSavesWithoutReapplyingCaptions) {
-  session.form.lblTimeE.caption = "00:00:07";  // applying the captions would zero it
-  session.form.comboLanguage.listIndex = 3;    // "Français", already current
-  events.Dispatch("comboLanguage", Event::Click);
+  ShowNewerVersion(controller);
+  controller.PickLanguage(3);  // "Français", already current
   EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "1"},
                                      {"optShowVuzuDevod", "1"},
                                      {"optParallel", "0"},
                                      {"Language", "Français"}}));
-  EXPECT_EQ(session.form.lblTimeE.caption, "00:00:07");
-  EXPECT_EQ(session.form.tabMain.tab, Form1Model::kOptionsTab);
-  EXPECT_EQ(session.texts.Language(), "Français");
+  EXPECT_TRUE(looks().cmdGetNewVersion.visible);
+  EXPECT_EQ(looks().tabMain.tab, MainWindowModel::kOptionsTab);
+  EXPECT_EQ(controller.texts().Language(), "Français");
 }
 
 TEST_F(SavingWindow, PickingAnotherLanguageReappliesCaptionsAndShowsTheOptionsPage) {
-  session.form.lblTimeE.caption = "00:00:07";
-  session.form.comboLanguage.listIndex = 2;  // "Español"
-  events.Dispatch("comboLanguage", Event::Click);
+  ShowNewerVersion(controller);
+  controller.PickLanguage(2);  // "Español"
   EXPECT_EQ(settings.values.at("Language"), "Español");
-  EXPECT_EQ(session.texts.Language(), "Español");
-  EXPECT_EQ(session.form.window.caption, session.texts.GetText("frmCaption", "Español"));
-  EXPECT_NE(session.form.window.caption, session.texts.GetText("frmCaption", "Français"));
-  EXPECT_EQ(session.form.cmdConvert.caption, session.texts.GetText("cmdConvert", "Español"));
-  EXPECT_EQ(session.form.tabMain.tabCaptions[Form1Model::kOptionsTab],
-            session.texts.GetText("tabMain_Options", "Español"));
-  EXPECT_EQ(session.form.lblTimeE.caption, "00:00:00");
-  EXPECT_EQ(session.form.tabMain.tab, Form1Model::kOptionsTab);
+  EXPECT_EQ(controller.texts().Language(), "Español");
+  EXPECT_EQ(looks().window.caption, controller.texts().GetText("frmCaption", "Español"));
+  EXPECT_NE(looks().window.caption, controller.texts().GetText("frmCaption", "Français"));
+  EXPECT_EQ(looks().cmdConvert.caption, controller.texts().GetText("cmdConvert", "Español"));
+  EXPECT_EQ(looks().tabMain.tabCaptions[MainWindowModel::kOptionsTab],
+            controller.texts().GetText("tabMain_Options", "Español"));
+  EXPECT_FALSE(looks().cmdGetNewVersion.visible);
+  EXPECT_EQ(looks().tabMain.tab, MainWindowModel::kOptionsTab);
 }
 
 TEST_F(SavingWindow, TheNewLanguageReachesTheNextBatchAndTheLinks) {
-  session.form.comboLanguage.listIndex = 0;  // "English"
-  events.Dispatch("comboLanguage", Event::Click);
-  events.Dispatch("cmdDonate", Event::Click);
-  EXPECT_EQ(desktop.urls, std::vector<std::string>{session.siteBaseUrl + "Donate"});
+  controller.PickLanguage(0);  // "English"
+  controller.OpenPage(SiteLink::Donate);
+  EXPECT_EQ(desktop.urls, std::vector<std::string>{controller.siteBaseUrl() + "Donate"});
 }
 
 TEST_F(SavingWindow, OptionsNeverWritePositionAndUnloadNeverWritesOptions) {
-  for (const char* control : {"chkOverwrite", "chkShowVuzuDevod", "chkParallel", "comboLanguage"}) {
-    SCOPED_TRACE(control);
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"overwrite", [this] { controller.SetOption(WindowOption::Overwrite, false); }},
+      {"how-to", [this] { controller.SetOption(WindowOption::ShowHowTo, false); }},
+      {"several at once", [this] { controller.SetOption(WindowOption::Parallel, true); }},
+      {"language", [this] { controller.PickLanguage(0); }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
     settings.writes.clear();
-    events.Dispatch(control, Event::Click);
+    change();
     ASSERT_FALSE(settings.writes.empty());
     for (const auto& [key, value] : settings.writes)
       EXPECT_TRUE(key == "optOverwrite" || key == "optShowVuzuDevod" || key == "optParallel" || key == "Language")
           << key;
   }
   settings.writes.clear();
-  events.Dispatch("Form1", Event::Unload);
+  controller.Unload();
   ASSERT_FALSE(settings.writes.empty());
   for (const auto& [key, value] : settings.writes)
     EXPECT_TRUE(key == "Top" || key == "left" || key == "Destination") << key;
 }
 
 TEST_F(SavingWindow, WhatOneRunSavesTheNextRunRestores) {
-  session.form.chkOverwrite.value = 0;
-  events.Dispatch("chkOverwrite", Event::Click);
-  session.form.comboLanguage.listIndex = 5;  // "Polski"
-  events.Dispatch("comboLanguage", Event::Click);
-  session.form.window.top = 2000;
-  session.form.window.left = 4000;
-  session.form.txtDestination.caption = "/srv/out/";
-  events.Dispatch("Form1", Event::Unload);
+  controller.SetOption(WindowOption::Overwrite, 0);
+  controller.PickLanguage(5);  // "Polski"
+  controller.MainWindowFramed({4000, 2000, 11175, 5055});
+  controller.EditDestination("/srv/out/");
+  controller.Unload();
 
   StartedSession next(folder, settings.values);
   next.fake.system.languageDisplayName = "Français (France)";
   next.Start();
-  const Form1Model& f = next.fake.session.form;
+  const MainWindowModel& f = next.fake.controller.looks();
   EXPECT_EQ(f.chkOverwrite.value, 0);
   EXPECT_EQ(f.chkShowVuzuDevod.value, 1);
-  EXPECT_EQ(next.fake.session.texts.Language(), "Polski");
+  EXPECT_EQ(next.fake.controller.texts().Language(), "Polski");
   EXPECT_EQ(f.comboLanguage.Text(), "Polski");
   EXPECT_EQ(f.txtDestination.caption, "/srv/out/");
   EXPECT_EQ(f.window.top, 2000);
@@ -150,14 +154,14 @@ TEST_F(SavingWindow, WhatOneRunSavesTheNextRunRestores) {
 }
 
 TEST(SavingBeforeStartUp, OptionHandlersDoNothingUntilTheStartUpHasFinished) {
-  FakeSession fake;
-  Form1Events events(fake.session);
-  fake.session.form.comboLanguage.listIndex = 2;
-  for (const char* control : {"comboLanguage", "chkOverwrite", "chkShowVuzuDevod"}) events.Dispatch(control, Event::Click);
+  FakeWindow fake;
+  fake.controller.PickLanguage(2);
+  fake.controller.SetOption(WindowOption::Overwrite, false);
+  fake.controller.SetOption(WindowOption::ShowHowTo, false);
   EXPECT_TRUE(fake.settings.writes.empty());
-  EXPECT_EQ(fake.session.form.tabMain.tab, Form1Model::kConvertTab);
-  EXPECT_EQ(fake.session.texts.Language(), "");
-  EXPECT_EQ(fake.session.form.window.caption, "");
+  EXPECT_EQ(fake.controller.looks().tabMain.tab, MainWindowModel::kConvertTab);
+  EXPECT_EQ(fake.controller.texts().Language(), "");
+  EXPECT_EQ(fake.controller.looks().window.caption, "");
 }
 
 }  // namespace

@@ -69,16 +69,16 @@ TEST_F(StartUpWindow, EmptyStoreGivesTheDefaultsAndStaysEmpty) {
   const ScopedEnvironment homeVariable("HOME", home);
   const ScopedEnvironment configVariable("XDG_CONFIG_HOME", home + "/config");
   Start();
-  EXPECT_EQ(session.form.txtDestination.caption, home + "/Vid\xc3\xa9os/Clipvault/");
+  EXPECT_EQ(looks().txtDestination.caption, home + "/Vid\xc3\xa9os/Clipvault/");
   EXPECT_FALSE(std::filesystem::exists(home + "/Vid\xc3\xa9os"));
-  EXPECT_EQ(session.form.chkOverwrite.value, 1);
-  EXPECT_EQ(session.form.chkShowVuzuDevod.value, 1);
-  EXPECT_EQ(session.form.chkSubtitles.value, 0);
-  EXPECT_EQ(session.texts.Language(), "Español");
-  EXPECT_EQ(session.form.comboLanguage.Text(), "Español");
-  EXPECT_EQ(session.form.cmdConvert.caption, session.texts.GetText("cmdConvert", "Español"));
-  EXPECT_EQ(session.form.window.top, 0);
-  EXPECT_EQ(session.form.window.left, 0);
+  EXPECT_EQ(looks().chkOverwrite.value, 1);
+  EXPECT_EQ(looks().chkShowVuzuDevod.value, 1);
+  EXPECT_EQ(looks().chkSubtitles.value, 0);
+  EXPECT_EQ(controller.texts().Language(), "Español");
+  EXPECT_EQ(looks().comboLanguage.Text(), "Español");
+  EXPECT_EQ(looks().cmdConvert.caption, controller.texts().GetText("cmdConvert", "Español"));
+  EXPECT_EQ(looks().window.top, 0);
+  EXPECT_EQ(looks().window.left, 0);
   EXPECT_TRUE(settings.writes.empty());
   EXPECT_TRUE(settings.values.empty());
   EXPECT_TRUE(desktop.messages.empty());
@@ -86,30 +86,30 @@ TEST_F(StartUpWindow, EmptyStoreGivesTheDefaultsAndStaysEmpty) {
 
 TEST_F(StartUpWindow, SizesTheWindowShowsTheVersionPanelAndStartsTheCheck) {
   Start();
-  const Form1Model& f = session.form;
+  const MainWindowModel& f = looks();
   EXPECT_EQ(f.window.height, 4695);
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(folder.path()));
   EXPECT_EQ(system.registerCalls, std::vector<std::string>{folder.path() + "/libTicklet.so"});
   // All captions and the idle look, with the Convert page selected.
   EXPECT_EQ(f.window.caption, "Vantreo - video converter for iPhone");
   EXPECT_EQ(f.cmdConvert.caption, "Convert");
-  EXPECT_EQ(f.tabMain.tab, Form1Model::kConvertTab);
+  EXPECT_EQ(f.tabMain.tab, MainWindowModel::kConvertTab);
   EXPECT_EQ(f.lblStatus.caption, "");
   EXPECT_FALSE(f.Timer.enabled);
   // The version-check panel covers the tab control and says it is checking.
   EXPECT_TRUE(f.frameCheckVersion.visible);
   EXPECT_EQ(f.frameCheckVersion.top, 0);
   EXPECT_EQ(f.frameCheckVersion.height, f.tabMain.height);
-  EXPECT_EQ(f.lblCheckVersion.caption, session.texts.GetText("cmdCheckVersion_ing"));
+  EXPECT_EQ(f.lblCheckVersion.caption, controller.texts().GetText("cmdCheckVersion_ing"));
   EXPECT_FALSE(f.lblCheckVersion.caption.empty());
   EXPECT_FALSE(f.cmdGetNewVersion.visible);
   EXPECT_TRUE(f.timerCheckVersion.enabled) << "the time-out covers the connection too";
   // The built-in site address, with its trailing "/", and one connection to it.
-  EXPECT_EQ(session.siteBaseUrl, BuiltInSiteAddress());
+  EXPECT_EQ(controller.siteBaseUrl(), BuiltInSiteAddress());
   const Address site = SplitAddress(BuiltInSiteAddress());
   ASSERT_EQ(socket.connects.size(), 1u);
   EXPECT_EQ(socket.connects[0], std::make_pair(site.host, site.port));
-  events.Dispatch("Winsock1", Event::Connect);
+  controller.versionCheck().Connected();
   EXPECT_EQ(socket.sent, "GET " + site.path + "current_version.php?version=0.74b HTTP/1.0\r\n" +
                              "User-Agent: Vantreo/0.74\r\n" + "Host: " + site.host + "\r\n" + "\r\n");
   EXPECT_TRUE(f.timerCheckVersion.enabled);
@@ -118,10 +118,10 @@ TEST_F(StartUpWindow, SizesTheWindowShowsTheVersionPanelAndStartsTheCheck) {
 TEST_F(StartUpWindow, StoredSiteAddressOverridesTheBuiltInOne) {
   settings.values["SiteBaseUrl"] = "http://127.0.0.1:8123";
   Start();
-  EXPECT_EQ(session.siteBaseUrl, "http://127.0.0.1:8123/");
+  EXPECT_EQ(controller.siteBaseUrl(), "http://127.0.0.1:8123/");
   ASSERT_EQ(socket.connects.size(), 1u);
   EXPECT_EQ(socket.connects[0], std::make_pair(std::string("127.0.0.1"), 8123));
-  events.Dispatch("Winsock1", Event::Connect);
+  controller.versionCheck().Connected();
   EXPECT_EQ(socket.sent,
             "GET /current_version.php?version=0.74b HTTP/1.0\r\n"
             "User-Agent: Vantreo/0.74\r\n"
@@ -135,7 +135,7 @@ TEST_F(StartUpWindow, DecimalCommaLocaleSendsTheVersionWithAComma) {
   settings.values["SiteBaseUrl"] = "http://vantreo.example.org/";
   system.decimalSeparator = ',';
   Start();
-  events.Dispatch("Winsock1", Event::Connect);
+  controller.versionCheck().Connected();
   EXPECT_EQ(socket.sent,
             "GET /current_version.php?version=0,74b HTTP/1.0\r\n"
             "User-Agent: Vantreo/0,74\r\n"
@@ -148,13 +148,13 @@ TEST_F(StartUpWindow, FullStoreIsRestoredAndNothingIsWritten) {
                      {"optOverwrite", "0"},   {"optShowVuzuDevod", "0"}, {"Language", "Italiano"}};
   const auto before = settings.values;
   Start();
-  EXPECT_EQ(session.form.txtDestination.caption, "/srv/films/");
-  EXPECT_EQ(session.form.chkOverwrite.value, 0);
-  EXPECT_EQ(session.form.chkShowVuzuDevod.value, 0);
-  EXPECT_EQ(session.form.comboLanguage.Text(), "Italiano");
-  EXPECT_EQ(session.texts.Language(), "Italiano");
-  EXPECT_EQ(session.form.window.top, 1500);
-  EXPECT_EQ(session.form.window.left, 3000);
+  EXPECT_EQ(looks().txtDestination.caption, "/srv/films/");
+  EXPECT_EQ(looks().chkOverwrite.value, 0);
+  EXPECT_EQ(looks().chkShowVuzuDevod.value, 0);
+  EXPECT_EQ(looks().comboLanguage.Text(), "Italiano");
+  EXPECT_EQ(controller.texts().Language(), "Italiano");
+  EXPECT_EQ(looks().window.top, 1500);
+  EXPECT_EQ(looks().window.left, 3000);
   EXPECT_TRUE(settings.writes.empty());
   EXPECT_EQ(settings.values, before);
 }
@@ -170,7 +170,7 @@ TEST(StartUpStore, DestinationNeedsBothTopAndLeft) {
   for (const auto& store : stores) {
     StartedSession s(folder, store);
     s.Start();
-    const Form1Model& f = s.fake.session.form;
+    const MainWindowModel& f = s.fake.controller.looks();
     EXPECT_EQ(f.txtDestination.caption, DefaultDestination());
     EXPECT_EQ(f.window.top, 0);
     EXPECT_EQ(f.window.left, 0);
@@ -183,12 +183,12 @@ TEST(StartUpStore, KeyNamesAreReadWhateverTheirLetterCase) {
   StartedSession s(folder, {{"TOP", "1500"}, {"Left", "3000"}, {"destination", "/srv/films/"},
                             {"OPTOVERWRITE", "0"}, {"language", "Dutch"}});
   s.Start();
-  const Form1Model& f = s.fake.session.form;
+  const MainWindowModel& f = s.fake.controller.looks();
   EXPECT_EQ(f.txtDestination.caption, "/srv/films/");
   EXPECT_EQ(f.window.top, 1500);
   EXPECT_EQ(f.window.left, 3000);
   EXPECT_EQ(f.chkOverwrite.value, 0);
-  EXPECT_EQ(s.fake.session.texts.Language(), "Dutch");
+  EXPECT_EQ(s.fake.controller.texts().Language(), "Dutch");
 }
 
 TEST(StartUpStore, PositionIsRestoredOnlyWellInsideTheScreen) {
@@ -220,7 +220,7 @@ TEST(StartUpStore, PositionIsRestoredOnlyWellInsideTheScreen) {
     s.fake.system.screenWidth = c.screenWidth;
     s.fake.system.screenHeight = c.screenHeight;
     s.Start();
-    const Form1Model& f = s.fake.session.form;
+    const MainWindowModel& f = s.fake.controller.looks();
     EXPECT_EQ(f.txtDestination.caption, "/d/");
     EXPECT_EQ(f.window.top, c.moved ? std::stod(c.top) : 0);
     EXPECT_EQ(f.window.left, c.moved ? std::stod(c.left) : 0);
@@ -231,14 +231,14 @@ TEST_F(StartUpWindow, StoredFrenchShowsFrenchEverywhere) {
   settings.values["Language"] = "Français";
   system.languageDisplayName = "English (United States)";
   Start();
-  const Form1Model& f = session.form;
+  const MainWindowModel& f = looks();
   EXPECT_EQ(f.comboLanguage.Text(), "Français");
   EXPECT_EQ(f.window.caption, "Vantreo - convertisseur vidéo pour iPhone");
   for (const char* name : {"cmdConvert", "cmdSourceFile", "cmdDestination", "chkOverwrite", "chkShowVuzuDevod",
                            "chkSubtitles", "lblLanguage", "cmdDonate", "cmdCancel", "lblTimeElapsed",
                            "lblTimeRemaining", "txtAbout", "cmdGetNewVersion"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(session.form.Find(name)->caption, French(name));
+    EXPECT_EQ(looks().Find(name)->caption, French(name));
     EXPECT_NE(French(name), English(name));
   }
   EXPECT_EQ(f.tabMain.tabCaptions,
@@ -249,12 +249,12 @@ TEST_F(StartUpWindow, StoredFrenchShowsFrenchEverywhere) {
 TEST_F(StartUpWindow, UnknownStoredLanguageKeepsItsNameAndShowsKeys) {
   settings.values["Language"] = "Deutsch";
   Start();
-  EXPECT_EQ(session.texts.Language(), "Deutsch");
-  EXPECT_EQ(session.form.comboLanguage.Text(), "Roman");
-  EXPECT_EQ(session.form.comboLanguage.listIndex, 8);
-  EXPECT_EQ(session.form.window.caption, "frmCaption");
-  EXPECT_EQ(session.form.cmdConvert.caption, "cmdConvert");
-  EXPECT_EQ(session.form.lblCheckVersion.caption, "cmdCheckVersion_ing");
+  EXPECT_EQ(controller.texts().Language(), "Deutsch");
+  EXPECT_EQ(looks().comboLanguage.Text(), "Roman");
+  EXPECT_EQ(looks().comboLanguage.listIndex, 8);
+  EXPECT_EQ(looks().window.caption, "frmCaption");
+  EXPECT_EQ(looks().cmdConvert.caption, "cmdConvert");
+  EXPECT_EQ(looks().lblCheckVersion.caption, "cmdCheckVersion_ing");
   EXPECT_TRUE(settings.writes.empty());
 }
 
@@ -263,43 +263,43 @@ TEST_F(StartUpWindow, UnknownStoredLanguageKeepsItsNameAndShowsKeys) {
 TEST_F(StartUpWindow, RussianSystemGivesRussianCaptionsAndTheSelectorShowsRussian) {
   system.languageDisplayName = "Russian (Russia)";
   Start();
-  EXPECT_EQ(session.texts.Language(), "Russian");
-  EXPECT_EQ(session.form.comboLanguage.Text(), "Russian");
-  events.Dispatch("chkOverwrite", Event::Click);
+  EXPECT_EQ(controller.texts().Language(), "Russian");
+  EXPECT_EQ(looks().comboLanguage.Text(), "Russian");
+  controller.SetOption(WindowOption::Overwrite, false);
   EXPECT_EQ(settings.values.at("Language"), "Russian");
-  EXPECT_EQ(session.texts.Language(), "Russian");
+  EXPECT_EQ(controller.texts().Language(), "Russian");
   settings.writes.clear();
-  EXPECT_EQ(session.form.cmdConvert.caption, session.texts.GetText("cmdConvert", "Russian"));
-  EXPECT_NE(session.form.cmdConvert.caption, English("cmdConvert"));
+  EXPECT_EQ(looks().cmdConvert.caption, controller.texts().GetText("cmdConvert", "Russian"));
+  EXPECT_NE(looks().cmdConvert.caption, English("cmdConvert"));
   EXPECT_TRUE(settings.writes.empty());
 }
 
 TEST_F(StartUpWindow, FrenchSystemGivesFrench) {
   system.languageDisplayName = "Français (France)";
   Start();
-  EXPECT_EQ(session.texts.Language(), "Français");
-  EXPECT_EQ(session.form.comboLanguage.Text(), "Français");
-  EXPECT_EQ(session.form.cmdConvert.caption, "Convertir");
+  EXPECT_EQ(controller.texts().Language(), "Français");
+  EXPECT_EQ(looks().comboLanguage.Text(), "Français");
+  EXPECT_EQ(looks().cmdConvert.caption, "Convertir");
 }
 
 TEST_F(StartUpWindow, LanguageSelectionIsCaseSensitive) {
   settings.values["Language"] = "français";
   Start();
-  EXPECT_EQ(session.texts.Language(), "français");
-  EXPECT_EQ(session.form.comboLanguage.Text(), "Roman");
+  EXPECT_EQ(controller.texts().Language(), "français");
+  EXPECT_EQ(looks().comboLanguage.Text(), "Roman");
 }
 
 TEST(StartUpStore, EachListedLanguageSelectsItself) {
   ProgramFolder folder;
-  const std::vector<std::string> items = Form1Model().comboLanguage.items;
+  const std::vector<std::string> items = MainWindowModel().comboLanguage.items;
   ASSERT_EQ(items, (std::vector<std::string>{"English", "Dutch", "Español", "Français", "Italiano", "Polski",
                                              "Português", "Russian", "Roman"}));
   for (int i = 0; i < static_cast<int>(items.size()); ++i) {
     SCOPED_TRACE(items[i]);
     StartedSession s(folder, {{"Language", items[i]}});
     s.Start();
-    EXPECT_EQ(s.fake.session.form.comboLanguage.listIndex, i);
-    EXPECT_EQ(s.fake.session.texts.Language(), items[i]);
+    EXPECT_EQ(s.fake.controller.looks().comboLanguage.listIndex, i);
+    EXPECT_EQ(s.fake.controller.texts().Language(), items[i]);
   }
 }
 
@@ -310,8 +310,8 @@ TEST(StartUpStore, StoredOptionsThatAreNotZeroOrOneCheckTheBoxes) {
     SCOPED_TRACE(stored);
     StartedSession s(folder, {{"optOverwrite", stored}, {"optShowVuzuDevod", stored}});
     s.Start();
-    EXPECT_EQ(s.fake.session.form.chkOverwrite.value, expected);
-    EXPECT_EQ(s.fake.session.form.chkShowVuzuDevod.value, expected);
+    EXPECT_EQ(s.fake.controller.looks().chkOverwrite.value, expected);
+    EXPECT_EQ(s.fake.controller.looks().chkShowVuzuDevod.value, expected);
     EXPECT_TRUE(s.fake.settings.writes.empty());
   }
 }
@@ -327,11 +327,11 @@ TEST(StartUpWithoutLanguageFile, SaysSoOnceInEnglishAndGoesOn) {
   EXPECT_NE(desktop.messages[0].text.find("could not be read"), std::string::npos);
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
   // The rest of the start-up still runs.
-  const Form1Model& f = s.fake.session.form;
+  const MainWindowModel& f = s.fake.controller.looks();
   EXPECT_EQ(f.window.height, 4695);
   EXPECT_EQ(s.fake.system.registerCalls.size(), 1u);
   EXPECT_EQ(s.fake.socket.connects.size(), 1u);
-  EXPECT_FALSE(s.fake.session.siteBaseUrl.empty());
+  EXPECT_FALSE(s.fake.controller.siteBaseUrl().empty());
   EXPECT_TRUE(f.frameCheckVersion.visible);
   EXPECT_EQ(f.txtDestination.caption, DefaultDestination());
   EXPECT_EQ(f.comboLanguage.Text(), "Français");
@@ -352,13 +352,13 @@ TEST(StartUpTimerLibrary, AFailureIsReportedInTheCurrentLanguageAndTheStartGoesO
     StartedSession s(folder, {{"Language", "Français"}});
     s.fake.system.registerResult = c.result;
     s.Start();
-    const TextLookup& texts = s.fake.session.texts;
+    const TextLookup& texts = s.fake.controller.texts();
     ASSERT_EQ(s.fake.desktop.messages.size(), 1u);
     EXPECT_EQ(s.fake.desktop.messages[0].text, texts.GetText(c.key, "Français"));
     EXPECT_NE(s.fake.desktop.messages[0].text, texts.GetText(c.key, "English"));
     EXPECT_EQ(s.fake.desktop.messages[0].buttons, MessageButtons::Ok);
     EXPECT_EQ(s.fake.socket.connects.size(), 1u);
-    EXPECT_EQ(s.fake.session.form.window.caption, texts.GetText("frmCaption", "Français"));
+    EXPECT_EQ(s.fake.controller.looks().window.caption, texts.GetText("frmCaption", "Français"));
   }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-// A session wired to fakes and the real event table, over a program folder
-// that holds the delivered language file, for starting the window with the
-// main window's load event.
+// The main window's controller wired to fakes, over a program folder that
+// holds the delivered language file, for starting the window.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,6 @@
 #include <string>
 
 #include "support/ui_fakes.h"
-#include "ui/form1_events.h"
 #include "ui_harness.h"
 
 namespace vantreo::test {
@@ -21,33 +19,32 @@ inline std::string BuiltInSiteAddress() {
   return base;
 }
 
-// A started session with its own fakes, for tests that start several.
+// A window with its own fakes, for tests that start several.
 struct StartedSession {
   explicit StartedSession(const ProgramFolder& folder, const std::map<std::string, std::string>& stored = {}) {
     fake.system.programFolder = folder.path();
     fake.settings.values = stored;
   }
-  void Start() { events.Dispatch("Form1", Event::Load); }
+  void Start() { fake.controller.Load(); }
 
-  FakeSession fake;
-  Form1Events events{fake.session};
+  FakeWindow fake;
 };
 
 class StartUpWindow : public ::testing::Test {
  protected:
   StartUpWindow() { system.programFolder = folder.path(); }
-  void Start() { events.Dispatch("Form1", Event::Load); }
-  std::string French(const std::string& key) const { return session.texts.GetText(key, "Français"); }
-  std::string English(const std::string& key) const { return session.texts.GetText(key, "English"); }
+  void Start() { controller.Load(); }
+  std::string French(const std::string& key) const { return controller.texts().GetText(key, "Français"); }
+  std::string English(const std::string& key) const { return controller.texts().GetText(key, "English"); }
+  const MainWindowModel& looks() const { return controller.looks(); }
 
   ProgramFolder folder;
-  FakeSession fake;
-  Session& session = fake.session;
+  FakeWindow fake;
+  MainWindowController& controller = fake.controller;
   FakeDesktop& desktop = fake.desktop;
   FakeSystem& system = fake.system;
   FakeSettings& settings = fake.settings;
   FakeSocket& socket = fake.socket;
-  Form1Events events{fake.session};
 };
 
 }  // namespace vantreo::test

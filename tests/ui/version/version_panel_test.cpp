@@ -1,5 +1,5 @@
 // The version check on its panel, driven by the socket's and the time-out's
-// events through the event table: each outcome, the moment it is shown, and a
+// events as they reach the check: each outcome, the moment it is shown, and a
 // check that ends exactly once.
 
 #include <gtest/gtest.h>
@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "support/ui_fakes.h"
-#include "ui/form1_events.h"
-#include "ui/presenter/captions.h"
+#include "ui/main_window/captions.h"
 #include "ui_harness.h"
 
 namespace vantreo::test {
@@ -43,43 +42,48 @@ class VersionPanelTest : public ::testing::Test {
   // A fresh run, as the start-up leaves it just before it starts the check;
   // the cleared title tells whether the check applied the captions again.
   void Reset() {
-    fake = std::make_unique<FakeSession>();
-    events = std::make_unique<Form1Events>(fake->session);
+    fake = std::make_unique<Parts>();
     atChange.clear();
     atPause.clear();
-    LoadDeliveredTexts(session().texts, "English");
-    session().siteBaseUrl = "http://127.0.0.1:8081/";
-    ApplyCaptions(session().form, session().texts);
-    session().versionPanel.ShowChecking();
-    session().form.window.caption.clear();
-    session().changed = [this] { atChange.push_back(View()); };
+    LoadDeliveredTexts(fake->texts, "English");
+    ApplyCaptions(fake->form, fake->texts);
+    fake->panel.ShowChecking();
+    fake->form.window.caption.clear();
     fake->desktop.onPause = [this] { atPause.push_back(View()); };
   }
 
-  Session& session() { return fake->session; }
+  // The panel on the main window's looks and the check it shows.
+  struct Parts {
+    MainWindowModel form;
+    TextLookup texts;
+    FakeDesktop desktop;
+    FakeSocket socket;
+    std::function<void()> changed = [] {};
+    VersionPanel panel{form, texts, desktop, [this] { changed(); }};
+    VersionCheck check{socket, panel};
+  };
+
   FakeSocket& socket() { return fake->socket; }
-  Form1Model& form() { return fake->session.form; }
-  std::string Text(const std::string& key) { return session().texts.GetText(key); }
+  MainWindowModel& form() { return fake->form; }
+  std::string Text(const std::string& key) { return fake->texts.GetText(key); }
   PanelView View() {
     return {form().lblCheckVersion.caption, form().lblCheckVersion.foreColour, form().frameCheckVersion.visible,
             form().cmdGetNewVersion.visible};
   }
 
-  void Start(const std::string& url = kUrl) { session().versionCheck.Start(url, "0.74"); }
-  void Connected() { events->Dispatch("Winsock1", Event::Connect); }
-  void Data(const std::string& text) {
-    EventArgs args;
-    args.text = text;
-    events->Dispatch("Winsock1", Event::DataArrival, args);
+  void Start(const std::string& url = kUrl) {
+    fake->changed = [this] { atChange.push_back(View()); };
+    fake->check.Start(url, "0.74");
   }
-  void SocketError() { events->Dispatch("Winsock1", Event::Error); }
-  void Tick() { events->Dispatch("timerCheckVersion", Event::Timer); }
+  void Connected() { fake->check.Connected(); }
+  void Data(const std::string& text) { fake->check.DataArrived(text); }
+  void SocketError() { fake->check.Failed(); }
+  void Tick() { fake->check.TimedOut(); }
 
   // Applying the captions writes the window title, which Reset cleared.
   bool CaptionsApplied() { return form().window.caption == Text("frmCaption"); }
 
-  std::unique_ptr<FakeSession> fake;
-  std::unique_ptr<Form1Events> events;
+  std::unique_ptr<Parts> fake;
   std::vector<PanelView> atChange, atPause;
 };
 
@@ -171,7 +175,7 @@ TEST_F(VersionPanelTest, LaterCaptionsAfterANewerVersionKeepThePanel) {
   Start();
   Connected();
   Data(kNewer);
-  ApplyCaptions(form(), session().texts);
+  ApplyCaptions(form(), fake->texts);
   EXPECT_TRUE(form().frameCheckVersion.visible);
   EXPECT_EQ(form().lblCheckVersion.caption, Text("cmdCheckVersion_yes"));
   EXPECT_FALSE(form().cmdGetNewVersion.visible);
@@ -187,16 +191,16 @@ TEST_F(VersionPanelTest, OutcomeTextsFollowTheLanguage) {
   for (const auto& [end, key] : endings) {
     SCOPED_TRACE(key);
     Reset();
-    session().texts.SetLanguage("Français");
+    fake->texts.SetLanguage("Français");
     Start();
     Connected();
     end();
     ASSERT_FALSE(atChange.empty());
-    EXPECT_EQ(atChange[0].caption, session().texts.GetText(key, "Français"));
-    EXPECT_NE(atChange[0].caption, session().texts.GetText(key, "English"));
+    EXPECT_EQ(atChange[0].caption, fake->texts.GetText(key, "Français"));
+    EXPECT_NE(atChange[0].caption, fake->texts.GetText(key, "English"));
   }
   // The captions that return after the pause are French too.
-  EXPECT_EQ(form().window.caption, session().texts.GetText("frmCaption", "Français"));
+  EXPECT_EQ(form().window.caption, fake->texts.GetText("frmCaption", "Français"));
 }
 
 struct Snapshot {
@@ -273,13 +277,18 @@ TEST_F(VersionPanelTest, AnUnusableUrlEndsAsNoReply) {
   }
 }
 
-TEST_F(VersionPanelTest, TheDownloadButtonOpensTheDownloadPageAndClosesTheWindow) {
-  Start();
-  Connected();
-  Data(kNewer);
-  events->Dispatch("cmdGetNewVersion", Event::Click);
-  EXPECT_EQ(fake->desktop.urls, std::vector<std::string>{"http://127.0.0.1:8081/Download"});
-  EXPECT_EQ(fake->desktop.closeRequests, 1);
+TEST(VersionPanelDownload, TheDownloadButtonOpensTheDownloadPageAndClosesTheWindow) {
+  ProgramFolder folder;
+  FakeWindow window;
+  window.system.programFolder = folder.path();
+  window.settings.values = {{"Language", "English"}, {"SiteBaseUrl", "http://127.0.0.1:8081/"}};
+  window.controller.Load();
+  window.controller.versionCheck().Connected();
+  window.controller.versionCheck().DataArrived(kNewer);
+  ASSERT_TRUE(window.controller.looks().cmdGetNewVersion.visible);
+  window.controller.GetNewVersion();
+  EXPECT_EQ(window.desktop.urls, std::vector<std::string>{"http://127.0.0.1:8081/Download"});
+  EXPECT_EQ(window.desktop.closeRequests, 1);
 }
 
 }  // namespace

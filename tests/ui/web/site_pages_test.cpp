@@ -11,7 +11,7 @@
 
 #include "core/files/file_text.h"
 #include "core/version_check/version_check.h"
-#include "ui/web_links.h"
+#include "ui/main_window/web_links.h"
 
 namespace vantreo {
 namespace {

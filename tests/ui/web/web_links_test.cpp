@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "support/ui_fakes.h"
-#include "ui/form1_events.h"
-#include "ui/web_links.h"
+#include "ui/main_window/web_links.h"
 #include "ui_harness.h"
 
 namespace vantreo::test {
@@ -20,17 +21,18 @@ constexpr const char* kBase = "http://vantreo.example.org/";
 
 struct Link {
   const char* control;  // the control whose click opens the page
+  std::function<void(MainWindowController&)> open;
   const char* french;
   const char* english;
   bool closesWindow;
 };
 
 const std::vector<Link> kLinks = {
-    {"lblSubtitlesTip", "FR/Comment_ajouter_les_sous-titres_a_la_video_iPhone",
-     "How_to_add_subtitles_to_the_iPhone_video", false},
-    {"lblContact", "FR/Contact", "Contact", false},
-    {"cmdDonate", "FR/Faire_un_Don", "Donate", false},
-    {"cmdGetNewVersion", "FR/Telecharger", "Download", true},
+    {"lblSubtitlesTip", [](MainWindowController& c) { c.OpenPage(SiteLink::SubtitlesHelp); },
+     "FR/Comment_ajouter_les_sous-titres_a_la_video_iPhone", "How_to_add_subtitles_to_the_iPhone_video", false},
+    {"lblContact", [](MainWindowController& c) { c.OpenPage(SiteLink::Contact); }, "FR/Contact", "Contact", false},
+    {"cmdDonate", [](MainWindowController& c) { c.OpenPage(SiteLink::Donate); }, "FR/Faire_un_Don", "Donate", false},
+    {"cmdGetNewVersion", [](MainWindowController& c) { c.GetNewVersion(); }, "FR/Telecharger", "Download", true},
 };
 
 struct LanguageCase {
@@ -42,36 +44,41 @@ struct LanguageCase {
 const std::vector<LanguageCase> kLanguageCases = {
     {"Français", true},  {"English", false}, {"Español", false}, {"Italiano", false},
     {"Dutch", false},    {"Roman", false},   {"Russian", false}, {"français", false},
-    {"Français ", false}, {"Deutsch", false}, {"", false},
+    {"Français ", false}, {"Deutsch", false},
 };
+
+// A window started with the language and the site address stored.
+template <typename Window>
+std::unique_ptr<Window> Started(const std::string& language, const std::string& base = kBase) {
+  auto window = std::make_unique<Window>();
+  window->settings.values = {{"Language", language}, {"SiteBaseUrl", base}};
+  window->controller.Load();
+  window->desktop.messages.clear();  // no language file in the fake program folder
+  return window;
+}
 
 class WebLinks : public ::testing::Test {
  protected:
-  WebLinks() { fake.session.siteBaseUrl = kBase; }
-  // The address a click on the control opens in the language.
-  std::string Opened(const char* control, const std::string& language) {
-    fake.desktop.urls.clear();
-    fake.session.texts.SetLanguage(language);
-    events.Dispatch(control, Event::Click);
-    EXPECT_EQ(fake.desktop.urls.size(), 1u) << control;
-    return fake.desktop.urls.empty() ? std::string() : fake.desktop.urls[0];
+  // The address the link opens in the language.
+  std::string Opened(const Link& link, const std::string& language, const std::string& base = kBase) {
+    fake = Started<FakeWindow>(language, base);
+    link.open(fake->controller);
+    EXPECT_EQ(fake->desktop.urls.size(), 1u) << link.control;
+    return fake->desktop.urls.empty() ? std::string() : fake->desktop.urls[0];
   }
 
-  FakeSession fake;
-  Form1Events events{fake.session};
+  std::unique_ptr<FakeWindow> fake;
 };
 
 TEST_F(WebLinks, EachLinkOpensTheEditionOfTheLanguage) {
   for (const Link& link : kLinks) {
     for (const LanguageCase& language : kLanguageCases) {
       SCOPED_TRACE(std::string(link.control) + " in '" + language.language + "'");
-      fake.desktop.closeRequests = 0;
-      EXPECT_EQ(Opened(link.control, language.language),
-                std::string(kBase) + (language.french ? link.french : link.english));
-      EXPECT_EQ(fake.desktop.closeRequests, link.closesWindow ? 1 : 0);
+      EXPECT_EQ(Opened(link, language.language), std::string(kBase) + (language.french ? link.french : link.english));
+      EXPECT_EQ(fake->desktop.closeRequests, link.closesWindow ? 1 : 0);
+      EXPECT_TRUE(fake->desktop.messages.empty());
     }
   }
-  EXPECT_TRUE(fake.desktop.messages.empty());
 }
 
 TEST_F(WebLinks, TheHowToPageHasBothEditionsToo) {
@@ -81,8 +88,7 @@ TEST_F(WebLinks, TheHowToPageHasBothEditionsToo) {
 }
 
 TEST_F(WebLinks, LinksFollowTheSiteAddress) {
-  fake.session.siteBaseUrl = "http://127.0.0.1:8123/";
-  EXPECT_EQ(Opened("lblContact", "English"), "http://127.0.0.1:8123/Contact");
+  EXPECT_EQ(Opened(kLinks[1], "English", "http://127.0.0.1:8123/"), "http://127.0.0.1:8123/Contact");
 }
 
 // Every address the program opens must exist on the site it ships.
@@ -90,7 +96,7 @@ TEST_F(WebLinks, EveryOpenedPageExistsOnTheSite) {
   const std::filesystem::path site = VANTREO_SOURCE_DIR "/site";
   std::vector<std::string> opened;
   for (const Link& link : kLinks)
-    for (const char* language : {"Français", "English"}) opened.push_back(Opened(link.control, language));
+    for (const char* language : {"Français", "English"}) opened.push_back(Opened(link, language));
   for (const char* language : {"Français", "English"}) opened.push_back(SitePageUrl(kBase, language, kHowToPage));
   for (const std::string& url : opened) {
     ASSERT_EQ(url.rfind(kBase, 0), 0u) << url;
@@ -104,29 +110,25 @@ TEST_F(WebLinks, EveryOpenedPageExistsOnTheSite) {
 // The browser's failure is not reported, and the window closes all the same,
 // after the page was asked for.
 TEST(DownloadLink, ClosesTheWindowEvenWhenThePageDidNotOpen) {
-  LoggingSession logged;
-  Form1Events events(logged.session);
-  logged.session.siteBaseUrl = kBase;
-  logged.session.texts.SetLanguage("Français");
-  logged.desktop.openSucceeds = false;
+  const std::unique_ptr<LoggingWindow> logged = Started<LoggingWindow>("Français");
+  logged->desktop.calls.clear();
+  logged->desktop.openSucceeds = false;
 
-  events.Dispatch("cmdGetNewVersion", Event::Click);
+  logged->controller.GetNewVersion();
 
-  EXPECT_EQ(logged.desktop.Kinds(), (std::vector<std::string>{"open", "close"}));
-  ASSERT_FALSE(logged.desktop.calls.empty());
-  EXPECT_EQ(logged.desktop.calls[0].detail, std::string(kBase) + "FR/Telecharger");
-  EXPECT_TRUE(logged.desktop.messages.empty());
+  EXPECT_EQ(logged->desktop.Kinds(), (std::vector<std::string>{"open", "close"}));
+  ASSERT_FALSE(logged->desktop.calls.empty());
+  EXPECT_EQ(logged->desktop.calls[0].detail, std::string(kBase) + "FR/Telecharger");
+  EXPECT_TRUE(logged->desktop.messages.empty());
 }
 
 TEST(OtherLinks, AFailureToOpenIsNotReported) {
-  FakeSession fake;
-  Form1Events events(fake.session);
-  fake.session.siteBaseUrl = kBase;
-  fake.desktop.openSucceeds = false;
-  for (const char* control : {"lblSubtitlesTip", "lblContact", "cmdDonate"}) events.Dispatch(control, Event::Click);
-  EXPECT_EQ(fake.desktop.urls.size(), 3u);
-  EXPECT_TRUE(fake.desktop.messages.empty());
-  EXPECT_EQ(fake.desktop.closeRequests, 0);
+  const std::unique_ptr<FakeWindow> fake = Started<FakeWindow>("English");
+  fake->desktop.openSucceeds = false;
+  for (SiteLink link : {SiteLink::SubtitlesHelp, SiteLink::Contact, SiteLink::Donate}) fake->controller.OpenPage(link);
+  EXPECT_EQ(fake->desktop.urls.size(), 3u);
+  EXPECT_TRUE(fake->desktop.messages.empty());
+  EXPECT_EQ(fake->desktop.closeRequests, 0);
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#include "ui/main_window/captions.h"
+
+#include <string>
+
+namespace vantreo {
+
+namespace {
+
+constexpr const char* kZeroTime = "00:00:00";
+constexpr const char* kZeroPercent = "0%";
+
+// The tab strip writes the caption of the selected tab, so each tab is
+// selected before its caption is set.
+void SetTabCaption(TabControl& tabs, int tab, const std::string& caption) {
+  tabs.tab = tab;
+  if (tabs.tabCaptions.size() <= static_cast<size_t>(tab)) tabs.tabCaptions.resize(tab + 1);
+  tabs.tabCaptions[tab] = caption;
+}
+
+}  // namespace
+
+void ApplyCaptions(MainWindowModel& f, const TextLookup& texts) {
+  const auto text = [&texts](const char* key) { return texts.GetText(key); };
+
+  f.window.caption = text(kWindowCaptionKey);
+  f.frameCheckVersion.top = 0;
+  // About, Options, Convert: the Convert tab is left selected.
+  SetTabCaption(f.tabMain, MainWindowModel::kAboutTab, text("tabMain_About"));
+  SetTabCaption(f.tabMain, MainWindowModel::kOptionsTab, text("tabMain_Options"));
+  SetTabCaption(f.tabMain, MainWindowModel::kConvertTab, text("tabMain_Convert"));
+  f.cmdConvert.enabled = true;
+  f.cmdConvert.caption = text("cmdConvert");
+  f.pBar.value = f.pBar.min;
+  f.lblTimeE.caption = kZeroTime;
+  f.lblTimeR.caption = kZeroTime;
+  f.lblPercent.caption = kZeroPercent;
+  f.cmdSourceFile.caption = text("cmdSourceFile");
+  f.cmdDestination.caption = text("cmdDestination");
+  f.lstSource.enabled = true;
+  f.txtDestination.enabled = true;
+  f.cmdSourceFile.enabled = true;
+  f.cmdDestination.enabled = true;
+  f.chkSubtitles.caption = text("chkSubtitles");
+  f.chkSubtitles.enabled = true;
+  f.cmdConvert.caption = text("cmdConvert");
+  f.cmdConvert.visible = true;
+  f.cmdCancel.caption = text("cmdCancel");
+  f.lblStatus.caption.clear();
+  f.lblTimeElapsed.caption = text("lblTimeElapsed");
+  f.lblTimeRemaining.caption = text("lblTimeRemaining");
+  f.lblLanguage.caption = text("lblLanguage");
+  f.comboLanguage.enabled = true;
+  f.chkOverwrite.enabled = true;
+  f.chkShowVuzuDevod.enabled = true;
+  f.chkParallel.enabled = true;
+  f.chkOverwrite.caption = text("chkOverwrite");
+  f.chkShowVuzuDevod.caption = text("chkShowVuzuDevod");
+  f.chkParallel.caption = text("chkParallel");
+  f.lblCheckVersion.foreColour = Colour::ButtonText();
+  f.cmdGetNewVersion.caption = text("cmdGetNewVersion");
+  f.cmdGetNewVersion.visible = false;
+  f.txtAbout.caption = text("txtAbout");
+  f.cmdDonate.caption = text("cmdDonate");
+  f.Timer.enabled = false;
+}
+
+}  // namespace vantreo

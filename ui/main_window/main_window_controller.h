@@ -1,0 +1,157 @@
+#pragma once
+// The main window as a controller: typed operations that the widgets call
+// directly, over state the controller owns (the queue, the run, the options,
+// the language). The looks it derives from that state are what the Qt layer
+// renders; nothing is read back from them to decide what happens.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/batch/alarm.h"
+#include "core/batch/batch.h"
+#include "core/batch/runner.h"
+#include "core/i18n/text_lookup.h"
+#include "core/progress/run_time.h"
+#include "core/queue/source_queue.h"
+#include "core/settings/settings_store.h"
+#include "core/version_check/version_check.h"
+#include "ui/cancel_question/cancel_question_model.h"
+#include "ui/main_window/batch_view.h"
+#include "ui/main_window/main_window_model.h"
+#include "ui/main_window/run_state.h"
+#include "ui/ports.h"
+#include "ui/version_check/version_panel.h"
+
+namespace vantreo {
+
+struct MainWindowPorts {
+  Desktop& desktop;
+  System& system;
+  SettingsStore& settings;
+  RunnerFactory& runners;
+  AlarmFactory& alarms;
+  VersionSocket& socket;
+  RunClock& clock;
+};
+
+// The check boxes of the Options page.
+enum class WindowOption { Overwrite, ShowHowTo, Parallel };
+
+// The site pages the window links to.
+enum class SiteLink { SubtitlesHelp, Contact, Donate, Download };
+
+// A top-level window's outer frame as the window system reports it, in twips.
+struct FrameGeometry {
+  double left = 0, top = 0, width = 0, height = 0;
+};
+
+class MainWindowController {
+ public:
+  explicit MainWindowController(const MainWindowPorts& ports);
+  MainWindowController(const MainWindowController&) = delete;
+  MainWindowController& operator=(const MainWindowController&) = delete;
+
+  // Called after the looks changed outside an operation (a runner's or the
+  // version check's event), for the Qt layer to render them.
+  void OnChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+
+  // Start-up: restores the stored state, loads the texts, registers the timer
+  // library, writes every caption and starts the version check.
+  void Load();
+  // The user (or the program) closes the main window: true when it may close
+  // now; during a batch the cancel question comes instead.
+  bool RequestClose();
+  // The main window has closed: its position and the destination are saved.
+  void Unload();
+  // The system asks the program to end: a batch ends as after a confirmed
+  // cancel, without the question.
+  void EndForTermination();
+
+  // The queue.
+  void AddSources(const std::vector<std::string>& paths);
+  void AddSourcesByDialog();
+  void SelectSources(const std::vector<bool>& selected);
+  void SetCurrentSource(int index);
+  void RemoveSelected();
+  // The list's entry height and first visible entry, for placing drags.
+  void SetListGeometry(int itemHeightPx, int topIndex);
+  // An entry dragged inside the list hovers yPixels below its top edge, or is
+  // dropped there.
+  void HoverSource(double yPixels);
+  void MoveSource(int draggedIndex, double yPixels);
+
+  // The destination.
+  void ChooseDestination();
+  void DropDestination(const std::vector<std::string>& paths);
+  void EditDestination(const std::string& text);
+
+  // The batch.
+  void SetSubtitles(bool on);
+  void Convert();
+  void RequestCancel();
+  void ConfirmCancel();
+  void DeclineCancel();
+  // The one-second ticker: the elapsed time, read from the clock.
+  void ElapsedTick();
+
+  // Options and pages.
+  void SetOption(WindowOption option, bool on);
+  void PickLanguage(int index);
+  void OpenPage(SiteLink link);
+  // The download button of the version panel: the page, then the window closes.
+  void GetNewVersion();
+  void ShowPage(int tab);
+
+  // Where the window system put the windows' frames.
+  void MainWindowFramed(const FrameGeometry& frame);
+  void CancelQuestionFramed(const FrameGeometry& frame);
+
+  // The socket's events and the time-out reach the version check directly.
+  VersionCheck& versionCheck() { return versionCheck_; }
+
+  const MainWindowModel& looks() const { return form_; }
+  const CancelQuestionModel& cancelLooks() const { return cancelForm_; }
+  const RunState& run() const { return run_; }
+  const TextLookup& texts() const { return texts_; }
+  const SourceQueue& queue() const { return queue_; }
+  const Batch& batch() const { return batch_; }
+  Batch& batch() { return batch_; }
+  const std::string& siteBaseUrl() const { return siteBaseUrl_; }
+
+ private:
+  void Changed() { changed_(); }
+  void QueueChanged();
+  // Shows the overwrite question the batch asked and passes the answer on;
+  // nothing when the batch no longer waits for one (it was cancelled since).
+  void AnswerOverwriteQuestion();
+  void AskCancel();
+  void ShowCancelledRun();
+  // Writes every option and the language once the start-up has finished.
+  void SaveOptions();
+  void RestoreStored();
+  void LoadTexts(const std::string& programFolder);
+
+  MainWindowPorts ports_;
+  std::function<void()> changed_ = [] {};
+  MainWindowModel form_;
+  CancelQuestionModel cancelForm_;
+  TextLookup texts_;
+  SourceQueue queue_;
+  RunState run_;
+  // The project site's base address. Empty until the start-up has finished,
+  // which the option operations take as the sign that it has.
+  std::string siteBaseUrl_;
+  // The user tried to close the main window during a batch.
+  bool closeRequested_ = false;
+
+  BatchView batchView_;
+  Batch batch_;
+  // Rings on the event loop's next turn after the batch asked a question.
+  std::unique_ptr<Alarm> questionAlarm_;
+  VersionPanel versionPanel_;
+  VersionCheck versionCheck_;
+};
+
+}  // namespace vantreo
