@@ -104,7 +104,11 @@ QWidget* MainWindow::CreateWidget(const Control& control) {
         return new DestinationEdit(parent, [this](const std::vector<std::string>& files) {
           Run(&MainWindowController::DropDestination, files);
         });
-      return new QLineEdit(parent);
+      {
+        auto* edit = new QLineEdit(parent);
+        edit->setFocusPolicy(Qt::NoFocus);  // txtTime: a value kept, never typed
+        return edit;
+      }
     case ControlKind::ListBox:
       return new SourceList(parent, SourceList::Handlers{
                                         [this](const std::vector<std::string>& files) {
@@ -229,6 +233,10 @@ QWidget* MainWindow::Widget(const std::string& name) const {
 }
 
 void MainWindow::Sync() {
+  // Convert and Cancel take turns in one place: the focus follows the one shown.
+  QWidget* focused = QApplication::focusWidget();
+  QWidget* convert = Widget(looks_.cmdConvert.name);
+  QWidget* cancel = Widget(looks_.cmdCancel.name);
   translations_.Follow(controller_.texts().Language());
   SyncWindow();
   if (!tabHost_) return;  // no controls yet
@@ -246,6 +254,7 @@ void MainWindow::Sync() {
   SyncTabs();
   CentreCheckVersionLabel();
   if (cancelDialog_) cancelDialog_->Sync();
+  FollowFocus(focused, convert, cancel);
 }
 
 void MainWindow::ShowCancelDialog() {
@@ -294,6 +303,12 @@ void MainWindow::SyncTabs() {
     tabHost_->SelectPage(model.tab);
   }
   tabHost_->NameParts();
+}
+
+void MainWindow::FollowFocus(QWidget* focused, QWidget* convert, QWidget* cancel) {
+  if (!focused || (focused != convert && focused != cancel) || focused->isVisible()) return;
+  QWidget* shown = focused == convert ? cancel : convert;
+  if (shown && shown->isVisible()) shown->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::SyncTimer(const TimerControl& model, QTimer* timer) {

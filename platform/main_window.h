@@ -71,6 +71,9 @@ class MainWindow : public QWidget {
   void ConnectOption(const Control& control, WindowOption option);
   void SyncWindow();
   void SyncTabs();
+  // Moves the focus from whichever of Convert and Cancel went out of sight to
+  // the other.
+  void FollowFocus(QWidget* focused, QWidget* convert, QWidget* cancel);
   void SyncTimer(const TimerControl& model, QTimer* timer);
   void CentreCheckVersionLabel();
   void ReadListSelection();

@@ -44,6 +44,8 @@ void ApplyCaptions(MainWindowModel& f, const TextLookup& texts) {
   f.chkSubtitles.enabled = true;
   f.cmdConvert.caption = text("cmdConvert");
   f.cmdConvert.visible = true;
+  // The Cancel button under Convert is out of sight and out of the Tab order.
+  f.cmdCancel.visible = false;
   f.cmdCancel.caption = text("cmdCancel");
   f.lblStatus.caption.clear();
   f.lblTimeElapsed.caption = text("lblTimeElapsed");

@@ -52,6 +52,9 @@ MainWindowModel::MainWindowModel() {
   Place(cmdCancel, "cmdCancel", K::CommandButton, "tabMain", kConvertPage, 240, 2040, 10455, 615);
   Place(cmdConvert, "cmdConvert", K::CommandButton, "tabMain", kConvertPage, 240, 2040, 10455, 615);
   Place(txtTime, "txtTime", K::TextBox, "tabMain", kConvertPage, 6960, 2160, 855, 285);
+  // The latest progress time stays in the looks but is not shown: a raw
+  // seconds box over the buttons tells the user nothing.
+  txtTime.visible = false;
   Place(lblStatus, "lblStatus", K::Frame, "tabMain", kConvertPage, 240, 2760, 10455, 1335);
   lblStatus.font = Font{"MS Sans Serif", 9.75, true};
   Place(pBar, "pBar", K::ProgressBar, "tabMain", kConvertPage, 600, 3240, 8895, 255);

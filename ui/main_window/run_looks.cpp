@@ -15,6 +15,7 @@ void ShowConverting(MainWindowModel& f, const TextLookup& texts) {
   f.cmdConvert.enabled = false;
   // Hiding cmdConvert uncovers cmdCancel, which lies exactly beneath it.
   f.cmdConvert.visible = false;
+  f.cmdCancel.visible = true;
   f.lblStatus.caption = texts.GetText(kKeyConverting);
   f.lblStatus.foreColour = kBlue;
   f.comboLanguage.enabled = false;
