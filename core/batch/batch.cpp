@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "core/batch/batch_log.h"
 #include "core/files/destination_check.h"
 #include "core/files/free_space.h"
 #include "core/files/new_file.h"
@@ -92,6 +93,7 @@ class Batch::Slot : public RunnerListener {
   }
   void RunCompleted(const std::string& report, int exitStatus) override {
     alarm->Clear();
+    batch_.log_->CommandEnded(job, work == Work::Info, report, exitStatus);
     const Work finished = std::exchange(work, Work::None);
     if (finished == Work::Info) batch_.InfoCompleted(*this, report);
     if (finished == Work::Encoding) batch_.EncodingCompleted(*this, report, exitStatus);
@@ -126,7 +128,11 @@ class Batch::Slot : public RunnerListener {
 };
 
 Batch::Batch(RunnerFactory& runners, AlarmFactory& alarms, BatchListener& listener, BatchLimits limits)
-    : runners_(runners), alarms_(alarms), listener_(listener), limits_(limits) {
+    : runners_(runners),
+      alarms_(alarms),
+      log_(std::make_unique<BatchLog>(*this, listener)),
+      listener_(*log_),
+      limits_(limits) {
   NewSlot();
 }
 
@@ -173,7 +179,14 @@ void Batch::Start(BatchRequest request) {
   StartInfos();
 }
 
+const std::string& Batch::LogPath() const { return log_->Path(); }
+
 void Batch::Cancel() {
+  log_->Cancelled();
+  Halt();
+}
+
+void Batch::Halt() {
   ++generation_;
   phase_ = BatchPhase::Idle;
   question_ = Question::None;
@@ -186,9 +199,10 @@ void Batch::Run(Slot& slot, const CommandLine& command) {
   // Each command gets a fresh runner; the one it replaces is heard no more.
   slot.runner.reset();
   slot.runner = runners_.CreateRunner(slot);
+  log_->CommandStarted(slot.job, slot.work == Slot::Work::Info, command);
   if (const std::optional<CommandError> error = slot.runner->Run(command)) {
     // No completion follows, and the next command would be refused alike.
-    Cancel();
+    Halt();
     listener_.CommandRefused(*error);
   }
 }
@@ -244,7 +258,7 @@ void Batch::InfoEnded(std::size_t job, std::optional<std::string> report) {
 }
 
 void Batch::Stop(StopReason reason, const std::string& path) {
-  Cancel();
+  Halt();
   listener_.BatchStopped(reason, path);
 }
 
@@ -540,6 +554,7 @@ std::optional<Failure> Batch::CommitOutput(Slot& slot, const std::string& report
 void Batch::AlarmRang(Slot& slot) {
   const Slot::Work work = slot.work;
   const std::size_t job = slot.job;
+  log_->CommandStopped(job, work == Slot::Work::Info);
   slot.Release();
   if (work == Slot::Work::Info) InfoEnded(job, std::nullopt);
   if (work == Slot::Work::Encoding && EndEncoding(slot, JobOutcome::Failed, Failure{FailureKind::Stalled, {}}))

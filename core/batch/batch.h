@@ -54,6 +54,8 @@ struct BatchRequest {
   // Information runs, and then encoding runs, side by side.
   std::size_t encodersAtOnce = 1;
   OutputProfile profile = DefaultOutputProfile();  // what every output holds
+  // The folder the batch writes its log to (BatchLogFolder()); empty: no log.
+  std::string logFolder;
 };
 
 // Encoding runs side by side for a batch of several files at once: the
@@ -120,6 +122,8 @@ BatchProgress WholeBatchProgress(const std::vector<Job>& jobs);
 // The answer to the question before an output is replaced.
 enum class OutputAnswer { Replace, Skip, StopBatch };
 
+class BatchLog;
+
 class BatchListener {
  public:
   virtual ~BatchListener() = default;
@@ -184,6 +188,10 @@ class Batch {
 
   void SetLimits(BatchLimits limits) { limits_ = limits; }
 
+  // The log of the latest batch, for the closing message; empty when it has
+  // none (none was asked for, or it could not be written).
+  const std::string& LogPath() const;
+
   BatchPhase Phase() const { return phase_; }
   const std::vector<Job>& Jobs() const { return jobs_; }
   const BatchRequest& Request() const { return request_; }
@@ -242,11 +250,16 @@ class Batch {
   // Gives the slot's job its outcome; true when the batch goes on.
   bool EndEncoding(Slot& slot, JobOutcome outcome, std::optional<Failure> failure = std::nullopt);
   void Stop(StopReason reason, const std::string& path);
+  // Cancel without the log's word that the user cancelled: the batch ends
+  // for a reason the next event names.
+  void Halt();
   void Run(Slot& slot, const CommandLine& command);
   Slot& NewSlot();
 
   RunnerFactory& runners_;
   AlarmFactory& alarms_;
+  // Hears every event first and passes it on to the listener.
+  std::unique_ptr<BatchLog> log_;
   BatchListener& listener_;
   BatchLimits limits_;
   BatchRequest request_;

@@ -40,6 +40,7 @@ inline constexpr const char* kKeyFinishedNameTaken = "reason_outputTaken";
 inline constexpr const char* kKeyNotWhole = "reason_notWhole";
 inline constexpr const char* kKeySourceEndedEarly = "reason_sourceEndedEarly";
 inline constexpr const char* kKeyOutOfSpace = "reason_outOfSpace";
+inline constexpr const char* kKeyBatchLog = "batchLog";
 
 // A message about one file: the path, ":", a line feed, the text.
 std::string FileMessage(const std::string& path, const std::string& text);

@@ -26,10 +26,6 @@ bool IsLayoutLine(std::string_view line) {
   return false;
 }
 
-bool IsProgressLine(std::string_view line) {
-  return line.starts_with("frame=") || line.starts_with("size=") || line.find(" time=") != std::string_view::npos;
-}
-
 std::string_view Trimmed(std::string_view line) {
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
   while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
@@ -37,6 +33,10 @@ std::string_view Trimmed(std::string_view line) {
 }
 
 }  // namespace
+
+bool IsProgressLine(std::string_view line) {
+  return line.starts_with("frame=") || line.starts_with("size=") || line.find(" time=") != std::string_view::npos;
+}
 
 std::string EncoderErrorLines(std::string_view report) {
   std::vector<std::string_view> found;

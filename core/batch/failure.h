@@ -26,6 +26,9 @@ struct Failure {
   bool operator==(const Failure&) const = default;
 };
 
+// A line of the encoder's progress ("frame=...", "size=..." or with " time=").
+bool IsProgressLine(std::string_view line);
+
 // The encoder's last error line in a report:
 // the last lines that start at the line's beginning (not the indented
 // banner or stream descriptions) and are neither progress lines nor blank,

@@ -15,14 +15,6 @@ constexpr std::string_view kSuffix = ".part";
 // The process table: a writer whose folder is gone from it has ended.
 constexpr const char* kProcesses = "/proc";
 
-// The program's process id as the process table names it; empty when there
-// is no process table to read (then nothing counts as abandoned).
-std::string OwnProcessId() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink(std::string(kProcesses) + "/self", error);
-  return error ? std::string() : self.filename().string();
-}
-
 bool AllDigits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit); }
 
 bool AllAlphanumeric(std::string_view text) {
@@ -57,6 +49,7 @@ std::optional<TemporaryOutput> TemporaryOutput::Create(const std::string& output
 
 void TemporaryOutput::RemoveAbandoned(const std::string& folder) {
   const std::string self = OwnProcessId();
+  // Without a process table no writer can be known to have ended.
   if (self.empty()) return;
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;

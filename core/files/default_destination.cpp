@@ -73,6 +73,14 @@ std::string DefaultDestination(const std::string& home, const std::string& confi
   return (folder == "/" ? "" : folder) + "/" + std::string(kDefaultDestinationFolder);
 }
 
+std::string BatchLogFolder(const std::string& home, const std::string& stateHome) {
+  const std::string state =
+      WithoutFinalSlashes(stateHome.empty() || stateHome.front() != '/' ? home + "/.local/state" : stateHome);
+  return (state == "/" ? "" : state) + "/" + std::string(kBatchLogFolder);
+}
+
+std::string BatchLogFolder() { return BatchLogFolder(Environment("HOME"), Environment("XDG_STATE_HOME")); }
+
 std::string DefaultDestination() { return DefaultDestination(Environment("HOME"), Environment("XDG_CONFIG_HOME")); }
 
 }  // namespace vantreo

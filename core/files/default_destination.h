@@ -1,7 +1,8 @@
 #pragma once
-// The destination a user has when none is stored: the user's videos folder +
-// "Clipvault/". Nothing creates it before a batch needs it; an installed
-// program folder is no place for videos, and is not writable.
+// The user's folders the program uses without being told: the destination
+// when none is stored, the user's videos folder + "Clipvault/" (nothing
+// creates it before a batch needs it; an installed program folder is no place
+// for videos, and is not writable), and the folder of the batch logs.
 
 #include <optional>
 #include <string>
@@ -24,5 +25,15 @@ std::string DefaultDestination(const std::string& home, const std::string& confi
 
 // The default destination of the user the program runs as, from its environment.
 std::string DefaultDestination();
+
+// The folder inside the state folder that the batch logs go to.
+inline constexpr std::string_view kBatchLogFolder = "vantreo/logs/";
+
+// stateHome is $XDG_STATE_HOME (ignored unless absolute, as the desktop does):
+// that folder, else home + "/.local/state", with kBatchLogFolder.
+std::string BatchLogFolder(const std::string& home, const std::string& stateHome);
+
+// The batch log folder of the user the program runs as, from its environment.
+std::string BatchLogFolder();
 
 }  // namespace vantreo

@@ -1,8 +1,9 @@
 #include "core/files/new_file.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <filesystem>
 #include <random>
+#include <system_error>
 
 #include "core/text/utf8.h"
 
@@ -32,16 +33,23 @@ std::string FittingStem(std::string_view stem, std::string_view suffix) {
   return std::string(stem.substr(0, cut));
 }
 
-// Exclusive creation ("x"): fails when anything, a symbolic link included,
-// already has the name.
 bool CreateNew(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wbx");
+  std::FILE* file = OpenNewFile(path);
   if (!file) return false;
   std::fclose(file);
   return true;
 }
 
 }  // namespace
+
+// Exclusive creation ("x") never opens what is there already.
+std::FILE* OpenNewFile(const std::string& path) { return std::fopen(path.c_str(), "wbx"); }
+
+std::string OwnProcessId() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self", error);
+  return error ? std::string() : self.filename().string();
+}
 
 bool FileNameFits(std::string_view name) { return name.size() <= kLongestFileName; }
 

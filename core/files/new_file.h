@@ -2,6 +2,7 @@
 // A file that did not exist before, created by the program itself.
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,15 @@ bool FileNameFits(std::string_view name);
 
 // How many random letters and digits make a new file's name new.
 inline constexpr std::size_t kNewFileRandomCharacters = 8;
+
+// Opens a file of that path for writing, created by this call: nothing when
+// anything, a symbolic link included, already has the name, or it cannot be
+// created.
+std::FILE* OpenNewFile(const std::string& path);
+
+// The program's process id as the process table names it, for names that
+// say which program wrote a file; empty when there is no process table.
+std::string OwnProcessId();
 
 // Creates a new, empty file in folder (a path ending with "/", or empty for
 // the current folder) named "." + stem + "." + kNewFileRandomCharacters

@@ -106,4 +106,26 @@ std::size_t CompleteUtf8Length(std::string_view bytes) {
   return size;
 }
 
+std::string VisibleText(std::string_view text, std::string_view backslashed) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string shown;
+  while (!text.empty()) {
+    const CodePoint point = DecodeFirst(text);
+    const bool control = point.value < 0x20 || (point.value >= 0x7F && point.value < 0xA0);
+    if (point.length == 0 || control) {
+      const std::size_t length = point.length == 0 ? 1 : point.length;
+      for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        shown += std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
+      }
+      text.remove_prefix(length);
+      continue;
+    }
+    if (point.length == 1 && backslashed.find(text.front()) != std::string_view::npos) shown += '\\';
+    shown.append(text.substr(0, point.length));
+    text.remove_prefix(point.length);
+  }
+  return shown;
+}
+
 }  // namespace vantreo

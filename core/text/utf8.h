@@ -42,4 +42,11 @@ bool IsUtf8(std::string_view bytes);
 // arrived yet is left out, so text read in chunks is never cut in a character.
 std::size_t CompleteUtf8Length(std::string_view bytes);
 
+// text with nothing that could move a terminal's cursor or hide bytes:
+// control characters, and bytes that are no UTF-8, become "\xHH" (two
+// lower-case hex digits); a backslash in front of each character of
+// backslashed (which should hold the backslash itself when the escapes must
+// read back unambiguously).
+std::string VisibleText(std::string_view text, std::string_view backslashed = {});
+
 }  // namespace vantreo

@@ -13,30 +13,9 @@ namespace {
 // The bar's width where the terminal leaves room for it.
 constexpr std::size_t kBarWidth = 30;
 
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
-
-std::string HexEscape(unsigned char byte) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  return std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
-}
-
 }  // namespace
 
-std::string TerminalName(std::string_view name) {
-  std::string shown;
-  while (!name.empty()) {
-    const CodePoint point = DecodeFirst(name);
-    if (point.length == 0 || IsControl(point.value)) {
-      const std::size_t length = point.length == 0 ? 1 : point.length;
-      for (std::size_t i = 0; i < length; ++i) shown += HexEscape(static_cast<unsigned char>(name[i]));
-      name.remove_prefix(length);
-      continue;
-    }
-    shown.append(name.substr(0, point.length));
-    name.remove_prefix(point.length);
-  }
-  return shown;
-}
+std::string TerminalName(std::string_view name) { return VisibleText(name); }
 
 std::string FittingBarLine(double position, double total, std::size_t finished, std::size_t count,
                            std::int32_t remainingSeconds, std::size_t columns) {

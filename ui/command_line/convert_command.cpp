@@ -60,6 +60,7 @@ void ConvertCommand::Start(const ConvertArguments& arguments) {
   request.encodersAtOnce =
       arguments.jobs ? static_cast<std::size_t>(*arguments.jobs) : EncodersForThisMachine();
   if (const OutputProfile* profile = FindOutputProfile(arguments.profile)) request.profile = *profile;
+  request.logFolder = BatchLogFolder();
   batch_.Start(std::move(request));
 }
 
@@ -101,7 +102,7 @@ void ConvertCommand::Finish(int exitStatus) {
   if (barShown_) ports_.console.Write(kClearLine);
   barShown_ = false;
   finished_ = true;
-  Emit(BatchEndedLine(batch_.Jobs(), exitStatus));
+  Emit(BatchEndedLine(batch_.Jobs(), exitStatus, batch_.LogPath()));
   done_(exitStatus);
 }
 
@@ -159,6 +160,7 @@ void ConvertCommand::BatchFinished(const std::vector<Job>& jobs) {
     Print("");
     Print(CountText(texts_, kKeyFailedCount, failed.size()));
     for (const std::string& source : failed) Print("  " + TerminalName(source));
+    if (!batch_.LogPath().empty()) Print(FilledText(texts_, kKeyBatchLog, {TerminalName(batch_.LogPath())}));
   }
   Finish(failed.empty() ? kExitConverted : kExitSomeFailed);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "core/batch/outcome_names.h"
 #include "core/text/utf8.h"
 
 namespace vantreo {
@@ -40,62 +41,6 @@ std::string FileFields(const std::vector<Job>& jobs, std::size_t index) {
          PathFields("output", jobs[index].output);
 }
 
-std::string OutcomeText(JobOutcome outcome) {
-  switch (outcome) {
-    case JobOutcome::Pending:
-      return "pending";
-    case JobOutcome::Converted:
-      return "converted";
-    case JobOutcome::Failed:
-      return "failed";
-    case JobOutcome::Skipped:
-      return "skipped";
-  }
-  return "pending";
-}
-
-std::string StopReasonText(StopReason reason) {
-  switch (reason) {
-    case StopReason::NoSources:
-      return "no_sources";
-    case StopReason::BadDestination:
-      return "bad_destination";
-    case StopReason::OverwriteDeclined:
-      return "overwrite_declined";
-    case StopReason::SameFile:
-      return "same_file";
-    case StopReason::UnreadableSource:
-      return "unreadable_source";
-    case StopReason::OutputIsFolder:
-      return "output_is_folder";
-    case StopReason::OutputTaken:
-      return "output_taken";
-    case StopReason::NameTooLong:
-      return "name_too_long";
-  }
-  return "unknown";
-}
-
-std::string FailureKindText(FailureKind kind) {
-  switch (kind) {
-    case FailureKind::EncoderFailed:
-      return "encoding_failed";
-    case FailureKind::Stalled:
-      return "stalled";
-    case FailureKind::CouldNotStart:
-      return "could_not_start";
-    case FailureKind::OutputTaken:
-      return "output_name_taken";
-    case FailureKind::NotWhole:
-      return "output_not_whole";
-    case FailureKind::SourceEndedEarly:
-      return "source_ended_early";
-    case FailureKind::OutOfSpace:
-      return "out_of_space";
-  }
-  return "encoding_failed";
-}
-
 std::size_t Count(const std::vector<Job>& jobs, JobOutcome outcome) {
   std::size_t count = 0;
   for (const Job& job : jobs) count += job.outcome == outcome ? 1 : 0;
@@ -130,14 +75,6 @@ std::string JsonString(std::string_view bytes) {
   return json + "\"";
 }
 
-std::string ReasonText(const Job& job) {
-  if (job.problem) return StopReasonText(*job.problem);
-  if (job.failure) return FailureKindText(job.failure->kind);
-  if (job.outcome == JobOutcome::Failed) return "encoding_failed";
-  if (job.outcome == JobOutcome::Skipped) return "output_exists";
-  return "";
-}
-
 std::string BatchStartedLine(const std::vector<Job>& jobs, std::size_t encodersAtOnce) {
   std::string files;
   for (std::size_t i = 0; i < jobs.size(); ++i) files += (i ? ",{" : "{") + FileFields(jobs, i) + "}";
@@ -160,16 +97,16 @@ std::string ProgressLine(const std::vector<Job>& jobs, std::size_t index, double
 
 std::string FileFinishedLine(const std::vector<Job>& jobs, std::size_t index) {
   return "{\"event\":\"file_finished\"," + FileFields(jobs, index) + ",\"outcome\":\"" +
-         OutcomeText(jobs[index].outcome) + "\",\"reason\":" + JsonString(ReasonText(jobs[index])) +
+         OutcomeName(jobs[index].outcome) + "\",\"reason\":" + JsonString(ReasonName(jobs[index])) +
          ",\"detail\":" + JsonString(jobs[index].failure ? jobs[index].failure->detail : std::string()) + "}\n";
 }
 
-std::string BatchEndedLine(const std::vector<Job>& jobs, int exitStatus) {
+std::string BatchEndedLine(const std::vector<Job>& jobs, int exitStatus, const std::string& logPath) {
   return "{\"event\":\"batch_ended\",\"files\":" + std::to_string(jobs.size()) +
          ",\"converted\":" + std::to_string(Count(jobs, JobOutcome::Converted)) +
          ",\"failed\":" + std::to_string(Count(jobs, JobOutcome::Failed)) +
          ",\"skipped\":" + std::to_string(Count(jobs, JobOutcome::Skipped)) +
-         ",\"exit_status\":" + std::to_string(exitStatus) + "}\n";
+         ",\"exit_status\":" + std::to_string(exitStatus) + PathFields("log", logPath) + "}\n";
 }
 
 }  // namespace vantreo

@@ -5,7 +5,8 @@
 //   file_started   index, source, output, duration (seconds)
 //   progress       index, seconds, total (the file's), batch_seconds, batch_total
 //   file_finished  index, source, output, outcome (converted|failed|skipped), reason
-//   batch_ended    files, converted, failed, skipped, exit_status
+//   batch_ended    files, converted, failed, skipped, exit_status, log (the
+//                  batch log's path, "" when there is none)
 // Paths are written as UTF-8 text; one that is not valid UTF-8 shows U+FFFD
 // for each byte that does not fit, and its exact bytes follow in a field of
 // the same name with "_hex" added (two lower-case hex digits per byte).
@@ -25,16 +26,12 @@ namespace vantreo {
 // is not part of valid UTF-8 becomes U+FFFD.
 std::string JsonString(std::string_view bytes);
 
-// The reason field of a file's end: why it failed or was kept; "" for a
-// converted file.
-std::string ReasonText(const Job& job);
-
 // The lines, each ending with a line feed.
 std::string BatchStartedLine(const std::vector<Job>& jobs, std::size_t encodersAtOnce);
 std::string FileStartedLine(const std::vector<Job>& jobs, std::size_t index);
 std::string ProgressLine(const std::vector<Job>& jobs, std::size_t index, double seconds,
                          const BatchProgress& batch);
 std::string FileFinishedLine(const std::vector<Job>& jobs, std::size_t index);
-std::string BatchEndedLine(const std::vector<Job>& jobs, int exitStatus);
+std::string BatchEndedLine(const std::vector<Job>& jobs, int exitStatus, const std::string& logPath);
 
 }  // namespace vantreo

@@ -92,7 +92,8 @@ const std::vector<std::string> kKeys = {"frmCaption",
                                         "queue_converted",
                                         "queue_failed",
                                         "queue_kept",
-                                        "queue_cancelled"};
+                                        "queue_cancelled",
+                                        "batchLog"};
 
 std::vector<std::string> Split(const std::string &text,
                                const std::string &separator) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/batch/batch_messages.h"
 #include "core/files/file_text.h"
 #include "core/i18n/language_file.h"
 #include "core/i18n/text_lookup.h"
@@ -137,6 +140,8 @@ class ConvertRig {
   }
 
   void Start(const ConvertArguments& arguments) {
+    // The batch log goes into the rig's folder, never into the user's.
+    setenv("XDG_STATE_HOME", (folder.path() / "state").c_str(), 1);
     command = std::make_unique<ConvertCommand>(
         ConvertPorts{console, system, settings, runners, alarms, output}, [this](int status) { statuses.push_back(status); },
         [this] { return now; });
@@ -144,6 +149,16 @@ class ConvertRig {
   }
 
   void Advance(std::chrono::milliseconds by) { now += by; }
+
+  // The batch log the command wrote; empty when there is none.
+  std::string LogPath() const {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "state/vantreo/logs", error))
+      return entry.path().string();
+    return {};
+  }
+  // The closing line that names it.
+  std::string LogLine() const { return FilledText(command->texts(), kKeyBatchLog, {LogPath()}); }
 
   // The command's texts, as the test expects them in the interface language.
   std::string Text(const char* key) const { return command->texts().GetText(key); }

@@ -103,7 +103,7 @@ TEST_F(ConvertCommandTest, NamesUnreadableAndMissingFilesAndConvertsTheOthers) {
                              About(3, 4, Source("notes.avi"), kKeyBadSource),
                              {Converted(1, 4, "a"), Converted(4, 4, "d")},
                              {"", CountText(command->texts(), kKeyFailedCount, 2), "  " + MissingSource("gone.avi"),
-                              "  " + Source("notes.avi")}}));
+                              "  " + Source("notes.avi"), LogLine()}}));
   EXPECT_EQ(InfoRunCount(), 3u) << "a missing file is never handed to the encoder";
   EXPECT_EQ(ReadFileText(Output("a")), EncodedFile("encoded"));
   EXPECT_EQ(ReadFileText(Output("d")), EncodedFile("encoded"));
@@ -114,7 +114,7 @@ TEST_F(ConvertCommandTest, NamesAFileWhoseEncodingFailed) {
   ASSERT_NO_FATAL_FAILURE(RunBatch({{"a.avi", Fate::EncoderFails}, {"b.avi", Fate::Converts}}));
   EXPECT_EQ(Lines(), Concat({About(1, 2, Source("a.avi"), EncoderFailedText()),
                              {Converted(2, 2, "b"), "", CountText(command->texts(), kKeyFailedCount, 1),
-                              "  " + Source("a.avi")}}));
+                              "  " + Source("a.avi"), LogLine()}}));
   EXPECT_FALSE(std::filesystem::exists(Output("a")));
   EXPECT_TRUE(TemporaryOutputs().empty());
   EXPECT_EQ(statuses, std::vector<int>{kExitSomeFailed});
@@ -217,7 +217,7 @@ TEST_P(InterfaceLanguage, ComesFromTheSettingsAsInTheWindow) {
                                                "[1/2] " + Source("a.avi") + ":",
                                                texts.GetText(kKeyConvertFailed) + " " + texts.GetText(kKeyEncoderFailed), "",
                                                CountText(texts, kKeyFailedCount, 2), "  " + Source("a.avi"),
-                                               "  " + Source("b.avi")}));
+                                               "  " + Source("b.avi"), LogLine()}));
   EXPECT_TRUE(settings.writes.empty()) << "the command line changes no setting";
 }
 
@@ -239,7 +239,8 @@ TEST_F(ConvertCommandTest, FrenchTextsThroughout) {
                          "La conversion de ce fichier a \xc3\xa9" "chou\xc3\xa9. L'encodeur s'est arr\xc3\xaat\xc3\xa9 sur une erreur.",
                          "[1/2] " + Output("a") + ":",
                          "Ce fichier existe d\xc3\xa9j\xc3\xa0 et a \xc3\xa9t\xc3\xa9 conserv\xc3\xa9.", "",
-                         "Fichiers en \xc3\xa9" "chec : 1", "  " + Source("b.avi")}));
+                         "Fichiers en \xc3\xa9" "chec : 1", "  " + Source("b.avi"),
+                         "Les d\xc3\xa9tails sont dans le journal du lot : " + LogPath()}));
 }
 
 TEST_F(ConvertCommandTest, PlainLinesWhenTheConsoleIsNoTerminal) {
@@ -313,10 +314,16 @@ TEST(ConvertCommandOnATerminal, LeavesTheSameLinesAsAPipe) {
   std::ofstream(terminal.Output("d"), std::ios::binary) << "earlier";
   ASSERT_NO_FATAL_FAILURE(pipe.RunBatch(batch));
   ASSERT_NO_FATAL_FAILURE(terminal.RunBatch(batch));
-  // The same lines, but for the folder names of the two rigs.
+  // The same lines, but for the folder names of the two rigs and the names
+  // of their logs.
   std::vector<std::string> pipeLines = PlainLines(pipe.console.written);
   std::vector<std::string> terminalLines = TerminalScreen(terminal.console.written);
   ASSERT_EQ(pipeLines.size(), terminalLines.size());
+  ASSERT_FALSE(pipe.LogPath().empty());
+  ASSERT_EQ(pipeLines.back(), pipe.LogLine());
+  ASSERT_EQ(terminalLines.back(), terminal.LogLine());
+  pipeLines.pop_back();
+  terminalLines.pop_back();
   const std::string pipeFolder = pipe.folder.path().string(), terminalFolder = terminal.folder.path().string();
   for (std::size_t i = 0; i < pipeLines.size(); ++i) {
     std::string line = terminalLines[i];

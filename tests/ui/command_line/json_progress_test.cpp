@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/batch/outcome_names.h"
 #include "ui/command_line/json_progress.h"
 
 namespace vantreo::test {
@@ -64,24 +65,28 @@ TEST(JsonLines, EachEventIsOneObjectOnOneLine) {
             "\"outcome\":\"converted\",\"reason\":\"\",\"detail\":\"\"}\n");
   EXPECT_NE(FileFinishedLine(jobs, 1).find("\"outcome\":\"failed\",\"reason\":\"unreadable_source\",\"detail\":\"\"}\n"),
             std::string::npos);
-  EXPECT_EQ(BatchEndedLine(jobs, 1),
-            "{\"event\":\"batch_ended\",\"files\":2,\"converted\":1,\"failed\":1,\"skipped\":0,\"exit_status\":1}\n");
+  EXPECT_EQ(BatchEndedLine(jobs, 1, "/home/u/.local/state/vantreo/logs/batch-20261218T105503.123Z-42.log"),
+            "{\"event\":\"batch_ended\",\"files\":2,\"converted\":1,\"failed\":1,\"skipped\":0,\"exit_status\":1,"
+            "\"log\":\"/home/u/.local/state/vantreo/logs/batch-20261218T105503.123Z-42.log\"}\n");
+  EXPECT_EQ(BatchEndedLine(jobs, 0, ""),
+            "{\"event\":\"batch_ended\",\"files\":2,\"converted\":1,\"failed\":1,\"skipped\":0,\"exit_status\":0,"
+            "\"log\":\"\"}\n");
 }
 
 TEST(JsonLines, ReasonSaysWhyAFileFailedOrWasKept) {
   Job job;
-  EXPECT_EQ(ReasonText(job), "");
+  EXPECT_EQ(ReasonName(job), "");
   job.outcome = JobOutcome::Failed;
-  EXPECT_EQ(ReasonText(job), "encoding_failed");
+  EXPECT_EQ(ReasonName(job), "encoding_failed");
   job.failure = Failure{FailureKind::OutOfSpace, "No space left on device"};
-  EXPECT_EQ(ReasonText(job), "out_of_space");
+  EXPECT_EQ(ReasonName(job), "out_of_space");
   EXPECT_NE(FileFinishedLine({job}, 0).find("\"reason\":\"out_of_space\",\"detail\":\"No space left on device\""),
             std::string::npos);
   job.problem = StopReason::OutputTaken;
-  EXPECT_EQ(ReasonText(job), "output_taken");
+  EXPECT_EQ(ReasonName(job), "output_taken");
   Job kept;
   kept.outcome = JobOutcome::Skipped;
-  EXPECT_EQ(ReasonText(kept), "output_exists");
+  EXPECT_EQ(ReasonName(kept), "output_exists");
 }
 
 }  // namespace

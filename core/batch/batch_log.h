@@ -1,0 +1,93 @@
+#pragma once
+// The log of a batch: a plain text file in the log folder, for the user who
+// wants to know what happened and for a bug report. It holds the request,
+// every command the batch ran as its argument list, when each ended and how,
+// and each file's outcome with its reason and the last lines of the
+// encoder's report. It listens to the batch's events and passes each one on
+// to the batch's own listener, so the window and the command line get the
+// same log. A log that cannot be written is given up quietly: the batch goes
+// on, and the log is named nowhere.
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/batch/batch.h"
+#include "core/batch/log_files.h"
+#include "core/media/encoder_command.h"
+
+namespace vantreo {
+
+// The last lines of an encoder's report worth reading: split at line feeds
+// and carriage returns, blank lines left out, and of several progress lines
+// in a row only the last; at most count lines.
+std::vector<std::string> ReportTail(std::string_view report, std::size_t count);
+
+// A text between double quotes, escaped so that it reads back as exactly its
+// bytes: quotes and backslashes behind a backslash, control characters and
+// bytes that are no UTF-8 as "\xHH".
+std::string QuotedText(std::string_view bytes);
+
+// The command as the log shows it: the program, then each argument, one
+// quoted text per line with the given indent (no line feed after the last).
+std::string CommandLines(const CommandLine& command, std::string_view indent);
+
+class BatchLog : public BatchListener {
+ public:
+  // The lines of an encoder's report kept with a file's outcome.
+  static constexpr std::size_t kReportLines = 20;
+
+  BatchLog(const Batch& batch, BatchListener& listener);
+  ~BatchLog() override;
+  BatchLog(const BatchLog&) = delete;
+  BatchLog& operator=(const BatchLog&) = delete;
+
+  // The log of the latest batch when it has been written so far without a
+  // fault; empty when that batch has none.
+  const std::string& Path() const { return path_; }
+
+  // What the batch runs for jobs[job], and how it ended.
+  void CommandStarted(std::size_t job, bool information, const CommandLine& command);
+  void CommandEnded(std::size_t job, bool information, const std::string& report, int exitStatus);
+  // The run was stopped because it took longer than the batch allows.
+  void CommandStopped(std::size_t job, bool information);
+  // The batch was cancelled; nothing when no log is open.
+  void Cancelled();
+
+  // Each event is written down, then passed on; every event, also those
+  // with a default body, must be passed on here.
+  void AskExistingOutput(const std::string& output) override;
+  void AskUnreadableSources(const std::vector<std::string>& sources) override;
+  void BatchStarted() override;
+  void EncodingStarted(const std::vector<Job>& jobs, std::size_t index) override;
+  void EncodingProgress(const std::vector<Job>& jobs, std::size_t index, const std::vector<double>& times) override;
+  void EncodingEnded(const std::vector<Job>& jobs, std::size_t index) override;
+  void BatchStopped(StopReason reason, const std::string& path) override;
+  void JobRefused(const std::vector<Job>& jobs, std::size_t index) override;
+  void BatchFinished(const std::vector<Job>& jobs) override;
+  void CommandRefused(const CommandError& error) override;
+
+ private:
+  void Open();
+  // A record: the time since the start, the file it concerns, the text.
+  void Record(std::optional<std::size_t> job, const std::string& text);
+  // The file's outcome, reason and the tail of its latest report.
+  void Outcome(std::size_t job);
+  // The closing record, then the file is closed.
+  void End(const std::string& text);
+  void Write(const std::string& text);
+  // A write that failed: the file is removed and named nowhere.
+  void GiveUp();
+
+  const Batch& batch_;
+  BatchListener& listener_;
+  LogFile file_;
+  std::string path_;
+  std::chrono::steady_clock::time_point start_;
+  std::vector<std::vector<std::string>> tails_;  // per job: the tail of its latest report
+};
+
+}  // namespace vantreo

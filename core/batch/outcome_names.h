@@ -1,0 +1,21 @@
+#pragma once
+// What became of a file, and why, as fixed words for scripts and the batch
+// log: the same in every language, so that they can be searched for.
+
+#include <string>
+
+#include "core/batch/batch.h"
+
+namespace vantreo {
+
+// "converted", "failed", "skipped" ("pending" before the file has an outcome).
+std::string OutcomeName(JobOutcome outcome);
+
+// "unreadable_source", "same_file", ...: why a batch stopped or a source was refused.
+std::string StopReasonName(StopReason reason);
+
+// Why a file failed or was kept: "encoding_failed", "stalled", ...,
+// "output_exists"; "" for a converted file.
+std::string ReasonName(const Job& job);
+
+}  // namespace vantreo
