@@ -108,20 +108,25 @@ void BatchLog::Record(std::optional<std::size_t> job, const std::string& text) {
   Write(line + text + "\n");
 }
 
-void BatchLog::Outcome(std::size_t index) {
-  if (!file_) return;
+std::string BatchLog::Details(std::size_t index) const {
   const Job& job = batch_.Jobs()[index];
-  std::string text = OutcomeName(job.outcome);
-  const std::string reason = ReasonName(job);
-  if (!reason.empty()) text += " (" + reason + ")";
-  if (job.outcome == JobOutcome::Converted || job.outcome == JobOutcome::Skipped) text += ": " + QuotedText(job.output);
+  std::string text;
   if (job.failure && !job.failure->detail.empty())
     text += "\n" + std::string(kIndent) + "encoder said: " + VisibleText(job.failure->detail);
   if (job.outcome != JobOutcome::Skipped && index < tails_.size() && !tails_[index].empty()) {
     text += "\n" + std::string(kIndent) + "last lines of its report:";
     for (const std::string& line : tails_[index]) text += "\n" + std::string(kReportMark) + VisibleText(line);
   }
-  Record(index, text);
+  return text;
+}
+
+void BatchLog::Outcome(std::size_t index) {
+  const Job& job = batch_.Jobs()[index];
+  std::string text = OutcomeName(job.outcome);
+  const std::string reason = ReasonName(job);
+  if (!reason.empty()) text += " (" + reason + ")";
+  if (job.outcome == JobOutcome::Converted || job.outcome == JobOutcome::Skipped) text += ": " + QuotedText(job.output);
+  Record(index, text + Details(index));
 }
 
 void BatchLog::End(const std::string& text) {
@@ -200,10 +205,11 @@ void BatchLog::BatchStopped(StopReason reason, const std::string& path) {
     path_.clear();
     return listener_.BatchStopped(reason, path);
   }
+  // The file that stopped it, with what the encoder said of it.
   const std::vector<Job>& jobs = batch_.Jobs();
   for (std::size_t i = 0; i < jobs.size(); ++i)
     if (!path.empty() && (jobs[i].source == path || jobs[i].output == path)) {
-      Outcome(i);
+      Record(i, "stops the batch (" + StopReasonName(reason) + ")" + Details(i));
       break;
     }
   End("Stopped (" + StopReasonName(reason) + ")" + (path.empty() ? "" : ": " + QuotedText(path)));

@@ -74,8 +74,11 @@ class BatchLog : public BatchListener {
   void Open();
   // A record: the time since the start, the file it concerns, the text.
   void Record(std::optional<std::size_t> job, const std::string& text);
-  // The file's outcome, reason and the tail of its latest report.
+  // The file's outcome and reason, then its details.
   void Outcome(std::size_t job);
+  // What the encoder said of the file, and the tail of its latest report,
+  // each on lines of their own; empty when there is neither.
+  std::string Details(std::size_t job) const;
   // The closing record, then the file is closed.
   void End(const std::string& text);
   void Write(const std::string& text);

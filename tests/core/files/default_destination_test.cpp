@@ -65,5 +65,19 @@ TEST(DefaultDestination, IsClipvaultInTheVideosFolderOfTheUserDirsFile) {
   EXPECT_FALSE(std::filesystem::exists(home + "/Videos"));
 }
 
+TEST(BatchLogFolder, IsVantreoLogsInTheStateFolder) {
+  const struct {
+    const char* name;
+    std::string home, stateHome, folder;
+  } cases[] = {
+      {"the state folder named", "/home/ana", "/var/state/ana", "/var/state/ana/vantreo/logs/"},
+      {"with a final slash", "/home/ana", "/var/state/ana/", "/var/state/ana/vantreo/logs/"},
+      {"none named", "/home/ana", "", "/home/ana/.local/state/vantreo/logs/"},
+      {"a relative one is ignored", "/home/ana", "state", "/home/ana/.local/state/vantreo/logs/"},
+      {"the root folder", "/home/ana", "/", "/vantreo/logs/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BatchLogFolder(c.home, c.stateHome), c.folder) << c.name;
+}
+
 }  // namespace
 }  // namespace vantreo
