@@ -198,6 +198,8 @@ class CommandLine : public ::testing::Test {
   }
 
   fs::path Src(const std::string& name) const { return folder_.path() / "src" / name; }
+  fs::path StateFolder() const { return folder_.path() / "home/state"; }
+  fs::path LogFolder() const { return StateFolder() / "vantreo/logs"; }
   fs::path Out() const { return folder_.path() / "out"; }
   std::string OutSlash() const { return Out().string() + "/"; }
   fs::path Output(const std::string& baseName) const { return Out() / (baseName + ".mp4"); }
@@ -218,7 +220,8 @@ class CommandLine : public ::testing::Test {
     options.arguments = arguments;
     // Entries the test or the caller gave are added to the environment, replacing any of that name.
     std::vector<std::string> added = {"XDG_CONFIG_HOME=" + (folder_.path() / "home/config").string(),
-                                      "XDG_DATA_HOME=" + (folder_.path() / "home/data").string()};
+                                      "XDG_DATA_HOME=" + (folder_.path() / "home/data").string(),
+                                      "XDG_STATE_HOME=" + StateFolder().string()};
     std::vector<std::string> replaced = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"};
     std::vector<std::string> given = environment_;
     given.insert(given.end(), options.environment.begin(), options.environment.end());
@@ -255,6 +258,12 @@ class CommandLine : public ::testing::Test {
     EXPECT_TRUE(Eventually([this] { return ProcessesMentioning(folder_.path().string()).empty(); }))
         << "a process still uses the test folder";
     return result;
+  }
+
+  // The path of the one batch log in the log folder; empty when there is not exactly one.
+  std::string OnlyLog() const {
+    const std::vector<std::string> names = FileNamesIn(LogFolder());
+    return names.size() == 1 ? (LogFolder() / names.front()).string() : std::string();
   }
 
   std::vector<std::string> TemporaryOutputs() const {
@@ -391,6 +400,7 @@ TEST_F(CommandLine, NamesAFileThatIsNoVideoAndConvertsTheOthers) {
       CountText(texts, kKeyFailedCount, 2),
       "  " + Src("notes.txt").string(),
       "  " + missing,
+      FilledText(texts, kKeyBatchLog, {OnlyLog()}),
   };
   // The refused files are named as the information runs find them; the two
   // converted files may end in either order.
@@ -425,6 +435,73 @@ TEST_F(CommandLine, KeepsExistingOutputsWithoutOverwriteAndReplacesThemWithIt) {
             Sorted({ConvertedLine(1, 2, "a.mkv", "a"), ConvertedLine(2, 2, "b.mkv", "b")}));
   ExpectPhoneOutput(Output("a"), 320, 240);
   EXPECT_EQ(FileNamesIn(Out()), (std::vector<std::string>{"a.mp4", "b.mp4"}));
+}
+
+// --- The batch log ----------------------------------------------------------
+
+// An argument as the log shows it, on a line of its own.
+std::string LoggedArgument(const std::string& argument) { return "\n  \"" + argument + "\"\n"; }
+
+TEST_F(CommandLine, LogsEveryCommandAndOutcomeKeepsTwentyLogsAndNamesTheLog) {
+  ASSERT_NO_FATAL_FAILURE(Clip("good.mkv", 1, "160x120"));
+  WriteFile(Src("notes.mkv"), "a shopping list, not a video\n");
+  // 21 logs of earlier batches, and a file of the user's that is no log.
+  fs::create_directories(LogFolder());
+  for (int i = 10; i <= 30; ++i) WriteFile(LogFolder() / ("batch-20200101T0000" + std::to_string(i) + ".000Z-1.log"), "old");
+  WriteFile(LogFolder() / "notes.txt", "mine");
+
+  const ChildResult result =
+      Convert({"--convert", "--to", OutSlash(), Src("good.mkv").string(), Src("notes.mkv").string()});
+  EXPECT_EQ(result.exitStatus, kExitSomeFailed) << result.errors;
+  ExpectPhoneOutput(Output("good"), 160, 120);
+
+  std::vector<std::string> names = FileNamesIn(LogFolder());
+  ASSERT_EQ(names.size(), 21u);
+  EXPECT_EQ(names.back(), "notes.txt");
+  names.pop_back();
+  // The two oldest have gone; the new one sorts last.
+  EXPECT_EQ(names.front(), "batch-20200101T000012.000Z-1.log");
+  const std::string log = (LogFolder() / names.back()).string();
+  EXPECT_EQ(Lines(result.errors).back(), FilledText(Texts("English"), kKeyBatchLog, {log}));
+
+  const std::string text = ReadFile(log);
+  SCOPED_TRACE(text);
+  const std::string good = Src("good.mkv").string(), notes = Src("notes.mkv").string();
+  EXPECT_NE(text.find("[1/2] \"" + good + "\" -> \"" + Output("good").string() + "\""), std::string::npos);
+  EXPECT_NE(text.find("[2/2] \"" + notes + "\" -> \"" + Output("notes").string() + "\""), std::string::npos);
+  // Both information runs and the encoding run, argument by argument.
+  for (const std::string& source : {good, notes})
+    EXPECT_NE(text.find("information run:\n  \"ffmpeg\"\n  \"-i\"\n  \"" + source + "\"\n"), std::string::npos)
+        << source;
+  const std::size_t encoding = text.find("[1/2] encoding run:\n  \"ffmpeg\"\n");
+  ASSERT_NE(encoding, std::string::npos);
+  for (const std::string& argument : {std::string("-i"), good, std::string("libx264"), std::string("aac")})
+    EXPECT_NE(text.find(LoggedArgument(argument), encoding), std::string::npos) << argument;
+  EXPECT_NE(text.find("[1/2] encoding run ended with exit status 0\n"), std::string::npos);
+  EXPECT_NE(text.find("[1/2] converted: \"" + Output("good").string() + "\""), std::string::npos);
+  // The file that failed: its reason and the end of the encoder's report.
+  const std::size_t failed = text.find("[2/2] failed (unreadable_source)\n  last lines of its report:\n");
+  ASSERT_NE(failed, std::string::npos);
+  EXPECT_NE(text.find("  | " + notes + ": Invalid data found when processing input\n", failed), std::string::npos);
+  EXPECT_TRUE(text.ends_with("Finished: 1 converted, 1 failed, 0 kept\n"));
+}
+
+TEST_F(CommandLine, ConvertsAsBeforeWhenNoLogCanBeWritten) {
+  ASSERT_NO_FATAL_FAILURE(Clip("good.mkv", 1, "160x120"));
+  WriteFile(Src("notes.mkv"), "a shopping list, not a video\n");
+  // A file where the state folder should be: nothing can be made in it.
+  fs::create_directories(StateFolder().parent_path());
+  WriteFile(StateFolder(), "not a folder");
+  const ChildResult result = Convert({"--convert", "--progress=json", "--to", OutSlash(), Src("good.mkv").string(),
+                                      Src("notes.mkv").string()});
+  EXPECT_EQ(result.exitStatus, kExitSomeFailed) << result.errors;
+  const std::vector<std::string> lines = Lines(result.errors);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+            (std::vector<std::string>{CountText(Texts("English"), kKeyFailedCount, 1), "  " + Src("notes.mkv").string()}));
+  EXPECT_NE(result.output.find("\"exit_status\":1,\"log\":\"\"}\n"), std::string::npos) << result.output;
+  ExpectPhoneOutput(Output("good"), 160, 120);
+  EXPECT_EQ(ReadFile(StateFolder()), "not a folder");
 }
 
 // --- Destinations that cannot be used ---------------------------------------
@@ -693,7 +770,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, StoppedBySignal,
 
 // Reads the JSON lines of a file with Python's strict parsers (the bytes as
 // UTF-8, each line as JSON) and prints one summary line per event.
-constexpr const char* kJsonSummary = R"(import json, sys
+constexpr const char* kJsonSummary = R"(import json, os, sys
 text = open(sys.argv[1], 'rb').read().decode('utf-8')
 assert text.endswith('\n'), 'the last line is unfinished'
 for line in text.split('\n')[:-1]:
@@ -708,7 +785,7 @@ for line in text.split('\n')[:-1]:
     elif kind == 'file_finished':
         print(kind, e['index'], e['outcome'], e['reason'] or '-')
     elif kind == 'batch_ended':
-        print(kind, e['files'], e['converted'], e['failed'], e['skipped'], e['exit_status'])
+        print(kind, e['files'], e['converted'], e['failed'], e['skipped'], e['exit_status'], os.path.isfile(e['log']))
     else:
         print('unknown', kind)
 )";
@@ -754,7 +831,7 @@ TEST_F(CommandLine, ProgressAsJsonLinesOnStandardOutput) {
   EXPECT_EQ(Sorted({events[2], events[3], events[4], events[5]}),
             Sorted({"file_started 0 2.0", "file_started 1 1.0", "file_finished 0 converted -",
                     "file_finished 1 converted -"}));
-  EXPECT_EQ(events.back(), "batch_ended 3 2 1 0 1");
+  EXPECT_EQ(events.back(), "batch_ended 3 2 1 0 1 True") << "the log is named";
   EXPECT_FALSE(progress.empty()) << "no progress event";
   for (const std::string& line : progress)
     EXPECT_TRUE(line.size() > 9 && line.substr(line.size() - 9) == "True True") << line;
@@ -781,7 +858,8 @@ TEST_F(CommandLine, TwoParallelRunsOverOverlappingListsLeaveEveryOutputWhole) {
     options.arguments = arguments;
     options.environment = EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"},
                                           {"XDG_CONFIG_HOME=" + (folder_.path() / "home/config").string(),
-                                           "XDG_DATA_HOME=" + (folder_.path() / "home/data").string()});
+                                           "XDG_DATA_HOME=" + (folder_.path() / "home/data").string(),
+                                           "XDG_STATE_HOME=" + StateFolder().string()});
     options.workingFolder = folder_.path().string();
     return RunChild("parallel", options);
   };
@@ -796,6 +874,8 @@ TEST_F(CommandLine, TwoParallelRunsOverOverlappingListsLeaveEveryOutputWhole) {
   EXPECT_EQ(FileNamesIn(Out()), (std::vector<std::string>{"a.mp4", "b.mp4", "c.mp4", "d.mp4"}));
   EXPECT_TRUE(TemporaryOutputs().empty());
   for (const char* name : {"a", "b", "c", "d"}) ExpectPhoneOutput(Output(name), 160, 120);
+  // Four programs, some at the same time: four logs of their own.
+  EXPECT_EQ(FileNamesIn(LogFolder()).size(), 4u);
 }
 
 }  // namespace
