@@ -677,7 +677,8 @@ TEST_F(CommandLine, SpeaksTheLanguageOfTheSettings) {
                                       "\xc3\xa9t\xc3\xa9 ajout\xc3\xa9" "e.",
                                       "[1/2] " + Output("a").string() + ":",
                                       "Ce fichier existe d\xc3\xa9j\xc3\xa0 et a \xc3\xa9t\xc3\xa9 conserv\xc3\xa9.", "",
-                                      "Fichiers en \xc3\xa9" "chec : 1", "  " + Src("notes.txt").string()}))
+                                      "Fichiers en \xc3\xa9" "chec : 1", "  " + Src("notes.txt").string(),
+                                      "Les d\xc3\xa9tails sont dans le journal du lot : " + OnlyLog()}))
       << result.errors;
 
   const ChildResult nowhere = Convert({"--convert", "--to", "nowhere", "src/a.mkv"});
