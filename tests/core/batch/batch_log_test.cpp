@@ -229,6 +229,25 @@ TEST_F(BatchLogRun, SaysHowABatchEndedEarly) {
   EXPECT_EQ(batch.LogPath(), "");
 }
 
+TEST_F(BatchLogRun, TheQuestionAboutUnreadableFilesAndItsAnswerReachTheLogAndTheListener) {
+  const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi");
+  listener.convertOthers = {true};
+  BatchRequest request = Request({a, b});
+  request.sourceProblems = SourceProblems::AskAboutUnreadable;
+  request.logFolder = LogFolder();
+  batch.Start(request);
+  ASSERT_NO_FATAL_FAILURE(CompleteInfo());
+  ASSERT_NO_FATAL_FAILURE(CompleteInfo(InfoReport("text_renamed")));
+  ASSERT_NO_FATAL_FAILURE(CompleteEncoding());
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "unreadable " + b, "refused 1 UnreadableSource",
+                                                    "encoding 0", "ended 0 Converted", "finished Converted,Failed"}));
+  const std::string text = LogText();
+  EXPECT_TRUE(Holds(text, "asks whether to convert the others without the files the encoder cannot read:\n  " +
+                              QuotedText(b) + "\n"))
+      << text;
+  EXPECT_TRUE(Holds(text, "[2/2] failed (unreadable_source)\n")) << text;
+}
+
 TEST_F(BatchLogRun, ALogThatCannotBeWrittenChangesNothingElse) {
   const std::string a = MakeSource("a.avi");
   WriteFile((folder.path() / "state").string(), "a file where the state folder should be");
