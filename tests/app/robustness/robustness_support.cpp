@@ -129,7 +129,10 @@ std::vector<std::pair<std::string, std::string>> ProgramEnvironment(const std::f
   std::filesystem::create_directories(config / "Vantreo");
   std::filesystem::create_directories(home / "data");
   WriteFile(config / "Vantreo" / "Vantreo.ini", "[Config]\nLanguage=English\n");
-  return {{"XDG_CONFIG_HOME", config.string()}, {"XDG_DATA_HOME", (home / "data").string()}, {"HOME", home.string()}};
+  return {{"XDG_CONFIG_HOME", config.string()},
+          {"XDG_DATA_HOME", (home / "data").string()},
+          {"XDG_STATE_HOME", (home / "state").string()},
+          {"HOME", home.string()}};
 }
 
 PathPrefix::PathPrefix(const std::filesystem::path& folder) : saved_(qgetenv("PATH")) {

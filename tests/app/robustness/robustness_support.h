@@ -65,8 +65,9 @@ class ChildProgram {
   int status_ = 0;
 };
 
-// The environment of a program run: XDG_CONFIG_HOME and XDG_DATA_HOME under
-// home, with a settings file that asks for English, HOME there too.
+// The environment of a program run: XDG_CONFIG_HOME, XDG_DATA_HOME and
+// XDG_STATE_HOME (its batch logs) under home, with a settings file that asks
+// for English, HOME there too.
 std::vector<std::pair<std::string, std::string>> ProgramEnvironment(const std::filesystem::path& home);
 
 // PATH with folder in front, for the length of a test.

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -129,9 +130,16 @@ TEST_F(WholeOrFailed, AReaderThatGoesAwayEndsTheReportingNotTheBatch) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  // The test's environment, with the program's own home in place of the user's.
+  const auto own = ProgramEnvironment(folder_.path() / "home");
   std::vector<std::string> variables;
-  for (char** variable = environ; *variable; ++variable) variables.emplace_back(*variable);
-  for (const auto& [name, value] : ProgramEnvironment(folder_.path() / "home")) variables.push_back(name + "=" + value);
+  for (char** variable = environ; *variable; ++variable) {
+    const std::string entry = *variable;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (std::none_of(own.begin(), own.end(), [&name](const auto& pair) { return pair.first == name; }))
+      variables.push_back(entry);
+  }
+  for (const auto& [name, value] : own) variables.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
