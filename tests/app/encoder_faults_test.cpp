@@ -92,7 +92,7 @@ TEST_F(EncoderFaults, EncoderKilledFromOutsideMidRun) {
   ASSERT_TRUE(WaitForMessages(1));
   EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ed"));
   // Killed outright, the encoder has no last word.
-  EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage(Source("b.mkv"), "reason_encoderFailed")});
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage(Source("b.mkv"), "reason_encoderFailed") + LogLine()});
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
   EXPECT_EQ(ReadFileText(Output("b")), "earlier output of b");
   Describe("encoder killed from outside mid-run");
@@ -124,7 +124,8 @@ TEST_F(EncoderFaults, FullDiskAtTheDestination) {
   ASSERT_TRUE(WaitForMessages(1));
   EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ed"));
   EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage(Source("noise.mkv"), "reason_outOfSpace",
-                                                                     "No space left on device")});
+                                                                     "No space left on device") +
+                                                               LogLine()});
   EXPECT_FALSE(std::filesystem::exists(smallFolder + "noise.mp4"));
   EXPECT_EQ(ReadFileText(smallFolder + "earlier-on-small.mp4"), earlier);
   EXPECT_EQ(FileNamesIn(smallFolder), std::vector<std::string>{"earlier-on-small.mp4"});
@@ -150,7 +151,7 @@ TEST_F(EncoderFaults, DestinationRemovedBeforeTheSecondFile) {
   ASSERT_EQ(answerer_.texts.size(), 1u);
   EXPECT_TRUE(answerer_.texts[0].starts_with(FailedMessage(Source("a.mkv"), "reason_encoderFailed") + " (" + Destination()))
       << answerer_.texts[0];
-  EXPECT_TRUE(answerer_.texts[0].ends_with("\n\n" + FailedMessage(Source("b.mkv"), "reason_couldNotStart")))
+  EXPECT_TRUE(answerer_.texts[0].ends_with("\n\n" + FailedMessage(Source("b.mkv"), "reason_couldNotStart") + LogLine()))
       << answerer_.texts[0];
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "out"));
   Describe("destination folder removed during the batch");
@@ -180,7 +181,8 @@ TEST_F(EncoderFaults, SourceReplacedByGarbageAfterItsInformationRun) {
   ASSERT_TRUE(WaitForMessages(1));
   EXPECT_EQ(answerer_.texts,
             std::vector<std::string>{FailedMessage(Source("b.mkv"), "reason_encoderFailed",
-                                                   Source("b.mkv") + ": Invalid data found when processing input")});
+                                                   Source("b.mkv") + ": Invalid data found when processing input") +
+                                     LogLine()});
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
   EXPECT_EQ(ReadFileText(Output("b")), "earlier output of b");
   Describe("source replaced by garbage after its information run");

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app_support.h"
+#include "core/batch/batch_messages.h"
 #include "platform/qt_program.h"
 #include "support/temp_folder.h"
 
@@ -49,6 +50,11 @@ class ProgramTest : public ::testing::Test {
   const MainWindowModel& form() { return program_->controller().looks(); }
   MainWindow& window() { return program_->window(); }
   std::string Text(const std::string& key) { return controller().texts().GetText(key); }
+  // The failure message's closing lines: where the latest batch's log is.
+  std::string LogLine() {
+    EXPECT_FALSE(controller().batch().LogPath().empty()) << "the batch wrote no log";
+    return "\n\n" + FilledText(controller().texts(), kKeyBatchLog, {controller().batch().LogPath()});
+  }
 
   std::string Source(const std::string& name) const { return (folder_.path() / "src" / name).string(); }
   std::string Destination() const { return destination_; }

@@ -105,7 +105,8 @@ DISPLAY=":$(head -n 1 "$tmp/display")"
 export DISPLAY
 
 mkdir -m 700 "$tmp/runtime"
-export XDG_RUNTIME_DIR=$tmp/runtime DESKTOP_TMP=$tmp
+# The batches' logs stay in the private folder too.
+export XDG_RUNTIME_DIR=$tmp/runtime DESKTOP_TMP=$tmp XDG_STATE_HOME=$tmp/state
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # The program meets a plain desktop: no Wayland, no desktop's own dialogs.
 unset WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP DESKTOP_SESSION SESSION_MANAGER

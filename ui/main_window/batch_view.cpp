@@ -12,7 +12,8 @@
 namespace vantreo {
 
 BatchView::BatchView(MainWindowModel& form, RunState& run, const TextLookup& texts, Desktop& desktop, RunClock& clock,
-                     const std::string& siteBaseUrl, std::function<void()> changed, std::function<void()> askLater)
+                     const std::string& siteBaseUrl, std::function<void()> changed, std::function<void()> askLater,
+                     std::function<std::string()> logPath)
     : form_(form),
       run_(run),
       texts_(texts),
@@ -20,7 +21,8 @@ BatchView::BatchView(MainWindowModel& form, RunState& run, const TextLookup& tex
       clock_(clock),
       siteBaseUrl_(siteBaseUrl),
       changed_(std::move(changed)),
-      askLater_(std::move(askLater)) {}
+      askLater_(std::move(askLater)),
+      logPath_(std::move(logPath)) {}
 
 std::int32_t BatchView::Elapsed() const { return ElapsedSeconds(run_.started, clock_.Now()); }
 
@@ -130,11 +132,15 @@ void BatchView::BatchFinished(const std::vector<Job>& jobs) {
   }
   if (form_.chkShowVuzuDevod.value == 1) OpenSitePage(desktop_, siteBaseUrl_, texts_.Language(), kHowToPage);
   if (failed.empty()) return;
+  // The log holds what the encoder said of each of them.
+  const std::string log = logPath_();
+  const std::string logLine = log.empty() ? std::string() : "\n\n" + FilledText(texts_, kKeyBatchLog, {log});
   // A long list goes into the details, which scroll: the box fits the screen.
   if (failed.size() <= kFailuresListedInTheMessage)
-    Message(FailedJobsMessage(texts_, jobs));
+    Message(FailedJobsMessage(texts_, jobs) + logLine);
   else
-    desktop_.MessageBoxWithDetails(CountText(texts_, kKeyFailedCount, failed.size()), FailedJobsMessage(texts_, jobs));
+    desktop_.MessageBoxWithDetails(CountText(texts_, kKeyFailedCount, failed.size()) + logLine,
+                                   FailedJobsMessage(texts_, jobs));
 }
 
 // The batch has ended: the window goes back to its idle look.

@@ -24,9 +24,11 @@ class BatchView : public BatchListener {
   // siteBaseUrl is read when the how-to page opens; changed is called after
   // every event that changed the looks; askLater is called when the batch
   // asks the overwrite question, which the window shows with AskOverwrite
-  // once the batch's step has returned.
+  // once the batch's step has returned; logPath gives the path of the batch's
+  // log (empty without one), which the failure message names.
   BatchView(MainWindowModel& form, RunState& run, const TextLookup& texts, Desktop& desktop, RunClock& clock,
-            const std::string& siteBaseUrl, std::function<void()> changed, std::function<void()> askLater);
+            const std::string& siteBaseUrl, std::function<void()> changed, std::function<void()> askLater,
+            std::function<std::string()> logPath);
 
   // Shows the question the batch asked last and gives the user's answer.
   OutputAnswer AskOverwrite();
@@ -57,6 +59,7 @@ class BatchView : public BatchListener {
   const std::string& siteBaseUrl_;
   std::function<void()> changed_;
   std::function<void()> askLater_;
+  std::function<std::string()> logPath_;
   std::string question_;  // the output the batch asked about
 };
 

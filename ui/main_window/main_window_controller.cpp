@@ -20,7 +20,7 @@ MainWindowController::MainWindowController(const MainWindowPorts& ports)
     : ports_(ports),
       batchView_(
           form_, run_, texts_, ports_.desktop, ports_.clock, siteBaseUrl_, [this] { Changed(); },
-          [this] { questionAlarm_->Set(std::chrono::milliseconds(0)); }),
+          [this] { questionAlarm_->Set(std::chrono::milliseconds(0)); }, [this] { return batch_.LogPath(); }),
       batch_(ports_.runners, ports_.alarms, batchView_),
       questionAlarm_(ports_.alarms.CreateAlarm([this] {
         AnswerOverwriteQuestion();
@@ -96,6 +96,7 @@ void MainWindowController::Convert() {
   request.subtitles = form_.chkSubtitles.value == 1;
   request.language = texts_.Language();
   request.encodersAtOnce = form_.chkParallel.value == 1 ? EncodersForThisMachine() : 1;
+  request.logFolder = BatchLogFolder();
   batch_.Start(std::move(request));
 }
 

@@ -115,7 +115,7 @@ TEST_F(EndlessRuns, LiveStreamThatStopsSendingFailsAfterTheStallLimit) {
   EXPECT_EQ(controller().batch().Jobs().at(0).outcome, JobOutcome::Failed);
   ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
   ASSERT_TRUE(WaitForMessages(1));
-  EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage(stream) + " " + Text("reason_stalled")});
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage(stream) + " " + Text("reason_stalled") + LogLine()});
   EXPECT_EQ(StreamSummary(Output("after")), kValidOutput);
   EXPECT_FALSE(std::filesystem::exists(Output("live")));
   std::cout << "[stall] live stream given up on after " << clock.elapsed() << " ms (limit " << kStallLimit.count()

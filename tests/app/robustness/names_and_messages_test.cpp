@@ -133,7 +133,7 @@ TEST_F(NamesThroughTheWindow, TwoHundredFailedFilesFitTheScreen) {
   ASSERT_TRUE(WaitForMessages(1));
   ASSERT_EQ(inspector.seen.size(), 1u);
   const MessageBoxInspector::Seen& box = inspector.seen.front();
-  EXPECT_EQ(box.text, CountText(controller().texts(), kKeyFailedCount, kFiles));
+  EXPECT_EQ(box.text, CountText(controller().texts(), kKeyFailedCount, kFiles) + LogLine());
   EXPECT_EQ(box.details, FailedJobsMessage(controller().texts(), controller().batch().Jobs()));
   ASSERT_FALSE(box.screen.isEmpty());
   EXPECT_LE(box.frame.height(), box.screen.height()) << "the message is taller than the screen";

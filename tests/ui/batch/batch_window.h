@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/batch/batch_messages.h"
 #include "core/files/file_text.h"
 #include "support/encoded_file.h"
 #include "support/temp_folder.h"
@@ -62,6 +63,11 @@ class BatchDriver {
   }
   std::string Output(const std::string& baseName) const { return Destination() + baseName + ".mp4"; }
   std::string Text(const std::string& key) const { return controller.texts().GetText(key); }
+  // The failure message's last lines: where the batch's log is.
+  std::string LogLine() const {
+    EXPECT_FALSE(controller.batch().LogPath().empty()) << "the batch wrote no log";
+    return "\n\n" + FilledText(controller.texts(), kKeyBatchLog, {controller.batch().LogPath()});
+  }
   const MainWindowModel& looks() const { return controller.looks(); }
 
   void Tick(int seconds) { rig.Tick(seconds); }

@@ -290,7 +290,9 @@ TEST_F(BatchWindow, FailedRunsAreListedInOneMessage) {
   EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
   ASSERT_EQ(desktop.messages.size(), 1u);
   const std::string failed = Text("error_convertFailed") + " " + Text("reason_encoderFailed");
-  EXPECT_EQ(desktop.messages[0].text, a + ":\n" + failed + "\n\n" + b + ":\n" + failed);
+  EXPECT_EQ(desktop.messages[0].text, a + ":\n" + failed + "\n\n" + b + ":\n" + failed + LogLine());
+  // The log tells what the encoder said of a.
+  EXPECT_NE(ReadFileText(controller.batch().LogPath()).find("Conversion failed!"), std::string::npos);
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
   EXPECT_EQ(DestinationFiles(), (std::vector<std::string>{"b.mp4", "c.mp4"}));
   EXPECT_EQ(ReadFileText(Output("b")), "earlier output of b");
@@ -316,10 +318,10 @@ TEST_F(BatchWindow, ALongFailedListGoesIntoTheDetails) {
     for (const std::string& source : sources)
       list += (list.empty() ? "" : "\n\n") + source + ":\n" + Text("error_convertFailed") + " " + Text("reason_encoderFailed");
     if (count <= kFailuresListedInTheMessage) {
-      EXPECT_EQ(message.text, list);
+      EXPECT_EQ(message.text, list + LogLine());
       EXPECT_TRUE(message.details.empty());
     } else {
-      EXPECT_EQ(message.text, "Files that failed: " + std::to_string(count));
+      EXPECT_EQ(message.text, "Files that failed: " + std::to_string(count) + LogLine());
       EXPECT_EQ(message.details, list);
     }
     EXPECT_EQ(message.buttons, MessageButtons::Ok);
@@ -354,7 +356,7 @@ TEST_F(LoggedBatch, TheFailureMessageComesAfterTheFinishedLookAndTheHowToPage) {
   ASSERT_EQ(desktop.calls.size(), 2u);
   EXPECT_EQ(desktop.calls[0].detail, kSiteBase + "How_to_put_a_video_on_your_iPhone");
   EXPECT_EQ(desktop.calls[1].detail,
-            Source("b.avi") + ":\n" + Text("error_convertFailed") + " " + Text("reason_encoderFailed"));
+            Source("b.avi") + ":\n" + Text("error_convertFailed") + " " + Text("reason_encoderFailed") + LogLine());
   for (const LoggingDesktop::Call& call : desktop.calls) EXPECT_EQ(call.status, Text("cmdConvert_ed")) << call.what;
 }
 
