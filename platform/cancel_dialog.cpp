@@ -19,7 +19,8 @@ CancelDialog::CancelDialog(MainWindowController& controller, MainWindow& window)
     : QWidget(nullptr, kQuestionFlags), controller_(controller), window_(window), looks_(controller.cancelLooks()) {
   setObjectName(QString::fromStdString(looks_.window.name));
   setAttribute(Qt::WA_DeleteOnClose);
-  setFixedSize(Px(looks_.window.width), Px(looks_.window.height));
+  const TwipScale& scale = window_.scale();
+  setFixedSize(scale.Pixels(looks_.window.width), scale.Pixels(looks_.window.height));
   auto* label = new QLabel(this);
   label->setWordWrap(true);
   widgets_[looks_.lblMsg.name] = label;
@@ -34,7 +35,7 @@ CancelDialog::CancelDialog(MainWindowController& controller, MainWindow& window)
   // Tab order: Yes, No, then the label; Yes has the focus when the window opens.
   setTabOrder(yes, no);
   yes->setFocus();
-  appliedPosition_ = QPoint(Px(looks_.window.left), Px(looks_.window.top));
+  appliedPosition_ = QPoint(scale.Pixels(looks_.window.left), scale.Pixels(looks_.window.top));
 }
 
 void CancelDialog::Answer(void (MainWindowController::*answer)()) { window_.Run(answer); }
@@ -47,13 +48,14 @@ QWidget* CancelDialog::Widget(const std::string& name) const {
 void CancelDialog::Sync() {
   if (windowTitle() != QString::fromStdString(looks_.window.caption))
     setWindowTitle(QString::fromStdString(looks_.window.caption));
-  const QPoint wanted(Px(looks_.window.left), Px(looks_.window.top));
+  const TwipScale& scale = window_.scale();
+  const QPoint wanted(scale.Pixels(looks_.window.left), scale.Pixels(looks_.window.top));
   if (wanted != appliedPosition_) {
     appliedPosition_ = wanted;
     move(wanted);
   }
   for (const Control* control : {&looks_.lblMsg, &looks_.cmdYes, &looks_.cmdNo}) {
-    SyncCommon(*control, Widget(control->name), 0);
+    SyncCommon(*control, Widget(control->name), scale, 0);
     SyncContent(*control, Widget(control->name));
   }
 }
@@ -94,9 +96,10 @@ void CancelDialog::resizeEvent(QResizeEvent* event) {
 // The controller keeps where the window system put the question, and may
 // centre it again once its frame is known.
 void CancelDialog::ReadFrame() {
-  const FrameGeometry frame = FrameOf(*this);
+  const TwipScale& scale = window_.scale();
+  const FrameGeometry frame = FrameOf(*this, scale);
   controller_.CancelQuestionFramed(frame);
-  appliedPosition_ = QPoint(Px(frame.left), Px(frame.top));
+  appliedPosition_ = QPoint(scale.Pixels(frame.left), scale.Pixels(frame.top));
   Sync();
 }
 

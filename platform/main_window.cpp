@@ -36,9 +36,9 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | 
 }  // namespace
 
 MainWindow::MainWindow(MainWindowController& controller)
-    : QWidget(nullptr, kWindowFlags), controller_(controller), looks_(controller.looks()) {
+    : QWidget(nullptr, kWindowFlags), controller_(controller), looks_(controller.looks()), scale_(FontDpi()) {
   setObjectName(Q(looks_.window.name));
-  appliedPosition_ = QPoint(Px(looks_.window.left), Px(looks_.window.top));
+  appliedPosition_ = QPoint(scale_.Pixels(looks_.window.left), scale_.Pixels(looks_.window.top));
   SyncWindow();
 }
 
@@ -247,7 +247,7 @@ void MainWindow::Sync() {
     }
     QWidget* widget = Widget(control->name);
     if (!widget) continue;
-    SyncCommon(*control, widget, OffsetOf(*control));
+    SyncCommon(*control, widget, scale_, OffsetOf(*control));
     SyncContent(*control, widget);
   }
   for (const auto& [control, name] : AccessibleNames(looks_)) SyncAccessibleName(Widget(control->name), name);
@@ -274,9 +274,9 @@ void MainWindow::SyncWindow() {
   if (windowTitle() != Q(model.caption)) setWindowTitle(Q(model.caption));
   const bool enabled = model.enabled && !inputHeld_;
   if (isEnabled() != enabled) setEnabled(enabled);
-  const QSize client(Px(model.width), Px(model.height - MainWindowModel::kFrameAllowance));
+  const QSize client(scale_.Pixels(model.width), scale_.Pixels(model.height - MainWindowModel::kFrameAllowance));
   if (size() != client) setFixedSize(client);
-  const QPoint wanted(Px(model.left), Px(model.top));
+  const QPoint wanted(scale_.Pixels(model.left), scale_.Pixels(model.top));
   if (wanted != appliedPosition_) {
     appliedPosition_ = wanted;
     move(wanted);
@@ -322,9 +322,10 @@ void MainWindow::SyncTimer(const TimerControl& model, QTimer* timer) {
 void MainWindow::CentreCheckVersionLabel() {
   const Control& model = looks_.lblCheckVersion;
   QWidget* label = Widget(model.name);
-  const int centre = Px(model.left + model.width / 2);
-  const int width = std::max(Px(model.width), label->fontMetrics().horizontalAdvance(Q(model.caption)) + 4);
-  const QRect rect(centre - width / 2, Px(model.top), width, Px(model.height));
+  const QRect box = ToQRect(scale_.Rect(model.left, model.top, model.width, model.height));
+  const int centre = scale_.Pixels(model.left + model.width / 2);
+  const int width = std::max(box.width(), label->fontMetrics().horizontalAdvance(Q(model.caption)) + 4);
+  const QRect rect(centre - width / 2, box.top(), width, box.height());
   if (label->geometry() != rect) label->setGeometry(rect);
 }
 
@@ -351,8 +352,8 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 }
 
 void MainWindow::ReadFrame() {
-  controller_.MainWindowFramed(FrameOf(*this));
-  appliedPosition_ = QPoint(Px(looks_.window.left), Px(looks_.window.top));
+  controller_.MainWindowFramed(FrameOf(*this, scale_));
+  appliedPosition_ = QPoint(scale_.Pixels(looks_.window.left), scale_.Pixels(looks_.window.top));
 }
 
 }  // namespace vantreo

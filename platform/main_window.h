@@ -14,6 +14,7 @@
 #include "platform/cancel_dialog.h"
 #include "platform/qt_translations.h"
 #include "ui/main_window/main_window_controller.h"
+#include "ui/twips.h"
 
 namespace vantreo {
 
@@ -54,6 +55,8 @@ class MainWindow : public QWidget {
   void CloseCancelDialog();
   CancelDialog* cancelDialog() const { return cancelDialog_; }
   const QtTranslations& translations() const { return translations_; }
+  // Twips to pixels at the font DPI the window started with.
+  const TwipScale& scale() const { return scale_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -81,6 +84,7 @@ class MainWindow : public QWidget {
 
   MainWindowController& controller_;
   const MainWindowModel& looks_;
+  const TwipScale scale_;
   QtTranslations translations_;
   std::map<std::string, QWidget*> widgets_;
   std::map<std::string, QTimer*> timers_;

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "core/i18n/language_detection.h"
+#include "platform/geometry.h"
 #include "platform/library_call.h"
 
 namespace vantreo {
@@ -47,5 +48,7 @@ int QtSystem::ScreenHeightPixels() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->availableGeometry().height() : 0;
 }
+
+double QtSystem::FontDpi() { return vantreo::FontDpi(); }
 
 }  // namespace vantreo

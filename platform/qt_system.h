@@ -14,6 +14,7 @@ class QtSystem : public System {
   std::optional<Registration> CallRegisterServer(const std::string& libraryPath) override;
   int ScreenWidthPixels() override;
   int ScreenHeightPixels() override;
+  double FontDpi() override;
 };
 
 }  // namespace vantreo

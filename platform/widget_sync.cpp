@@ -24,14 +24,6 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 // in hundredths.
 int BarUnits(float value) { return static_cast<int>(std::lround(static_cast<double>(value) * 100.0)); }
 
-QFont ToQFont(const Font& font, const QFont& base) {
-  QFont f(base);
-  f.setFamilies({Q(font.family), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
-  f.setPointSizeF(font.points);
-  f.setBold(font.bold);
-  return f;
-}
-
 void SyncListBox(const ListBox& model, QListWidget* list) {
   QSignalBlocker block(list);
   bool same = list->count() == model.Count();
@@ -119,13 +111,21 @@ void SyncAccessibleName(QWidget* widget, const QString& name) {
   if (auto* combo = qobject_cast<QComboBox*>(widget)) NameWidget(combo->view(), name);
 }
 
+QFont ToQFont(const Font& font, const QFont& base) {
+  QFont f(base);
+  f.setFamilies({Q(font.family), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+  f.setPointSizeF(font.points);
+  f.setBold(font.bold);
+  return f;
+}
+
 QColor ToQColor(const Colour& colour, const QWidget* widget) {
   if (colour.buttonText) return QApplication::palette(widget).color(QPalette::ButtonText);
   return QColor(colour.red, colour.green, colour.blue);
 }
 
-void SyncCommon(const Control& model, QWidget* widget, int offsetY) {
-  const QRect rect(Px(model.left), Px(model.top) - offsetY, Px(model.width), Px(model.height));
+void SyncCommon(const Control& model, QWidget* widget, const TwipScale& scale, int offsetY) {
+  const QRect rect = ToQRect(scale.Rect(model.left, model.top, model.width, model.height)).translated(0, -offsetY);
   if (model.kind != ControlKind::Window && widget->geometry() != rect) widget->setGeometry(rect);
   if (widget->isEnabled() != model.enabled) widget->setEnabled(model.enabled);
   if (widget->isHidden() == model.visible) widget->setVisible(model.visible);

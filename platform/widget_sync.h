@@ -11,17 +11,22 @@
 
 #include "ui/controls.h"
 #include "ui/main_window/main_window_model.h"
+#include "ui/twips.h"
 
 namespace vantreo {
 
-// Writes the properties every control has: geometry (offsetY is subtracted from
-// the top, for controls on a tab page), enabled, visible, font, colour, pointer.
-void SyncCommon(const Control& model, QWidget* widget, int offsetY);
+// Writes the properties every control has: geometry at the scale (offsetY is
+// subtracted from the top, for controls on a tab page), enabled, visible, font,
+// colour, pointer.
+void SyncCommon(const Control& model, QWidget* widget, const TwipScale& scale, int offsetY);
 
 // Writes the kind-specific state: captions, texts, values, entries.
 void SyncContent(const Control& model, QWidget* widget);
 
 QColor ToQColor(const Colour& colour, const QWidget* widget);
+// A model's font on top of a widget's own, with the fallbacks the desktop is
+// likely to have.
+QFont ToQFont(const Font& font, const QFont& base);
 
 // The names assistive tools read for the main window's controls that show no
 // caption of their own (or only a value): the caption of the control that

@@ -67,6 +67,9 @@ class System {
   // 0 when there is no screen.
   virtual int ScreenWidthPixels() = 0;
   virtual int ScreenHeightPixels() = 0;
+  // The logical DPI the desktop draws its fonts at (96 on a plain desktop),
+  // which sets how many twips a pixel is.
+  virtual double FontDpi() = 0;
 };
 
 }  // namespace vantreo

@@ -361,8 +361,13 @@ class Screen:
         if not SHOTS:
             return
         width, height = self.size(window)
-        rows = self.pixels(window, 0, 0, width, height)
-        write_png(os.path.join(SHOTS, name + ".png"), rows)
+        data = self._image(window, 0, 0, width, height)
+        # BGRX to RGB by slices: a large window in a fraction of a second.
+        rgb = bytearray(width * height * 3)
+        for channel in range(3):
+            rgb[channel::3] = data[2 - channel::4]
+        rows = [rgb[row * width * 3:(row + 1) * width * 3] for row in range(height)]
+        write_png(os.path.join(SHOTS, name + ".png"), rows, packed=True)
 
     def click(self, x, y):
         xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
@@ -380,9 +385,12 @@ class Screen:
         self.d.sync()
 
 
-def write_png(path, rows):
-    height, width = len(rows), len(rows[0])
-    raw = b"".join(b"\0" + bytes(channel for pixel in row for channel in pixel) for row in rows)
+def write_png(path, rows, packed=False):
+    """Writes rows of (r, g, b) pixels, or rows of packed RGB bytes."""
+    height = len(rows)
+    width = len(rows[0]) // 3 if packed else len(rows[0])
+    raw = b"".join(b"\0" + (bytes(row) if packed else bytes(channel for pixel in row for channel in pixel))
+                   for row in rows)
 
     def chunk(kind, payload):
         return (struct.pack(">I", len(payload)) + kind + payload +

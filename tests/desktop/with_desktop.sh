@@ -14,7 +14,8 @@
 # QT_QPA_PLATFORM=xcb and QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1.
 #
 # DESKTOP_CEILING bounds each wait in seconds, here and in the tests
-# (default 240); DESKTOP_SHOTS names a folder for the tests' screenshots;
+# (default 240); DESKTOP_SCREEN the screen's size and depth (default
+# 1280x800x24); DESKTOP_SHOTS names a folder for the tests' screenshots;
 # DESKTOP_KEEP=1 keeps the folder with the daemons' logs.
 set -u
 
@@ -91,7 +92,7 @@ died() { echo "with_desktop: $1 ended:" >&2; cat "$2" >&2; exit 125; }
 
 # 1. The X server. -displayfd makes it take a free display number (its lock
 # file is taken atomically) and write it once it accepts connections.
-setsid Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset \
+setsid Xvfb -displayfd 3 -screen 0 "${DESKTOP_SCREEN:-1280x800x24}" -nolisten tcp -noreset \
   3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 </dev/null &
 xvfb_pid=$!
 groups+=("$xvfb_pid")

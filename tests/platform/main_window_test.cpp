@@ -66,6 +66,7 @@ const Expected kLayout[] = {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { window.BuildControls(); }
+  int Px(double twips) const { return window.scale().Pixels(twips); }
 
   QtProgram qt;
   MainWindow& window = qt.window();
@@ -83,8 +84,9 @@ TEST_F(MainWindowTest, EveryControlHasItsNameKindContainerAndPlace) {
     QWidget* container = std::string(e.container) == "Form1" ? &window : window.Widget(e.container);
     ASSERT_NE(container, nullptr);
     EXPECT_TRUE(container->isAncestorOf(widget));
-    EXPECT_EQ(widget->mapTo(container, QPoint(0, 0)), QPoint(Px(e.l), Px(e.t)));
-    EXPECT_EQ(widget->size(), QSize(Px(e.w), Px(e.h)));
+    const QRect box = ToQRect(window.scale().Rect(e.l, e.t, e.w, e.h));
+    EXPECT_EQ(widget->mapTo(container, QPoint(0, 0)), box.topLeft());
+    EXPECT_EQ(widget->size(), box.size());
   }
 }
 

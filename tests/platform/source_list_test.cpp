@@ -100,6 +100,7 @@ class SourceListTest : public ::testing::Test {
   const Entries& QueueEntries() { return qp.controller().queue().Entries(); }
   QPoint RowCentre(int row) const { return list->visualItemRect(list->item(row)).center(); }
 
+  int Px(double twips) { return qp.window().scale().Pixels(twips); }
   void ExpectSmallWindow() {
     EXPECT_EQ(form().window.height, 4695);
     EXPECT_EQ(qp.window().height(), Px(4695 - 360));

@@ -93,6 +93,7 @@ class FakeSystem : public System {
   std::string registryPath;  // what the library names as its registry file
   std::vector<std::string> registerCalls;
   int screenWidth = 1920, screenHeight = 1080;
+  double fontDpi = 96;
 
   std::string ProgramFolder() override { return programFolder; }
   std::string SystemLanguageDisplayName() override { return languageDisplayName; }
@@ -111,6 +112,7 @@ class FakeSystem : public System {
   }
   int ScreenWidthPixels() override { return screenWidth; }
   int ScreenHeightPixels() override { return screenHeight; }
+  double FontDpi() override { return fontDpi; }
 };
 
 // A clock the test moves by hand.

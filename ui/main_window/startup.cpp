@@ -25,8 +25,9 @@ namespace {
 void RestorePosition(System& system, WindowControl& window, const StoredSettings& stored) {
   const double top = LeadingNumber(stored.top);
   const double left = LeadingNumber(stored.left);
-  const bool onScreen = TwipsFromPixels(system.ScreenHeightPixels()) - top > kRestoreMargin &&
-                        TwipsFromPixels(system.ScreenWidthPixels()) - left > kRestoreMargin;
+  const TwipScale scale(system.FontDpi());
+  const bool onScreen = scale.Twips(system.ScreenHeightPixels()) - top > kRestoreMargin &&
+                        scale.Twips(system.ScreenWidthPixels()) - left > kRestoreMargin;
   if (!onScreen || top < 0 || left < 0) return;
   window.top = top;
   window.left = left;

@@ -198,8 +198,9 @@ TEST(StartUpStore, PositionIsRestoredOnlyWellInsideTheScreen) {
     const char* left;
     int screenWidth, screenHeight;  // pixels
     bool moved;
+    double fontDpi = 96;
   };
-  // 1920 x 1080 pixels are 28800 x 16200 twips.
+  // 1920 x 1080 pixels are 28800 x 16200 twips at 96 DPI, 14400 x 8100 at 192.
   const Case cases[] = {
       {"inside", "1500", "3000", 1920, 1080, true},
       {"bottom margin just over 1000", "15195", "3000", 1920, 1080, true},
@@ -212,6 +213,10 @@ TEST(StartUpStore, PositionIsRestoredOnlyWellInsideTheScreen) {
       {"fractional", "1500.5", "3000.25", 1920, 1080, true},
       {"inside a large screen only", "15195", "3000", 1280, 1024, false},
       {"no screen", "10", "10", 0, 0, false},
+      {"inside at 144 DPI", "9795", "3000", 1920, 1080, true, 144},
+      {"bottom margin exactly 1000 at 144 DPI", "9800", "3000", 1920, 1080, false, 144},
+      {"inside at 96 DPI only", "8000", "3000", 1920, 1080, false, 192},
+      {"right margin just over 1000 at 192 DPI", "1500", "13395", 1920, 1080, true, 192},
   };
   ProgramFolder folder;
   for (const Case& c : cases) {
@@ -219,6 +224,7 @@ TEST(StartUpStore, PositionIsRestoredOnlyWellInsideTheScreen) {
     StartedSession s(folder, {{"Top", c.top}, {"Left", c.left}, {"Destination", "/d/"}});
     s.fake.system.screenWidth = c.screenWidth;
     s.fake.system.screenHeight = c.screenHeight;
+    s.fake.system.fontDpi = c.fontDpi;
     s.Start();
     const MainWindowModel& f = s.fake.controller.looks();
     EXPECT_EQ(f.txtDestination.caption, "/d/");
