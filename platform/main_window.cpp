@@ -60,8 +60,9 @@ void MainWindow::BuildControls() {
     widgets_[control->name] = widget;
   }
   Connect();
-  // The language selector's name on the desktop is its value; the label names it.
+  // A selector's name on the desktop is its value; its label names it.
   static_cast<QLabel*>(Widget(looks_.lblLanguage.name))->setBuddy(Widget(looks_.comboLanguage.name));
+  static_cast<QLabel*>(Widget(looks_.lblProfile.name))->setBuddy(Widget(looks_.comboProfile.name));
   Sync();
 }
 
@@ -182,6 +183,8 @@ void MainWindow::Connect() {
   // Activated, not a changed index: picking the language already shown saves too.
   connect(static_cast<QComboBox*>(Widget(f.comboLanguage.name)), &QComboBox::activated, this,
           [this](int index) { Run(&MainWindowController::PickLanguage, index); });
+  connect(static_cast<QComboBox*>(Widget(f.comboProfile.name)), &QComboBox::activated, this,
+          [this](int index) { Run(&MainWindowController::PickProfile, index); });
   auto* destination = static_cast<QLineEdit*>(Widget(f.txtDestination.name));
   connect(destination, &QLineEdit::textChanged, this,
           [this](const QString& text) { controller_.EditDestination(text.toStdString()); });

@@ -98,6 +98,7 @@ std::vector<std::pair<const Control*, QString>> AccessibleNames(const MainWindow
       {&f.lblTimeE, ValueName(Q(f.lblTimeElapsed.caption).trimmed(), f.lblTimeE.caption)},
       {&f.lblTimeR, ValueName(Q(f.lblTimeRemaining.caption).trimmed(), f.lblTimeR.caption)},
       {&f.comboLanguage, LabelText(f.lblLanguage.caption)},
+      {&f.comboProfile, LabelText(f.lblProfile.caption)},
       {&f.txtAbout, tab(MainWindowModel::kAboutTab)},
       {&f.lblContact, LastLine(f.txtAbout.caption)},
       {&f.frameCheckVersion, Q(f.lblCheckVersion.caption).trimmed()},

@@ -101,4 +101,9 @@ const OutputProfile* FindOutputProfile(std::string_view idOrName) {
   return nullptr;
 }
 
+const OutputProfile& OutputProfileOrDefault(std::string_view idOrName) {
+  const OutputProfile* profile = FindOutputProfile(idOrName);
+  return profile ? *profile : DefaultOutputProfile();
+}
+
 }  // namespace vantreo

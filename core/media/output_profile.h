@@ -47,4 +47,8 @@ const OutputProfile& DefaultOutputProfile();
 // The profile with this id or name (letter case aside); nothing when none has it.
 const OutputProfile* FindOutputProfile(std::string_view idOrName);
 
+// The profile a stored choice names, by id or name; the default when it names
+// none (nothing stored, or a profile this version does not have).
+const OutputProfile& OutputProfileOrDefault(std::string_view idOrName);
+
 }  // namespace vantreo

@@ -49,6 +49,7 @@ StoredSettings ReadStoredSettings(SettingsStore& store) {
   settings.showHowTo = OptionValue(ReadSetting(store, kKeyShowHowTo));
   settings.parallel = OptionValue(ReadSetting(store, kKeyParallel), 0);
   settings.language = ReadSetting(store, kKeyLanguage);
+  settings.profile = ReadSetting(store, kKeyProfile);
   settings.siteBaseUrl = ReadSetting(store, kKeySiteBaseUrl);
   return settings;
 }
@@ -64,6 +65,7 @@ void SaveOptions(SettingsStore& store, const Options& options) {
   WriteSetting(store, kKeyShowHowTo, std::to_string(options.showHowTo));
   WriteSetting(store, kKeyParallel, std::to_string(options.parallel));
   WriteSetting(store, kKeyLanguage, options.language);
+  WriteSetting(store, kKeyProfile, options.profile);
 }
 
 std::string SiteBaseAddress(const std::string& stored, const std::string& builtIn) {

@@ -1,6 +1,6 @@
 #pragma once
-// The values that outlive a run: window position, destination, the options and
-// the language. Key names are compared without regard to letter case.
+// The values that outlive a run: window position, destination, the options,
+// the language and the output profile. Key names are compared without regard to letter case.
 
 #include <string>
 #include <string_view>
@@ -19,6 +19,7 @@ inline constexpr const char* kKeyOverwrite = "optOverwrite";
 inline constexpr const char* kKeyShowHowTo = "optShowVuzuDevod";
 inline constexpr const char* kKeyParallel = "optParallel";
 inline constexpr const char* kKeyLanguage = "Language";
+inline constexpr const char* kKeyProfile = "Profile";
 inline constexpr const char* kKeySiteBaseUrl = "SiteBaseUrl";
 
 // The value of a key whose name equals key without regard to letter case;
@@ -42,6 +43,7 @@ struct StoredSettings {
   int showHowTo = 1;
   int parallel = 0;  // several files at once: off unless chosen
   std::string language;
+  std::string profile;  // the output profile's name, as stored
   std::string siteBaseUrl;
 
   // A stored position is the sign that an earlier run saved its state; only
@@ -49,8 +51,8 @@ struct StoredSettings {
   bool HasWindowState() const { return !top.empty() && !left.empty(); }
 };
 
-// Reads "Top", "Left", "Destination", the options, "Language" and the site
-// address override, in this order. Writes nothing.
+// Reads "Top", "Left", "Destination", the options, "Language", "Profile" and
+// the site address override, in this order. Writes nothing.
 StoredSettings ReadStoredSettings(SettingsStore& store);
 
 // "Top", "left" (as decimal text of single-precision numbers) and "Destination".
@@ -61,9 +63,10 @@ struct Options {
   int showHowTo = 1;
   int parallel = 0;
   std::string language;
+  std::string profile;  // the output profile's name
 };
 
-// The options ("0" or "1") and the language, in this order.
+// The options ("0" or "1"), the language and the profile, in this order.
 void SaveOptions(SettingsStore& store, const Options& options);
 
 // The site's base address: the stored override when there is one, else the

@@ -58,6 +58,9 @@ const Expected kLayout[] = {
     {"comboLanguage", "QComboBox", "tabMain", 1560, 720, 1815, 360},
     {"chkOverwrite", "QCheckBox", "tabMain", 360, 1380, 6975, 315},
     {"chkShowVuzuDevod", "QCheckBox", "tabMain", 360, 1740, 7695, 375},
+    {"chkParallel", "QCheckBox", "tabMain", 360, 2100, 7695, 375},
+    {"lblProfile", "QLabel", "tabMain", 360, 2820, 2295, 255},
+    {"comboProfile", "QComboBox", "tabMain", 2760, 2700, 3375, 360},
     {"txtAbout", "QTextEdit", "tabMain", 120, 600, 10695, 3375},
     {"lblContact", "QLabel", "tabMain", 3240, 2400, 4455, 255},
     {"cmdDonate", "QPushButton", "tabMain", 4200, 3480, 2415, 495},
@@ -93,10 +96,48 @@ TEST_F(MainWindowTest, EveryControlHasItsNameKindContainerAndPlace) {
 TEST_F(MainWindowTest, ControlsLieOnTheirTabPages) {
   auto* tabs = static_cast<TabHost*>(window.Widget("tabMain"));
   const std::pair<const char*, int> pages[] = {{"lstSource", 0}, {"cmdConvert", 0}, {"lblStatus", 0},
-                                               {"comboLanguage", 1}, {"chkOverwrite", 1},
+                                               {"comboLanguage", 1}, {"chkOverwrite", 1}, {"comboProfile", 1},
                                                {"txtAbout", 2}, {"cmdDonate", 2}};
   for (auto [name, page] : pages) EXPECT_TRUE(tabs->Page(page)->isAncestorOf(window.Widget(name))) << name;
   EXPECT_EQ(looks.comboLanguage.items.size(), 9u);
+}
+
+// The profile selector and its label lie inside the Options page, clear of
+// its other controls, and Tab reaches the selector after the options above it.
+TEST_F(MainWindowTest, TheProfileSelectorKeepsAPlaceOfItsOwnOnTheOptionsPage) {
+  window.Run(&MainWindowController::ShowPage, MainWindowModel::kOptionsTab);
+  window.show();
+  QWidget* page = static_cast<TabHost*>(window.Widget("tabMain"))->Page(MainWindowModel::kOptionsTab);
+  const char* const others[] = {"lblLanguage", "comboLanguage", "chkOverwrite", "chkShowVuzuDevod", "chkParallel"};
+  for (const char* name : {"lblProfile", "comboProfile"}) {
+    const QRect place = window.Widget(name)->geometry();
+    EXPECT_TRUE(page->rect().contains(place)) << name;
+    for (const char* other : others)
+      EXPECT_FALSE(place.intersects(window.Widget(other)->geometry())) << name << " and " << other;
+  }
+  EXPECT_FALSE(window.Widget("lblProfile")->geometry().intersects(window.Widget("comboProfile")->geometry()));
+  QWidget* next = window.Widget("chkParallel")->nextInFocusChain();
+  while (next && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+  EXPECT_EQ(next, window.Widget("comboProfile"));
+}
+
+// The profiles by name in the core's order; a keyboard choice reaches the
+// model, which the window shows again after the program's own change.
+TEST_F(MainWindowTest, TheProfileSelectorOffersTheProfilesAndTakesTheUsersChoice) {
+  auto* combo = static_cast<QComboBox*>(window.Widget("comboProfile"));
+  QStringList names;
+  for (int i = 0; i < combo->count(); ++i) names << combo->itemText(i);
+  EXPECT_EQ(names, QStringList({"iPhone (all models)", "iPhone and iPad HD", "iPhone HEVC 4K"}));
+  EXPECT_EQ(static_cast<QLabel*>(window.Widget("lblProfile"))->buddy(), combo);
+
+  window.Run(&MainWindowController::ShowPage, MainWindowModel::kOptionsTab);
+  window.Run(&MainWindowController::PickProfile, 0);
+  window.show();
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Down);
+  EXPECT_EQ(looks.comboProfile.Text(), "iPhone and iPad HD");
+  window.Run(&MainWindowController::PickProfile, 2);
+  EXPECT_EQ(combo->currentText(), "iPhone HEVC 4K");
 }
 
 TEST_F(MainWindowTest, ConvertCoversCancel) {

@@ -141,7 +141,8 @@ inline std::vector<std::string> WindowLines(const MainWindowModel& f) {
   lines.push_back("chkSubtitles=" + std::to_string(f.chkSubtitles.value) +
                   " chkOverwrite=" + std::to_string(f.chkOverwrite.value) +
                   " chkShowVuzuDevod=" + std::to_string(f.chkShowVuzuDevod.value));
-  lines.push_back("comboLanguage=" + std::to_string(f.comboLanguage.listIndex));
+  lines.push_back("comboLanguage=" + std::to_string(f.comboLanguage.listIndex) +
+                  " comboProfile=" + std::to_string(f.comboProfile.listIndex));
   lines.push_back("Timer interval=" + std::to_string(f.Timer.interval) +
                   " timerCheckVersion interval=" + std::to_string(f.timerCheckVersion.interval));
   return lines;

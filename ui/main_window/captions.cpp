@@ -55,9 +55,11 @@ void ApplyCaptions(MainWindowModel& f, const TextLookup& texts) {
   f.chkOverwrite.enabled = true;
   f.chkShowVuzuDevod.enabled = true;
   f.chkParallel.enabled = true;
+  f.comboProfile.enabled = true;
   f.chkOverwrite.caption = text("chkOverwrite");
   f.chkShowVuzuDevod.caption = text("chkShowVuzuDevod");
   f.chkParallel.caption = text("chkParallel");
+  f.lblProfile.caption = text("lblProfile");
   f.lblCheckVersion.foreColour = Colour::ButtonText();
   f.cmdGetNewVersion.caption = text("cmdGetNewVersion");
   f.cmdGetNewVersion.visible = false;

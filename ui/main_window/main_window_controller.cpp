@@ -4,6 +4,7 @@
 
 #include "core/batch/batch_messages.h"
 #include "core/files/default_destination.h"
+#include "core/media/output_profile.h"
 #include "core/queue/destination.h"
 #include "core/settings/settings.h"
 #include "ui/main_window/captions.h"
@@ -97,6 +98,7 @@ void MainWindowController::Convert() {
   request.language = texts_.Language();
   request.encodersAtOnce = form_.chkParallel.value == 1 ? EncodersForThisMachine() : 1;
   request.logFolder = BatchLogFolder();
+  request.profile = OutputProfileOrDefault(form_.comboProfile.Text());
   batch_.Start(std::move(request));
 }
 
@@ -221,13 +223,19 @@ void MainWindowController::PickLanguage(int index) {
   SaveOptions();
 }
 
+void MainWindowController::PickProfile(int index) {
+  form_.comboProfile.listIndex = index;
+  SaveOptions();
+}
+
 void MainWindowController::SaveOptions() {
   // The start-up sets the options itself; only the user's changes, made once
   // the site address has been set at its end, are saved.
   if (siteBaseUrl_.empty()) return;
   const std::string selected = form_.comboLanguage.Text();
   vantreo::SaveOptions(ports_.settings, Options{form_.chkOverwrite.value, form_.chkShowVuzuDevod.value,
-                                                form_.chkParallel.value, selected});
+                                                form_.chkParallel.value, selected,
+                                                OutputProfileOrDefault(form_.comboProfile.Text()).name});
   const std::string previous = texts_.Language();
   texts_.SetLanguage(selected);
   if (selected != previous) ApplyCaptions(form_, texts_);

@@ -99,6 +99,8 @@ class MainWindowController {
   // Options and pages.
   void SetOption(WindowOption option, bool on);
   void PickLanguage(int index);
+  // The output profile of the selector's entry at index, for the next batches.
+  void PickProfile(int index);
   void OpenPage(SiteLink link);
   // The download button of the version panel: the page, then the window closes.
   void GetNewVersion();
@@ -128,7 +130,8 @@ class MainWindowController {
   void AnswerOverwriteQuestion();
   void AskCancel();
   void ShowCancelledRun();
-  // Writes every option and the language once the start-up has finished.
+  // Writes every option, the language and the profile once the start-up has
+  // finished.
   void SaveOptions();
   void RestoreStored();
   void LoadTexts(const std::string& programFolder);

@@ -1,6 +1,7 @@
 #include "ui/main_window/main_window_model.h"
 
 #include "core/i18n/languages.h"
+#include "core/media/output_profile.h"
 
 namespace vantreo {
 namespace {
@@ -82,6 +83,11 @@ MainWindowModel::MainWindowModel() {
   Place(chkOverwrite, "chkOverwrite", K::CheckBox, "tabMain", kOptionsPage, 360, 1380, 6975, 315);
   Place(chkShowVuzuDevod, "chkShowVuzuDevod", K::CheckBox, "tabMain", kOptionsPage, 360, 1740, 7695, 375);
   Place(chkParallel, "chkParallel", K::CheckBox, "tabMain", kOptionsPage, 360, 2100, 7695, 375);
+  // Below the options, its label as wide as the longest language's text needs;
+  // the names are the profiles' own, in every language.
+  Place(lblProfile, "lblProfile", K::Label, "tabMain", kOptionsPage, 360, 2820, 2295, 255);
+  Place(comboProfile, "comboProfile", K::ComboBox, "tabMain", kOptionsPage, 2760, 2700, 3375, 360);
+  for (const OutputProfile& profile : OutputProfiles()) comboProfile.items.push_back(profile.name);
 
   Place(txtAbout, "txtAbout", K::RichTextBox, "tabMain", kAboutPage, 120, 600, 10695, 3375);
   Place(lblContact, "lblContact", K::Label, "tabMain", kAboutPage, 3240, 2400, 4455, 255);
@@ -95,7 +101,7 @@ std::vector<Control*> MainWindowModel::Controls() {
           &lblSubtitlesTip, &chkSubtitles, &cmdCancel, &cmdConvert, &txtTime, &lblStatus,
           &pBar, &dlgSource, &dlgDestination, &lblPercent, &lblTimeElapsed, &lblTimeE,
           &lblTimeRemaining, &lblTimeR, &Timer, &lblLanguage, &comboLanguage, &chkOverwrite,
-          &chkShowVuzuDevod, &chkParallel, &txtAbout, &lblContact, &cmdDonate};
+          &chkShowVuzuDevod, &chkParallel, &lblProfile, &comboProfile, &txtAbout, &lblContact, &cmdDonate};
 }
 
 std::vector<const Control*> MainWindowModel::Controls() const {

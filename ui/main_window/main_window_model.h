@@ -48,6 +48,8 @@ struct MainWindowModel {
   CheckBox chkOverwrite;
   CheckBox chkShowVuzuDevod;
   CheckBox chkParallel;  // several files at once
+  Control lblProfile;
+  ComboBox comboProfile;  // the output profiles by name, in the core's order
 
   // About page
   Control txtAbout;

@@ -22,6 +22,7 @@ void ShowConverting(MainWindowModel& f, const TextLookup& texts) {
   f.chkOverwrite.enabled = false;
   f.chkShowVuzuDevod.enabled = false;
   f.chkParallel.enabled = false;
+  f.comboProfile.enabled = false;
 }
 
 void ShowFinished(MainWindowModel& f, const TextLookup& texts, std::string elapsedText) {

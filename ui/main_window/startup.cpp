@@ -1,10 +1,12 @@
 #include "ui/main_window/startup.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/files/default_destination.h"
 #include "core/i18n/language_detection.h"
 #include "core/i18n/language_file.h"
+#include "core/media/output_profile.h"
 #include "core/settings/settings.h"
 #include "core/text/numbers.h"
 #include "ui/main_window/component_registration.h"
@@ -44,6 +46,14 @@ void SelectLanguage(ComboBox& combo, const std::string& language) {
   combo.listIndex = index;
 }
 
+// The entry of the stored profile; of the default profile when the stored
+// name is missing or names no profile.
+void SelectProfile(ComboBox& combo, const std::string& stored) {
+  const std::string& name = OutputProfileOrDefault(stored).name;
+  const auto entry = std::find(combo.items.begin(), combo.items.end(), name);
+  combo.listIndex = static_cast<int>(entry - combo.items.begin());
+}
+
 }  // namespace
 
 void MainWindowController::LoadTexts(const std::string& programFolder) {
@@ -63,6 +73,7 @@ void MainWindowController::Load() {
   form_.chkOverwrite.value = stored.overwrite;
   form_.chkShowVuzuDevod.value = stored.showHowTo;
   form_.chkParallel.value = stored.parallel;
+  SelectProfile(form_.comboProfile, stored.profile);
   if (stored.HasWindowState()) {
     form_.txtDestination.caption = stored.destination;
     RestorePosition(ports_.system, form_.window, stored);

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/media/encoder_command.h"
@@ -74,6 +75,21 @@ TEST(FindOutputProfile, TakesTheIdOrTheNameInAnyLetterCase) {
   EXPECT_EQ(FindOutputProfile("iPhone (all models)"), &OutputProfiles()[0]);
   for (const char* unknown : {"", "iphone-", "hd", "iPhone HEVC 4K "})
     EXPECT_EQ(FindOutputProfile(unknown), nullptr) << unknown;
+}
+
+// A stored choice this version does not know, or none, gives the default.
+TEST(OutputProfileOrDefault, GivesTheNamedProfileElseTheDefault) {
+  const std::pair<const char*, const OutputProfile*> cases[] = {
+      {"iPhone and iPad HD", &OutputProfiles()[1]},
+      {"iphone hevc 4k", &OutputProfiles()[2]},
+      {"iphone-hd", &OutputProfiles()[1]},
+      {"iPhone (all models)", &OutputProfiles()[0]},
+      {"", &DefaultOutputProfile()},
+      {"iPhone HEVC 8K", &DefaultOutputProfile()},
+      {"\xff\xfe garbage", &DefaultOutputProfile()},
+  };
+  for (const auto& [stored, expected] : cases) EXPECT_EQ(&OutputProfileOrDefault(stored), expected) << stored;
+  EXPECT_EQ(DefaultOutputProfile().name, "iPhone (all models)");
 }
 
 ProfileFit Fit(int width, int height, bool caps = false, bool fits = false) {

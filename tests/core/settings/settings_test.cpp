@@ -55,7 +55,7 @@ TEST(ReadStoredSettings, ReadsEveryValueAndWritesNothing) {
   test::FakeSettings store;
   store.values = {{"Top", "1500"},         {"left", "3000"},           {"Destination", "/srv/films/"},
                   {"optOverwrite", "0"},   {"optShowVuzuDevod", "0"},  {"Language", "Italiano"},
-                  {"SiteBaseUrl", "http://127.0.0.1:8123"}};
+                  {"profile", "iPhone HEVC 4K"}, {"SiteBaseUrl", "http://127.0.0.1:8123"}};
   const Values before = store.values;
   const StoredSettings settings = ReadStoredSettings(store);
   EXPECT_EQ(settings.top, "1500");
@@ -64,6 +64,7 @@ TEST(ReadStoredSettings, ReadsEveryValueAndWritesNothing) {
   EXPECT_EQ(settings.overwrite, 0);
   EXPECT_EQ(settings.showHowTo, 0);
   EXPECT_EQ(settings.language, "Italiano");
+  EXPECT_EQ(settings.profile, "iPhone HEVC 4K");
   EXPECT_EQ(settings.siteBaseUrl, "http://127.0.0.1:8123");
   EXPECT_TRUE(settings.HasWindowState());
   EXPECT_TRUE(store.writes.empty());
@@ -79,6 +80,7 @@ TEST(ReadStoredSettings, EmptyStoreGivesTheDefaults) {
   EXPECT_EQ(settings.overwrite, 1);
   EXPECT_EQ(settings.showHowTo, 1);
   EXPECT_EQ(settings.language, "");
+  EXPECT_EQ(settings.profile, "");
   EXPECT_EQ(settings.siteBaseUrl, "");
   EXPECT_FALSE(settings.HasWindowState());
   EXPECT_TRUE(store.writes.empty());
@@ -163,16 +165,18 @@ TEST(SaveWindowState, PositionsAreWrittenAsSinglePrecisionText) {
 
 TEST(SaveOptions, WritesEveryOptionKeyInOrder) {
   test::FakeSettings store;
-  store.values = {{"OPTOVERWRITE", "0"}, {"language", "Dutch"}, {"Top", "1500"}};
-  SaveOptions(store, Options{1, 0, 1, "Français"});
+  store.values = {{"OPTOVERWRITE", "0"}, {"language", "Dutch"}, {"PROFILE", "iphone"}, {"Top", "1500"}};
+  SaveOptions(store, Options{1, 0, 1, "Français", "iPhone and iPad HD"});
   EXPECT_EQ(store.writes, (Writes{{"optOverwrite", "1"},
                                   {"optShowVuzuDevod", "0"},
                                   {"optParallel", "1"},
-                                  {"Language", "Français"}}));
+                                  {"Language", "Français"},
+                                  {"Profile", "iPhone and iPad HD"}}));
   EXPECT_EQ(store.values, (Values{{"optOverwrite", "1"},
                                   {"optShowVuzuDevod", "0"},
                                   {"optParallel", "1"},
                                   {"Language", "Français"},
+                                  {"Profile", "iPhone and iPad HD"},
                                   {"Top", "1500"}}));
 }
 
@@ -180,9 +184,11 @@ TEST(SaveOptions, WritesEveryOptionKeyInOrder) {
 // state never touches the options.
 TEST(SaveOptions, OptionsAndWindowStateKeepToTheirOwnKeys) {
   test::FakeSettings store;
-  SaveOptions(store, Options{0, 1, 0, "Español"});
+  SaveOptions(store, Options{0, 1, 0, "Español", "iPhone (all models)"});
   for (const auto& [key, value] : store.writes)
-    EXPECT_TRUE(key == "optOverwrite" || key == "optShowVuzuDevod" || key == "optParallel" || key == "Language") << key;
+    EXPECT_TRUE(key == "optOverwrite" || key == "optShowVuzuDevod" || key == "optParallel" || key == "Language" ||
+                key == "Profile")
+        << key;
   store.writes.clear();
   SaveWindowState(store, 1, 2, "/d/");
   for (const auto& [key, value] : store.writes) EXPECT_TRUE(key == "Top" || key == "left" || key == "Destination") << key;

@@ -28,7 +28,8 @@ void ExpectInputsEnabled(const MainWindowModel& f, bool enabled) {
   for (const Control* c : {static_cast<const Control*>(&f.lstSource), &f.txtDestination, &f.cmdSourceFile,
                            &f.cmdDestination, static_cast<const Control*>(&f.chkSubtitles),
                            static_cast<const Control*>(&f.comboLanguage), static_cast<const Control*>(&f.chkOverwrite),
-                           static_cast<const Control*>(&f.chkShowVuzuDevod), &f.cmdConvert})
+                           static_cast<const Control*>(&f.chkShowVuzuDevod),
+                           static_cast<const Control*>(&f.comboProfile), &f.cmdConvert})
     EXPECT_EQ(c->enabled, enabled) << c->name;
 }
 
@@ -63,15 +64,18 @@ TEST_F(BatchWindow, TheRequestFollowsTheWindow) {
   EXPECT_EQ(request.existingOutputs, ExistingOutputs::Replace);
   EXPECT_TRUE(request.subtitles);
   EXPECT_EQ(request.language, "Polski");
+  EXPECT_EQ(request.profile.id, "iphone");
 
   controller.RequestCancel();
   controller.ConfirmCancel();
   controller.SetSubtitles(0);
   controller.SetOption(WindowOption::Overwrite, 1);
+  controller.PickProfile(1);
   controller.Convert();
   request = controller.batch().Request();
   EXPECT_EQ(request.existingOutputs, ExistingOutputs::Ask);
   EXPECT_FALSE(request.subtitles);
+  EXPECT_EQ(request.profile.id, "iphone-hd");
 }
 
 TEST_F(BatchWindow, TheSubtitlesBoxAndTheLanguageReachTheEncodingCommand) {

@@ -67,6 +67,7 @@ std::vector<LookRow> LooksTable(const TextLookup& texts) {
       {"comboLanguage", [](MainWindowModel& f) -> Control& { return f.comboLanguage; }},
       {"chkOverwrite", [](MainWindowModel& f) -> Control& { return f.chkOverwrite; }},
       {"chkShowVuzuDevod", [](MainWindowModel& f) -> Control& { return f.chkShowVuzuDevod; }},
+      {"comboProfile", [](MainWindowModel& f) -> Control& { return f.comboProfile; }},
       {"cmdConvert", [](MainWindowModel& f) -> Control& { return f.cmdConvert; }},
   };
   for (const auto& [name, control] : disabledWhileConverting) {

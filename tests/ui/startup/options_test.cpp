@@ -51,7 +51,8 @@ TEST_F(SavingWindow, TogglingOneOptionWritesEveryOptionKey) {
   EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "1"},
                                      {"optShowVuzuDevod", "0"},
                                      {"optParallel", "0"},
-                                     {"Language", "Français"}}));
+                                     {"Language", "Français"},
+                                     {"Profile", "iPhone (all models)"}}));
   EXPECT_EQ(looks().tabMain.tab, MainWindowModel::kOptionsTab);
 
   settings.writes.clear();
@@ -59,14 +60,16 @@ TEST_F(SavingWindow, TogglingOneOptionWritesEveryOptionKey) {
   EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "0"},
                                      {"optShowVuzuDevod", "0"},
                                      {"optParallel", "0"},
-                                     {"Language", "Français"}}));
+                                     {"Language", "Français"},
+                                     {"Profile", "iPhone (all models)"}}));
 
   settings.writes.clear();
   controller.SetOption(WindowOption::Parallel, 1);
   EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "0"},
                                      {"optShowVuzuDevod", "0"},
                                      {"optParallel", "1"},
-                                     {"Language", "Français"}}));
+                                     {"Language", "Français"},
+                                     {"Profile", "iPhone (all models)"}}));
   EXPECT_EQ(looks().tabMain.tab, MainWindowModel::kOptionsTab);
 }
 
@@ -84,7 +87,8 @@ TEST_F(SavingWindow, PickingTheCurrentLanguageSavesWithoutReapplyingCaptions) {
   EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "1"},
                                      {"optShowVuzuDevod", "1"},
                                      {"optParallel", "0"},
-                                     {"Language", "Français"}}));
+                                     {"Language", "Français"},
+                                     {"Profile", "iPhone (all models)"}}));
   EXPECT_TRUE(looks().cmdGetNewVersion.visible);
   EXPECT_EQ(looks().tabMain.tab, MainWindowModel::kOptionsTab);
   EXPECT_EQ(controller.texts().Language(), "Français");
@@ -116,6 +120,7 @@ TEST_F(SavingWindow, OptionsNeverWritePositionAndUnloadNeverWritesOptions) {
       {"how-to", [this] { controller.SetOption(WindowOption::ShowHowTo, false); }},
       {"several at once", [this] { controller.SetOption(WindowOption::Parallel, true); }},
       {"language", [this] { controller.PickLanguage(0); }},
+      {"profile", [this] { controller.PickProfile(1); }},
   };
   for (const auto& [name, change] : changes) {
     SCOPED_TRACE(name);
@@ -123,7 +128,8 @@ TEST_F(SavingWindow, OptionsNeverWritePositionAndUnloadNeverWritesOptions) {
     change();
     ASSERT_FALSE(settings.writes.empty());
     for (const auto& [key, value] : settings.writes)
-      EXPECT_TRUE(key == "optOverwrite" || key == "optShowVuzuDevod" || key == "optParallel" || key == "Language")
+      EXPECT_TRUE(key == "optOverwrite" || key == "optShowVuzuDevod" || key == "optParallel" || key == "Language" ||
+                  key == "Profile")
           << key;
   }
   settings.writes.clear();
@@ -153,11 +159,58 @@ TEST_F(SavingWindow, WhatOneRunSavesTheNextRunRestores) {
   EXPECT_EQ(f.window.left, 4000);
 }
 
+TEST_F(SavingWindow, PickingAProfileWritesEveryOptionKeyAndTheProfileByName) {
+  controller.PickProfile(1);
+  EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "1"},
+                                     {"optShowVuzuDevod", "1"},
+                                     {"optParallel", "0"},
+                                     {"Language", "Français"},
+                                     {"Profile", "iPhone and iPad HD"}}));
+  EXPECT_EQ(looks().comboProfile.Text(), "iPhone and iPad HD");
+  EXPECT_EQ(looks().tabMain.tab, MainWindowModel::kOptionsTab);
+  // Another option saves the chosen profile again, not the default.
+  settings.writes.clear();
+  controller.SetOption(WindowOption::Parallel, true);
+  EXPECT_EQ(settings.values.at("Profile"), "iPhone and iPad HD");
+}
+
+// The chosen profile outlives the run; a stored name this version does not
+// know, or none, starts with the default.
+TEST(StoredProfile, TheChosenProfileIsRestoredAndAnUnknownOneGivesTheDefault) {
+  ProgramFolder folder;
+  StartedSession first(folder);
+  first.Start();
+  EXPECT_EQ(first.fake.controller.looks().comboProfile.Text(), "iPhone (all models)");
+  first.fake.controller.PickProfile(2);
+  first.fake.controller.Unload();
+
+  StartedSession next(folder, first.fake.settings.values);
+  next.Start();
+  EXPECT_EQ(next.fake.controller.looks().comboProfile.Text(), "iPhone HEVC 4K");
+  EXPECT_TRUE(next.fake.settings.writes.empty());
+
+  const std::pair<const char*, const char*> stored[] = {
+      {"iPhone and iPad HD", "iPhone and iPad HD"},
+      {"IPHONE AND IPAD HD", "iPhone and iPad HD"},
+      {"iphone-hevc-4k", "iPhone HEVC 4K"},
+      {"", "iPhone (all models)"},
+      {"iPhone 27 Ultra", "iPhone (all models)"},
+      {"\x01\xff", "iPhone (all models)"},
+  };
+  for (const auto& [value, shown] : stored) {
+    SCOPED_TRACE(value);
+    StartedSession s(folder, {{"Profile", value}});
+    s.Start();
+    EXPECT_EQ(s.fake.controller.looks().comboProfile.Text(), shown);
+  }
+}
+
 TEST(SavingBeforeStartUp, OptionHandlersDoNothingUntilTheStartUpHasFinished) {
   FakeWindow fake;
   fake.controller.PickLanguage(2);
   fake.controller.SetOption(WindowOption::Overwrite, false);
   fake.controller.SetOption(WindowOption::ShowHowTo, false);
+  fake.controller.PickProfile(2);
   EXPECT_TRUE(fake.settings.writes.empty());
   EXPECT_EQ(fake.controller.looks().tabMain.tab, MainWindowModel::kConvertTab);
   EXPECT_EQ(fake.controller.texts().Language(), "");
