@@ -225,6 +225,7 @@ class Start:
             self.measure("comboLanguage", item, box(combo))
         for key in ("chkOverwrite", "chkShowVuzuDevod", "chkParallel"):
             self.measure_named(frame, "check box", key)
+        self.measure_named(frame, "label", "lblProfile")
 
     def about_page(self, frame):
         self.page(frame, 2)
