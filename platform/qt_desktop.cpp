@@ -27,17 +27,18 @@ int ShowMessageBox(QWidget* parent, const std::string& text, QMessageBox::Standa
 }  // namespace
 
 MessageAnswer QtDesktop::MessageBox(const std::string& text, MessageButtons buttons) {
+  return MessageBoxWithDetails(text, {}, buttons);
+}
+
+MessageAnswer QtDesktop::MessageBoxWithDetails(const std::string& text, const std::string& details,
+                                               MessageButtons buttons) {
   window_->Sync();
   QWidget* parent = window_->isVisible() ? window_ : nullptr;
   const bool yesNo = buttons == MessageButtons::YesNo;
-  const int answer = ShowMessageBox(parent, text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+  const int answer =
+      ShowMessageBox(parent, text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, details);
   if (!yesNo) return MessageAnswer::Ok;
   return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
-}
-
-void QtDesktop::MessageBoxWithDetails(const std::string& text, const std::string& details) {
-  window_->Sync();
-  ShowMessageBox(window_->isVisible() ? window_ : nullptr, text, QMessageBox::Ok, details);
 }
 
 bool QtDesktop::OpenUrl(const std::string& url) { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }
@@ -61,10 +62,19 @@ void QtDesktop::PauseShowing(int milliseconds) {
   window_->HoldInput(false);
 }
 
-std::vector<std::string> QtDesktop::AskSourceFiles() {
+std::vector<std::string> QtDesktop::AskSourceFiles(const std::string& initialFolder,
+                                                   const std::vector<FileFilter>& filters) {
   window_->Sync();
+  QStringList nameFilters;
+  for (const FileFilter& filter : filters) {
+    QStringList patterns;
+    for (const std::string& pattern : filter.patterns) patterns << QString::fromStdString(pattern);
+    nameFilters << QString::fromStdString(filter.name) + QStringLiteral(" (") + patterns.join(u' ') + u')';
+  }
   std::vector<std::string> paths;
-  for (const QString& file : QFileDialog::getOpenFileNames(window_)) paths.push_back(file.toStdString());
+  for (const QString& file : QFileDialog::getOpenFileNames(window_, QString(), QString::fromStdString(initialFolder),
+                                                           nameFilters.join(QStringLiteral(";;"))))
+    paths.push_back(file.toStdString());
   return paths;
 }
 

@@ -14,13 +14,15 @@ class QtDesktop : public Desktop {
   void Attach(MainWindow& window) { window_ = &window; }
 
   MessageAnswer MessageBox(const std::string& text, MessageButtons buttons) override;
-  void MessageBoxWithDetails(const std::string& text, const std::string& details) override;
+  MessageAnswer MessageBoxWithDetails(const std::string& text, const std::string& details,
+                                      MessageButtons buttons) override;
   bool OpenUrl(const std::string& url) override;
   void CloseMainWindow() override;
   void ShowCancelDialog() override;
   void CloseCancelDialog() override;
   void PauseShowing(int milliseconds) override;
-  std::vector<std::string> AskSourceFiles() override;
+  std::vector<std::string> AskSourceFiles(const std::string& initialFolder,
+                                          const std::vector<FileFilter>& filters) override;
   std::optional<std::string> AskDestinationFolder(const std::string& initialFolder) override;
   bool WindowActive() override;
   void Notify(const std::string& summary, const std::string& body) override;

@@ -12,14 +12,23 @@ namespace vantreo {
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
 
+// A filter of the open dialog: its name and the file name patterns it shows
+// ("*.mp4"); "*" shows every file.
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> patterns;
+  bool operator==(const FileFilter&) const = default;
+};
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
   // A message box without icon, titled "Vantreo".
   virtual MessageAnswer MessageBox(const std::string& text, MessageButtons buttons) = 0;
-  // A message box with an OK button and details that scroll, so that it fits
-  // the screen however long they are.
-  virtual void MessageBoxWithDetails(const std::string& text, const std::string& details) = 0;
+  // A message box with details that scroll, so that it fits the screen
+  // however long they are.
+  virtual MessageAnswer MessageBoxWithDetails(const std::string& text, const std::string& details,
+                                              MessageButtons buttons) = 0;
   // Opens an address in the user's browser; false when that failed.
   virtual bool OpenUrl(const std::string& url) = 0;
   // Closes the main window through its normal closing path (the close guard first).
@@ -33,8 +42,10 @@ class Desktop {
   // thread from the user for the given time.
   virtual void PauseShowing(int milliseconds) = 0;
   // The files picked in the open dialog, each with its full path; none when
-  // the dialog was cancelled.
-  virtual std::vector<std::string> AskSourceFiles() = 0;
+  // the dialog was cancelled. It opens in initialFolder with the first filter
+  // chosen.
+  virtual std::vector<std::string> AskSourceFiles(const std::string& initialFolder,
+                                                  const std::vector<FileFilter>& filters) = 0;
   // The folder picked in the folder chooser, opening in initialFolder;
   // nothing when it was cancelled.
   virtual std::optional<std::string> AskDestinationFolder(const std::string& initialFolder) = 0;

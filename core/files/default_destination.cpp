@@ -65,11 +65,17 @@ std::optional<std::string> VideosFolderIn(std::string_view userDirs, const std::
   return folder;
 }
 
-std::string DefaultDestination(const std::string& home, const std::string& configHome) {
+std::string VideosFolder(const std::string& home, const std::string& configHome) {
   // A relative configuration folder is invalid and ignored, as the desktop does.
   const std::string config = configHome.empty() || configHome.front() != '/' ? home + "/.config" : configHome;
   const std::optional<std::string> videos = VideosFolderIn(ReadFileText(config + "/user-dirs.dirs"), home);
-  const std::string folder = videos ? *videos : home + "/Videos";
+  return videos ? *videos : home + "/Videos";
+}
+
+std::string VideosFolder() { return VideosFolder(Environment("HOME"), Environment("XDG_CONFIG_HOME")); }
+
+std::string DefaultDestination(const std::string& home, const std::string& configHome) {
+  const std::string folder = VideosFolder(home, configHome);
   return (folder == "/" ? "" : folder) + "/" + std::string(kDefaultDestinationFolder);
 }
 

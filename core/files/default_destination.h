@@ -19,8 +19,14 @@ inline constexpr std::string_view kDefaultDestinationFolder = "Clipvault/";
 std::optional<std::string> VideosFolderIn(std::string_view userDirs, const std::string& home);
 
 // home is $HOME, configHome $XDG_CONFIG_HOME (empty for home + "/.config"):
-// the videos folder of configHome/user-dirs.dirs, else home + "/Videos", with
-// kDefaultDestinationFolder.
+// the videos folder of configHome/user-dirs.dirs, else home + "/Videos",
+// without a final "/".
+std::string VideosFolder(const std::string& home, const std::string& configHome);
+
+// The videos folder of the user the program runs as, from its environment.
+std::string VideosFolder();
+
+// VideosFolder(home, configHome) with kDefaultDestinationFolder.
 std::string DefaultDestination(const std::string& home, const std::string& configHome);
 
 // The default destination of the user the program runs as, from its environment.

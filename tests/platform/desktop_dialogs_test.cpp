@@ -42,7 +42,7 @@ TEST_F(DesktopDialogsTest, PickedSourcesComeAsFullPathsInTheOrderPicked) {
     dialog.findChild<QLineEdit*>()->setText("\"c.avi\" \"a.avi\"");
     QMetaObject::invokeMethod(&dialog, "accept");
   });
-  EXPECT_EQ(desktop().AskSourceFiles(), (Paths{Path("c.avi"), Path("a.avi")}));
+  EXPECT_EQ(desktop().AskSourceFiles(folder.path().toStdString(), {}), (Paths{Path("c.avi"), Path("a.avi")}));
 }
 
 TEST_F(DesktopDialogsTest, SourcesFromTwoFoldersKeepTheirOwnPaths) {
@@ -52,7 +52,7 @@ TEST_F(DesktopDialogsTest, SourcesFromTwoFoldersKeepTheirOwnPaths) {
                                                 .arg(folder.filePath("other/d.avi"), folder.filePath("b clip.avi")));
     QMetaObject::invokeMethod(&dialog, "accept");
   });
-  EXPECT_EQ(desktop().AskSourceFiles(), (Paths{Path("other/d.avi"), Path("b clip.avi")}));
+  EXPECT_EQ(desktop().AskSourceFiles(folder.path().toStdString(), {}), (Paths{Path("other/d.avi"), Path("b clip.avi")}));
 }
 
 TEST_F(DesktopDialogsTest, OneSourceComesAsItsPathAndCancelAsNothing) {
@@ -61,10 +61,27 @@ TEST_F(DesktopDialogsTest, OneSourceComesAsItsPathAndCancelAsNothing) {
     dialog.findChild<QLineEdit*>()->setText("b clip.avi");
     QMetaObject::invokeMethod(&dialog, "accept");
   });
-  EXPECT_EQ(desktop().AskSourceFiles(), Paths{Path("b clip.avi")});
+  EXPECT_EQ(desktop().AskSourceFiles(folder.path().toStdString(), {}), Paths{Path("b clip.avi")});
 
   AnswerFileDialog([](QFileDialog& dialog) { dialog.reject(); });
-  EXPECT_EQ(desktop().AskSourceFiles(), Paths{});
+  EXPECT_EQ(desktop().AskSourceFiles(folder.path().toStdString(), {}), Paths{});
+}
+
+TEST_F(DesktopDialogsTest, TheOpenDialogOpensInTheFolderGivenWithTheFiltersGiven) {
+  QString opened;
+  QStringList filters;
+  QString selected;
+  AnswerFileDialog([&](QFileDialog& dialog) {
+    opened = dialog.directory().absolutePath();
+    filters = dialog.nameFilters();
+    selected = dialog.selectedNameFilter();
+    dialog.reject();
+  });
+  const std::vector<FileFilter> given = {{"Video files", {"*.avi", "*.AVI"}}, {"All files", {"*"}}};
+  EXPECT_EQ(desktop().AskSourceFiles(Path("other"), given), Paths{});
+  EXPECT_EQ(opened, folder.filePath("other"));
+  EXPECT_EQ(filters, (QStringList{"Video files (*.avi *.AVI)", "All files (*)"}));
+  EXPECT_EQ(selected, "Video files (*.avi *.AVI)");
 }
 
 TEST_F(DesktopDialogsTest, FolderChooserOpensInTheDestinationAndAnswersTheFolder) {

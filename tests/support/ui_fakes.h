@@ -30,6 +30,11 @@ class FakeDesktop : public Desktop {
   int cancelDialogCloses = 0;
   std::vector<int> pauses;
   std::deque<std::vector<std::string>> sourceAnswers;
+  struct SourceDialog {
+    std::string initialFolder;
+    std::vector<FileFilter> filters;
+  };
+  std::vector<SourceDialog> sourceDialogs;  // how each open dialog was opened
   std::deque<std::optional<std::string>> folderAnswers;
   std::vector<std::string> folderInitialFolders;
   bool windowActive = true;
@@ -42,11 +47,16 @@ class FakeDesktop : public Desktop {
   // Called at each pause, to look at the models as they are shown then.
   std::function<void()> onPause;
 
-  void MessageBoxWithDetails(const std::string& text, const std::string& details) override {
-    messages.push_back({text, MessageButtons::Ok, details});
+  MessageAnswer MessageBoxWithDetails(const std::string& text, const std::string& details,
+                                      MessageButtons buttons) override {
+    messages.push_back({text, buttons, details});
+    return Answer(buttons);
   }
   MessageAnswer MessageBox(const std::string& text, MessageButtons buttons) override {
     messages.push_back({text, buttons, {}});
+    return Answer(buttons);
+  }
+  MessageAnswer Answer(MessageButtons buttons) {
     if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
     if (answers.empty()) return MessageAnswer::No;
     const MessageAnswer answer = answers.front();
@@ -67,7 +77,9 @@ class FakeDesktop : public Desktop {
     pauses.push_back(milliseconds);
     if (onPause) onPause();
   }
-  std::vector<std::string> AskSourceFiles() override {
+  std::vector<std::string> AskSourceFiles(const std::string& initialFolder,
+                                          const std::vector<FileFilter>& filters) override {
+    sourceDialogs.push_back({initialFolder, filters});
     if (sourceAnswers.empty()) return {};
     std::vector<std::string> answer = sourceAnswers.front();
     sourceAnswers.pop_front();

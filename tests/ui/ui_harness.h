@@ -85,9 +85,10 @@ class LoggingDesktop : public FakeDesktop {
     Log("message", text);
     return FakeDesktop::MessageBox(text, buttons);
   }
-  void MessageBoxWithDetails(const std::string& text, const std::string& details) override {
+  MessageAnswer MessageBoxWithDetails(const std::string& text, const std::string& details,
+                                      MessageButtons buttons) override {
     Log("message", text);
-    FakeDesktop::MessageBoxWithDetails(text, details);
+    return FakeDesktop::MessageBoxWithDetails(text, details, buttons);
   }
   bool OpenUrl(const std::string& url) override {
     Log("open", url);

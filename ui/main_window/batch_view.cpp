@@ -26,17 +26,41 @@ BatchView::BatchView(MainWindowModel& form, RunState& run, const TextLookup& tex
 
 std::int32_t BatchView::Elapsed() const { return ElapsedSeconds(run_.started, clock_.Now()); }
 
+std::int32_t BatchView::BatchElapsed() const { return ElapsedSeconds(run_.batchStarted, clock_.Now()); }
+
 void BatchView::Message(const std::string& text) { desktop_.MessageBox(text, MessageButtons::Ok); }
 
 void BatchView::AskExistingOutput(const std::string& output) {
-  question_ = output;
+  question_ = Question::ExistingOutput;
+  output_ = output;
   askLater_();
+}
+
+void BatchView::AskUnreadableSources(const std::vector<std::string>& sources) {
+  question_ = Question::UnreadableSources;
+  unreadable_ = sources;
+  askLater_();
+}
+
+void BatchView::AnswerQuestion(Batch& batch) {
+  if (question_ == Question::ExistingOutput)
+    batch.AnswerExistingOutput(AskOverwrite());
+  else
+    batch.AnswerUnreadableSources(AskConvertOthers());
 }
 
 OutputAnswer BatchView::AskOverwrite() {
   const MessageAnswer answer =
-      desktop_.MessageBox(FileMessage(question_, texts_.GetText(kKeyOverwriteQuestion)), MessageButtons::YesNo);
+      desktop_.MessageBox(FileMessage(output_, texts_.GetText(kKeyOverwriteQuestion)), MessageButtons::YesNo);
   return answer == MessageAnswer::Yes ? OutputAnswer::Replace : OutputAnswer::StopBatch;
+}
+
+// The sources are listed as the failed files are at the end: a long list is
+// shortened in the question and given whole in its details.
+bool BatchView::AskConvertOthers() {
+  const std::string question = WithLineFeeds(FilledText(texts_, kKeyUnreadableQuestion, {ShortenedList(unreadable_)}));
+  const std::string details = ListGoesIntoDetails(unreadable_.size()) ? WholeList(unreadable_) : std::string();
+  return desktop_.MessageBoxWithDetails(question, details, MessageButtons::YesNo) == MessageAnswer::Yes;
 }
 
 void BatchView::BatchStarted() {
@@ -46,6 +70,7 @@ void BatchView::BatchStarted() {
   run_.batchProgress.reset();
   run_.currentJob.reset();
   run_.started = clock_.Now();
+  run_.batchStarted = run_.started;
   ShowConverting(form_, texts_);
   ShowElapsed(form_, 0);
   changed_();
@@ -105,11 +130,15 @@ void BatchView::EncodingEnded(const std::vector<Job>& jobs, std::size_t index) {
 void BatchView::BatchStopped(StopReason reason, const std::string& path) {
   const std::string message = StopMessage(texts_, reason, path);
   if (!message.empty()) Message(message);
-  // A refused request leaves the window as it was; a batch that had started
-  // ends with the cancelled look.
-  if (reason != StopReason::NoSources && reason != StopReason::BadDestination) {
+  // A refused request leaves the window as it was; a batch the user stopped
+  // by keeping an output ends with the cancelled look; one that stopped at a
+  // file it cannot convert says so.
+  if (reason == StopReason::OverwriteDeclined) {
     run_.phase = RunPhase::Cancelled;
     ShowCancelled(form_, texts_);
+  } else if (reason != StopReason::NoSources && reason != StopReason::BadDestination) {
+    run_.phase = RunPhase::Stopped;
+    ShowStopped(form_, texts_);
   }
   changed_();
 }
@@ -120,7 +149,7 @@ void BatchView::JobRefused(const std::vector<Job>&, std::size_t) {}
 void BatchView::BatchFinished(const std::vector<Job>& jobs) {
   run_.phase = RunPhase::Finished;
   run_.currentJob.reset();
-  ShowFinished(form_, texts_, FormatDuration(Elapsed()));
+  ShowFinished(form_, texts_, FormatDuration(BatchElapsed()));
   changed_();
   const std::vector<std::string> failed = FailedSources(jobs);
   // Someone working in another window learns that the batch is done.
@@ -131,16 +160,18 @@ void BatchView::BatchFinished(const std::vector<Job>& jobs) {
                     CountText(texts_, kKeyConvertedCount, converted) + "\n" + CountText(texts_, kKeyFailedCount, failed.size()));
   }
   if (form_.chkShowVuzuDevod.value == 1) OpenSitePage(desktop_, siteBaseUrl_, texts_.Language(), kHowToPage);
-  if (failed.empty()) return;
+  if (!failed.empty()) ShowFailures(jobs, failed.size());
+}
+
+void BatchView::ShowFailures(const std::vector<Job>& jobs, std::size_t count) {
   // The log holds what the encoder said of each of them.
   const std::string log = logPath_();
   const std::string logLine = log.empty() ? std::string() : "\n\n" + FilledText(texts_, kKeyBatchLog, {log});
-  // A long list goes into the details, which scroll: the box fits the screen.
-  if (failed.size() <= kFailuresListedInTheMessage)
+  if (!ListGoesIntoDetails(count))
     Message(FailedJobsMessage(texts_, jobs) + logLine);
   else
-    desktop_.MessageBoxWithDetails(CountText(texts_, kKeyFailedCount, failed.size()) + logLine,
-                                   FailedJobsMessage(texts_, jobs));
+    desktop_.MessageBoxWithDetails(CountText(texts_, kKeyFailedCount, count) + logLine, FailedJobsMessage(texts_, jobs),
+                                   MessageButtons::Ok);
 }
 
 // The batch has ended: the window goes back to its idle look.

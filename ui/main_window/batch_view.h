@@ -9,31 +9,29 @@
 #include "core/batch/batch.h"
 #include "core/i18n/text_lookup.h"
 #include "core/progress/run_time.h"
+#include "ui/main_window/file_list_message.h"
 #include "ui/main_window/main_window_model.h"
 #include "ui/main_window/run_state.h"
 #include "ui/ports.h"
 
 namespace vantreo {
 
-// Failed files listed in the message itself; beyond that the message names
-// their count and lists them in its details.
-inline constexpr std::size_t kFailuresListedInTheMessage = 10;
-
 class BatchView : public BatchListener {
  public:
   // siteBaseUrl is read when the how-to page opens; changed is called after
   // every event that changed the looks; askLater is called when the batch
-  // asks the overwrite question, which the window shows with AskOverwrite
-  // once the batch's step has returned; logPath gives the path of the batch's
-  // log (empty without one), which the failure message names.
+  // asks a question, which the window shows with AnswerQuestion once the
+  // batch's step has returned; logPath gives the path of the batch's log
+  // (empty without one), which the failure message names.
   BatchView(MainWindowModel& form, RunState& run, const TextLookup& texts, Desktop& desktop, RunClock& clock,
             const std::string& siteBaseUrl, std::function<void()> changed, std::function<void()> askLater,
             std::function<std::string()> logPath);
 
-  // Shows the question the batch asked last and gives the user's answer.
-  OutputAnswer AskOverwrite();
+  // Shows the question the batch asked last and gives the batch the user's answer.
+  void AnswerQuestion(Batch& batch);
 
   void AskExistingOutput(const std::string& output) override;
+  void AskUnreadableSources(const std::vector<std::string>& sources) override;
   void BatchStarted() override;
   void EncodingStarted(const std::vector<Job>& jobs, std::size_t index) override;
   void EncodingProgress(const std::vector<Job>& jobs, std::size_t index, const std::vector<double>& times) override;
@@ -45,11 +43,16 @@ class BatchView : public BatchListener {
 
   // Seconds since the elapsed time began.
   std::int32_t Elapsed() const;
+  // Seconds since the batch began.
+  std::int32_t BatchElapsed() const;
 
  private:
   void Message(const std::string& text);
   void ShowCounter(std::size_t number, std::size_t count);
   void StartWholeBatch(const std::vector<Job>& jobs);
+  OutputAnswer AskOverwrite();
+  bool AskConvertOthers();
+  void ShowFailures(const std::vector<Job>& jobs, std::size_t count);
 
   MainWindowModel& form_;
   RunState& run_;
@@ -60,7 +63,10 @@ class BatchView : public BatchListener {
   std::function<void()> changed_;
   std::function<void()> askLater_;
   std::function<std::string()> logPath_;
-  std::string question_;  // the output the batch asked about
+  enum class Question { ExistingOutput, UnreadableSources };
+  Question question_ = Question::ExistingOutput;  // the question the batch asked last
+  std::string output_;                            // the output it asked about
+  std::vector<std::string> unreadable_;           // the sources it asked about
 };
 
 }  // namespace vantreo

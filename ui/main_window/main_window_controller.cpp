@@ -8,6 +8,7 @@
 #include "core/queue/destination.h"
 #include "core/settings/settings.h"
 #include "ui/main_window/captions.h"
+#include "ui/main_window/destination_question.h"
 #include "ui/main_window/progress_display.h"
 #include "ui/main_window/run_looks.h"
 #include "ui/main_window/web_links.h"
@@ -24,9 +25,10 @@ MainWindowController::MainWindowController(const MainWindowPorts& ports)
           [this] { questionAlarm_->Set(std::chrono::milliseconds(0)); }, [this] { return batch_.LogPath(); }),
       batch_(ports_.runners, ports_.alarms, batchView_),
       questionAlarm_(ports_.alarms.CreateAlarm([this] {
-        AnswerOverwriteQuestion();
+        AnswerBatchQuestion();
         Changed();
       })),
+      sourceDialog_(ports_.desktop, ports_.settings),
       versionPanel_(form_, texts_, ports_.desktop, [this] { Changed(); }),
       versionCheck_(ports_.socket, versionPanel_) {}
 
@@ -40,7 +42,7 @@ void MainWindowController::AddSources(const std::vector<std::string>& paths) {
   QueueChanged();
 }
 
-void MainWindowController::AddSourcesByDialog() { AddSources(ports_.desktop.AskSourceFiles()); }
+void MainWindowController::AddSourcesByDialog() { AddSources(sourceDialog_.Ask(texts_)); }
 
 void MainWindowController::SelectSources(const std::vector<bool>& selected) {
   ListBox& list = form_.lstSource;
@@ -91,9 +93,11 @@ void MainWindowController::Convert() {
   BatchRequest request;
   request.sources = queue_.Entries();
   request.destination = form_.txtDestination.caption;
-  // The default folder is created when the first batch needs it.
-  request.createDestination = request.destination == DefaultDestination();
+  // An empty queue is refused by the batch before anything is asked about
+  // the destination.
+  if (!request.sources.empty() && !ReadyDestination(ports_.desktop, texts_, request.destination)) return;
   request.existingOutputs = form_.chkOverwrite.value == 1 ? ExistingOutputs::Ask : ExistingOutputs::Replace;
+  request.sourceProblems = SourceProblems::AskAboutUnreadable;
   request.subtitles = form_.chkSubtitles.value == 1;
   request.language = texts_.Language();
   request.encodersAtOnce = form_.chkParallel.value == 1 ? EncodersForThisMachine() : 1;
@@ -102,9 +106,9 @@ void MainWindowController::Convert() {
   batch_.Start(std::move(request));
 }
 
-void MainWindowController::AnswerOverwriteQuestion() {
+void MainWindowController::AnswerBatchQuestion() {
   if (batch_.Phase() != BatchPhase::AwaitingAnswer) return;
-  batch_.AnswerExistingOutput(batchView_.AskOverwrite());
+  batchView_.AnswerQuestion(batch_);
 }
 
 void MainWindowController::RequestCancel() {

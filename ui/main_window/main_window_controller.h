@@ -22,6 +22,7 @@
 #include "ui/main_window/main_window_model.h"
 #include "ui/main_window/run_state.h"
 #include "ui/ports.h"
+#include "ui/queue/source_dialog.h"
 #include "ui/version_check/version_panel.h"
 
 namespace vantreo {
@@ -125,9 +126,9 @@ class MainWindowController {
  private:
   void Changed() { changed_(); }
   void QueueChanged();
-  // Shows the overwrite question the batch asked and passes the answer on;
-  // nothing when the batch no longer waits for one (it was cancelled since).
-  void AnswerOverwriteQuestion();
+  // Shows the question the batch asked and passes the answer on; nothing
+  // when the batch no longer waits for one (it was cancelled since).
+  void AnswerBatchQuestion();
   void AskCancel();
   void ShowCancelledRun();
   // Writes every option, the language and the profile once the start-up has
@@ -153,6 +154,7 @@ class MainWindowController {
   Batch batch_;
   // Rings on the event loop's next turn after the batch asked a question.
   std::unique_ptr<Alarm> questionAlarm_;
+  SourceDialog sourceDialog_;
   VersionPanel versionPanel_;
   VersionCheck versionCheck_;
 };

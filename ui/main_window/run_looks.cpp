@@ -42,4 +42,10 @@ void ShowCancelled(MainWindowModel& f, const TextLookup& texts) {
   f.lblStatus.foreColour = kRed;
 }
 
+void ShowStopped(MainWindowModel& f, const TextLookup& texts) {
+  ApplyCaptions(f, texts);
+  f.lblStatus.caption = texts.GetText(kKeyStoppedByFile);
+  f.lblStatus.foreColour = kRed;
+}
+
 }  // namespace vantreo

@@ -1,5 +1,5 @@
 #pragma once
-// The main window's run-state looks: converting, finished and cancelled. The
+// The main window's run-state looks: converting, finished, cancelled and stopped. The
 // idle look itself is what ApplyCaptions leaves.
 
 #include <string>
@@ -21,5 +21,9 @@ void ShowFinished(MainWindowModel& form, const TextLookup& texts, std::string el
 
 // The idle look plus the cancelled status in red.
 void ShowCancelled(MainWindowModel& form, const TextLookup& texts);
+
+// The idle look plus, in red, the status of a batch that stopped at a file it
+// cannot convert: the user did not cancel it.
+void ShowStopped(MainWindowModel& form, const TextLookup& texts);
 
 }  // namespace vantreo

@@ -15,6 +15,7 @@ enum class RunPhase {
   Converting,  // a batch runs (its information runs included)
   Finished,
   Cancelled,
+  Stopped,     // the batch stopped at a file it cannot convert
 };
 
 struct RunState {
@@ -32,6 +33,8 @@ struct RunState {
   // When the elapsed time began: the start of the file's encoding run, or of
   // the batch with several files at once.
   RunClock::TimePoint started{};
+  // When the batch began: the elapsed time shown once it has finished.
+  RunClock::TimePoint batchStarted{};
 };
 
 }  // namespace vantreo

@@ -186,9 +186,12 @@ TEST_F(BatchWindow, TheBarMaximumIsTheDurationOfTheFileBeingEncoded) {
   EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
 }
 
-TEST_F(BatchWindow, FinishedLookKeepsTheLastElapsedTime) {
+// While a file is encoded the elapsed time is that file's; the finished look
+// shows the whole batch's, from its start, its information runs included.
+TEST_F(BatchWindow, FinishedLookShowsTheWholeBatchsElapsedTime) {
   Queue({Source("a.avi"), Source("b.avi")});
   controller.Convert();
+  Tick(3);
   CompleteInfoRuns(2);
   Tick(12);
   CompleteEncoding();
@@ -198,7 +201,7 @@ TEST_F(BatchWindow, FinishedLookKeepsTheLastElapsedTime) {
   CompleteEncoding();
 
   const MainWindowModel& f = looks();
-  EXPECT_EQ(f.lblTimeE.caption, "00:00:07");
+  EXPECT_EQ(f.lblTimeE.caption, "00:00:22");
   EXPECT_EQ(f.lblPercent.caption, "100%");
   EXPECT_EQ(f.pBar.value, f.pBar.max);
   EXPECT_EQ(f.lblTimeR.caption, "00:00:00");
@@ -221,16 +224,23 @@ TEST_F(BatchWindow, EmptyQueueShowsOnlyTheSourceErrorAndTheWindowStaysAsItWas) {
   EXPECT_EQ(controller.batch().Phase(), BatchPhase::Idle);
 }
 
+// A missing folder is offered to be created first (declined here); what is
+// wrong is said in plain words.
 TEST_F(BatchWindow, ABadDestinationShowsOnlyItsTextAndTheWindowStaysAsItWas) {
   const std::string file = folder.Write("out/file", "x");
+  const std::string missing = (folder.path() / "missing").string();
+  const auto question = [](const std::string& folder) {
+    return "This folder does not exist:\n" + folder + "\n\nCreate it?";
+  };
   const struct {
     const char* name;
     std::string destination;
+    std::vector<std::string> messages;
   } cases[] = {
-      {"missing folder", (folder.path() / "missing").string() + "/"},
-      {"missing folder without trailing slash", (folder.path() / "missing").string()},
-      {"a file", file + "/"},
-      {"empty", ""},
+      {"missing folder", missing + "/", {question(missing + "/"), missing + "/:\n" + Text("error_destinationMissing")}},
+      {"missing folder without trailing slash", missing, {question(missing), missing + ":\n" + Text("error_destinationMissing")}},
+      {"a file", file + "/", {file + "/:\n" + Text("error_destinationNotFolder")}},
+      {"empty", "", {Text("error_badDestination")}},
   };
   Queue({Source("a.avi")});
   for (const auto& c : cases) {
@@ -239,9 +249,9 @@ TEST_F(BatchWindow, ABadDestinationShowsOnlyItsTextAndTheWindowStaysAsItWas) {
     controller.EditDestination(c.destination);
     const std::vector<std::string> before = WindowLines(looks());
     controller.Convert();
-    ASSERT_EQ(desktop.messages.size(), 1u);
-    EXPECT_EQ(desktop.messages[0].text, Text("error_badDestination"));
-    EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(MessageTexts(), c.messages);
+    ASSERT_FALSE(desktop.messages.empty());
+    EXPECT_EQ(desktop.messages.back().buttons, MessageButtons::Ok);
     EXPECT_EQ(CommandCount(), 0u);
     EXPECT_EQ(WindowLines(looks()), before);
     EXPECT_FALSE(looks().Timer.enabled);
@@ -403,7 +413,7 @@ TEST_F(BatchWindow, AStoppedBatchOpensNoPage) {
   Queue({Source("a.avi")});
   controller.Convert();
   Complete(InfoReport("text_renamed"));
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_EQ(looks().lblStatus.caption, Text("status_stoppedByFile"));
   EXPECT_TRUE(desktop.urls.empty());
 }
 

@@ -1,6 +1,7 @@
 // What the window shows of the checks the information runs make before
-// anything is encoded: the overwrite question, the same-file message and the
-// message about an unreadable source, each followed by the cancelled look.
+// anything is encoded: the overwrite question (declined: the cancelled look),
+// the question about unreadable sources, and the messages about a source that
+// cannot be converted, followed by the look of a batch stopped at a file.
 
 #include <unistd.h>
 
@@ -12,13 +13,22 @@
 namespace vantreo::test {
 namespace {
 
-void ExpectCancelledLook(const MainWindowController& controller) {
+void ExpectEndedLook(const MainWindowController& controller, const char* statusKey) {
   const MainWindowModel& looks = controller.looks();
-  EXPECT_EQ(looks.lblStatus.caption, controller.texts().GetText("cmdCancel_ed"));
+  EXPECT_EQ(looks.lblStatus.caption, controller.texts().GetText(statusKey));
   EXPECT_EQ(looks.lblStatus.foreColour, kRed);
   EXPECT_TRUE(looks.cmdConvert.visible);
   EXPECT_FALSE(looks.Timer.enabled);
   EXPECT_EQ(controller.batch().Phase(), BatchPhase::Idle);
+}
+
+// The user kept an output: the batch was stopped on purpose.
+void ExpectCancelledLook(const MainWindowController& controller) { ExpectEndedLook(controller, "cmdCancel_ed"); }
+
+// The batch stopped at a file it cannot convert: not the user's doing.
+void ExpectStoppedLook(const MainWindowController& controller) {
+  ExpectEndedLook(controller, "status_stoppedByFile");
+  EXPECT_NE(controller.texts().GetText("status_stoppedByFile"), controller.texts().GetText("cmdCancel_ed"));
 }
 
 TEST_F(BatchWindow, OverwriteAnsweredNoEndsTheBatchWithTheCancelledLookAndNoMessage) {
@@ -119,7 +129,7 @@ TEST_F(BatchWindow, SameFileMessageNamesTheSourceBeforeAnyQuestion) {
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{source + ":\n" + Text("error_SourceDestintaionSame")});
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
-    ExpectCancelledLook(controller);
+    ExpectStoppedLook(controller);
     EXPECT_EQ(ReadFileText(source), "the source itself");
   }
   EXPECT_EQ(CommandCount(), 2u);
@@ -133,7 +143,7 @@ TEST_F(BatchWindow, SameFileWithoutTheQuestionWhenTheOptionIsCleared) {
   controller.Convert();
   CompleteInfoRuns(1);
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{source + ":\n" + Text("error_SourceDestintaionSame")});
-  ExpectCancelledLook(controller);
+  ExpectStoppedLook(controller);
   EXPECT_EQ(ReadFileText(source), "the source itself");
 }
 
@@ -147,7 +157,7 @@ TEST_F(BatchWindow, TwoNamesOfOneFileAreTheSameFile) {
   controller.Convert();
   CompleteInfoRuns(1);
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{link + ":\n" + Text("error_SourceDestintaionSame")});
-  ExpectCancelledLook(controller);
+  ExpectStoppedLook(controller);
   EXPECT_EQ(ReadFileText(output), "the source itself");
 }
 
@@ -174,19 +184,25 @@ struct UnreadableCase {
 
 class UnreadableSource : public BatchWindow, public ::testing::WithParamInterface<UnreadableCase> {};
 
-TEST_P(UnreadableSource, StopsTheBatchNamingTheSourceThenShowsTheCancelledLook) {
+// Every source's run ends before the question; No stops the batch naming
+// the unreadable source, with nothing encoded.
+TEST_P(UnreadableSource, IsAskedAboutThenAnsweredNoStopsTheBatchNamingIt) {
   const std::string bad = Source("b.avi");
   Queue({Source("a.avi"), bad, Source("c.avi")});
   controller.Convert();
   CompleteInfoRuns(1);
-  // Named as soon as its run and those before it have ended.
   CompleteInfoRuns(1, GetParam().report);
+  EXPECT_TRUE(desktop.messages.empty()) << "asked once every run has ended";
+  desktop.answers = {MessageAnswer::No};
+  CompleteInfoRuns(1);
 
-  EXPECT_EQ(CommandCount(), 2u);
-  ASSERT_EQ(desktop.messages.size(), 1u);
-  EXPECT_EQ(desktop.messages[0].text, bad + ":\n" + Text("error_badsource"));
-  EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
-  ExpectCancelledLook(controller);
+  EXPECT_EQ(CommandCount(), 3u);
+  ASSERT_EQ(desktop.messages.size(), 2u);
+  EXPECT_EQ(desktop.messages[0].text, "These files cannot be read:\n" + bad + "\n\nConvert the others?");
+  EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::YesNo);
+  EXPECT_EQ(desktop.messages[1].text, bad + ":\n" + Text("error_badsource"));
+  EXPECT_EQ(desktop.messages[1].buttons, MessageButtons::Ok);
+  ExpectStoppedLook(controller);
   EXPECT_TRUE(DestinationFiles().empty());
 }
 
@@ -203,14 +219,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 using LoggedChecks = LoggedBatchWindow;
 
-TEST_F(LoggedChecks, TheMessageIsShownBeforeTheCancelledLook) {
+TEST_F(LoggedChecks, TheMessageIsShownBeforeTheStoppedLook) {
   const std::string bad = Source("a.avi");
   Queue({bad});
   controller.Convert();
   Complete("");
   ASSERT_EQ(desktop.Kinds(), std::vector<std::string>{"message"});
   EXPECT_EQ(desktop.calls[0].status, Text("cmdConvert_ing"));
-  ExpectCancelledLook(controller);
+  ExpectStoppedLook(controller);
 }
 
 TEST_F(BatchWindow, TheSameOutputOfTwoSourcesIsAskedWhateverTheOption) {

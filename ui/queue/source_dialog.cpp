@@ -1,0 +1,43 @@
+#include "ui/queue/source_dialog.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/files/default_destination.h"
+#include "core/files/paths.h"
+#include "core/files/video_files.h"
+#include "core/settings/settings.h"
+
+namespace vantreo {
+
+namespace {
+
+constexpr const char* kKeyVideoFilter = "filterVideoFiles";
+constexpr const char* kKeyAllFilter = "filterAllFiles";
+
+}  // namespace
+
+std::vector<FileFilter> SourceFileFilters(const TextLookup& texts) {
+  return {{texts.GetText(kKeyVideoFilter), VideoFilePatterns()}, {texts.GetText(kKeyAllFilter), {"*"}}};
+}
+
+std::string SourceDialog::InitialFolder() {
+  if (lastFolder_.empty()) lastFolder_ = ReadSetting(settings_, kKeySourceFolder);
+  std::error_code error;
+  // A folder since removed, or a stored value that names none, is passed over.
+  if (!lastFolder_.empty() && std::filesystem::is_directory(lastFolder_, error)) return lastFolder_;
+  return VideosFolder();
+}
+
+std::vector<std::string> SourceDialog::Ask(const TextLookup& texts) {
+  std::vector<std::string> paths = desktop_.AskSourceFiles(InitialFolder(), SourceFileFilters(texts));
+  if (paths.empty()) return paths;
+  const std::string folder = PathFolder(paths.front());
+  if (folder != lastFolder_) {
+    lastFolder_ = folder;
+    WriteSetting(settings_, kKeySourceFolder, folder);
+  }
+  return paths;
+}
+
+}  // namespace vantreo
