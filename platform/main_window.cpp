@@ -19,6 +19,7 @@
 #include "platform/clickable_label.h"
 #include "platform/destination_edit.h"
 #include "platform/geometry.h"
+#include "platform/link_label.h"
 #include "platform/source_list.h"
 #include "platform/tab_host.h"
 #include "platform/widget_sync.h"
@@ -91,6 +92,7 @@ QWidget* MainWindow::CreateWidget(const Control& control) {
       return new QGroupBox(parent);
     }
     case ControlKind::Label: {
+      if (control.name == looks_.lnkOpenDestination.name) return new LinkLabel(parent);
       auto* label = new ClickableLabel(parent);
       label->setWordWrap(false);
       if (control.name == looks_.lblCheckVersion.name) label->setAlignment(Qt::AlignCenter);
@@ -175,6 +177,8 @@ void MainWindow::Connect() {
   ConnectLink(f.cmdDonate, SiteLink::Donate);
   ConnectLink(f.lblSubtitlesTip, SiteLink::SubtitlesHelp);
   ConnectLink(f.lblContact, SiteLink::Contact);
+  connect(static_cast<LinkLabel*>(Widget(f.lnkOpenDestination.name)), &LinkLabel::activated, this,
+          [this] { Run(&MainWindowController::OpenDestinationFolder); });
   ConnectOption(f.chkOverwrite, WindowOption::Overwrite);
   ConnectOption(f.chkShowVuzuDevod, WindowOption::ShowHowTo);
   ConnectOption(f.chkParallel, WindowOption::Parallel);

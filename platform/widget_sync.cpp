@@ -14,6 +14,7 @@
 #include <QTextEdit>
 
 #include "platform/geometry.h"
+#include "platform/link_label.h"
 
 namespace vantreo {
 namespace {
@@ -146,7 +147,10 @@ void SyncContent(const Control& model, QWidget* widget) {
   const QString caption = Q(model.caption);
   switch (model.kind) {
     case ControlKind::Label:
-      if (auto* label = qobject_cast<QLabel*>(widget); label && label->text() != caption) label->setText(caption);
+      if (auto* link = qobject_cast<LinkLabel*>(widget))
+        link->SetCaption(caption);
+      else if (auto* label = qobject_cast<QLabel*>(widget); label && label->text() != caption)
+        label->setText(caption);
       break;
     case ControlKind::CommandButton:
       if (auto* button = qobject_cast<QPushButton*>(widget); button && button->text() != caption) button->setText(caption);

@@ -29,6 +29,7 @@ inline constexpr const char* kKeyCancelled = "cmdCancel_ed";
 inline constexpr const char* kKeyStoppedByFile = "status_stoppedByFile";
 inline constexpr const char* kKeyUnreadableQuestion = "question_unreadable";
 inline constexpr const char* kKeyCreateDestinationQuestion = "question_createDestination";
+inline constexpr const char* kKeyOpenDestination = "lnkOpenDestination";
 inline constexpr const char* kKeyDestinationMissing = "error_destinationMissing";
 inline constexpr const char* kKeyDestinationNotFolder = "error_destinationNotFolder";
 inline constexpr const char* kKeyDestinationNotWritable = "error_destinationNotWritable";

@@ -48,6 +48,7 @@ void ApplyCaptions(MainWindowModel& f, const TextLookup& texts) {
   f.cmdCancel.visible = false;
   f.cmdCancel.caption = text("cmdCancel");
   f.lblStatus.caption.clear();
+  f.lnkOpenDestination.visible = false;
   f.lblTimeElapsed.caption = text("lblTimeElapsed");
   f.lblTimeRemaining.caption = text("lblTimeRemaining");
   f.lblLanguage.caption = text("lblLanguage");

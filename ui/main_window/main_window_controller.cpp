@@ -5,6 +5,7 @@
 #include "core/batch/batch_messages.h"
 #include "core/files/default_destination.h"
 #include "core/media/output_profile.h"
+#include "core/files/file_url.h"
 #include "core/queue/destination.h"
 #include "core/settings/settings.h"
 #include "ui/main_window/captions.h"
@@ -33,6 +34,8 @@ MainWindowController::MainWindowController(const MainWindowPorts& ports)
       versionCheck_(ports_.socket, versionPanel_) {}
 
 void MainWindowController::QueueChanged() {
+  // The link belongs to the batch that converted the queue as it was.
+  form_.lnkOpenDestination.visible = false;
   ShowQueue(form_.lstSource, queue_);
   FitWindowToQueue(form_);
 }
@@ -72,6 +75,7 @@ void MainWindowController::MoveSource(int draggedIndex, double yPixels) {
   if (draggedIndex < 0 || draggedIndex >= list.Count()) return;
   const int target = IndexUnderPointer(list, yPixels);
   queue_.Move(static_cast<std::size_t>(draggedIndex), static_cast<std::size_t>(target));
+  form_.lnkOpenDestination.visible = false;
   ShowQueue(list, queue_);
   list.listIndex = target;
 }
@@ -212,6 +216,11 @@ void MainWindowController::EndForTermination() {
 
 void MainWindowController::ElapsedTick() {
   if (run_.phase == RunPhase::Converting) ShowElapsed(form_, batchView_.Elapsed());
+}
+
+void MainWindowController::OpenDestinationFolder() {
+  if (!form_.lnkOpenDestination.visible) return;
+  ports_.desktop.OpenUrl(FileUrl(batch_.Request().destination));
 }
 
 void MainWindowController::SetOption(WindowOption option, bool on) {

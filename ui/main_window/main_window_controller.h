@@ -96,6 +96,8 @@ class MainWindowController {
   void DeclineCancel();
   // The one-second ticker: the elapsed time, read from the clock.
   void ElapsedTick();
+  // The finished batch's destination folder, opened in the file manager.
+  void OpenDestinationFolder();
 
   // Options and pages.
   void SetOption(WindowOption option, bool on);

@@ -76,6 +76,9 @@ MainWindowModel::MainWindowModel() {
   Timer.interval = 1000;
   Timer.enabled = false;
   Timer.visible = false;
+  // On the status frame's top edge, at its right end, as the status is at its left.
+  Place(lnkOpenDestination, "lnkOpenDestination", K::Label, "lblStatus", -1, 4440, 0, 5775, 255);
+  lnkOpenDestination.visible = false;
 
   Place(lblLanguage, "lblLanguage", K::Label, "tabMain", kOptionsPage, 360, 840, 1095, 255);
   Place(comboLanguage, "comboLanguage", K::ComboBox, "tabMain", kOptionsPage, 1560, 720, 1815, 360);
@@ -101,7 +104,8 @@ std::vector<Control*> MainWindowModel::Controls() {
           &lblSubtitlesTip, &chkSubtitles, &cmdCancel, &cmdConvert, &txtTime, &lblStatus,
           &pBar, &dlgSource, &dlgDestination, &lblPercent, &lblTimeElapsed, &lblTimeE,
           &lblTimeRemaining, &lblTimeR, &Timer, &lblLanguage, &comboLanguage, &chkOverwrite,
-          &chkShowVuzuDevod, &chkParallel, &lblProfile, &comboProfile, &txtAbout, &lblContact, &cmdDonate};
+          &chkShowVuzuDevod, &chkParallel, &lblProfile, &comboProfile, &txtAbout, &lblContact, &cmdDonate,
+          &lnkOpenDestination};
 }
 
 std::vector<const Control*> MainWindowModel::Controls() const {

@@ -41,6 +41,7 @@ struct MainWindowModel {
   Control lblTimeRemaining;
   Control lblTimeR;
   TimerControl Timer;  // refreshes the elapsed time while a batch runs
+  Control lnkOpenDestination;  // a finished batch's destination, opened in the file manager
 
   // Options page
   Control lblLanguage;

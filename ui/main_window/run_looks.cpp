@@ -18,6 +18,7 @@ void ShowConverting(MainWindowModel& f, const TextLookup& texts) {
   f.cmdCancel.visible = true;
   f.lblStatus.caption = texts.GetText(kKeyConverting);
   f.lblStatus.foreColour = kBlue;
+  f.lnkOpenDestination.visible = false;
   f.comboLanguage.enabled = false;
   f.chkOverwrite.enabled = false;
   f.chkShowVuzuDevod.enabled = false;
@@ -33,6 +34,8 @@ void ShowFinished(MainWindowModel& f, const TextLookup& texts, std::string elaps
   f.lblTimeE.caption = elapsedText;
   f.lblStatus.caption = texts.GetText(kKeyFinished);
   f.lblStatus.foreColour = kGreen;
+  f.lnkOpenDestination.caption = texts.GetText(kKeyOpenDestination);
+  f.lnkOpenDestination.visible = true;
   f.chkSubtitles.enabled = true;
 }
 

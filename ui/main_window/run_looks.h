@@ -10,13 +10,14 @@
 namespace vantreo {
 
 // Disables the inputs, swaps cmdConvert for cmdCancel, shows the converting
-// status in blue and runs the elapsed-time ticker. Shown when a batch starts
+// status in blue, hides the destination link and runs the elapsed-time ticker. Shown when a batch starts
 // and again at the start of every file's encoding run; the bar stays as it is.
 void ShowConverting(MainWindowModel& form, const TextLookup& texts);
 
 // The idle look plus 100%, a full bar, the given elapsed time (the caption
 // lblTimeE had before the call; taken by value because callers pass the label's
-// own caption, which the idle look resets first) and the finished status in green.
+// own caption, which the idle look resets first), the finished status in green
+// and the link that opens the destination folder.
 void ShowFinished(MainWindowModel& form, const TextLookup& texts, std::string elapsedText);
 
 // The idle look plus the cancelled status in red.

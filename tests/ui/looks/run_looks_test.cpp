@@ -1,4 +1,4 @@
-// The four looks of the main window, control by control.
+// The five looks of the main window, control by control.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 namespace vantreo::test {
 namespace {
 
-enum Look { kIdle, kConverting, kFinished, kCancelled };
-constexpr const char* kLookNames[] = {"idle", "converting", "finished", "cancelled"};
+enum Look { kIdle, kConverting, kFinished, kCancelled, kStopped };
+constexpr const char* kLookNames[] = {"idle", "converting", "finished", "cancelled", "stopped"};
 const std::string kElapsedPassed = "00:04:07";
 
 void Show(Look look, MainWindowModel& form, const TextLookup& texts) {
@@ -26,6 +26,7 @@ void Show(Look look, MainWindowModel& form, const TextLookup& texts) {
     case kConverting: return ShowConverting(form, texts);
     case kFinished: return ShowFinished(form, texts, kElapsedPassed);
     case kCancelled: return ShowCancelled(form, texts);
+    case kStopped: return ShowStopped(form, texts);
   }
 }
 
@@ -36,7 +37,7 @@ std::string YesNo(bool value) { return value ? "yes" : "no"; }
 struct LookRow {
   std::string name;
   std::function<std::string(MainWindowModel&)> read;
-  std::array<std::optional<std::string>, 4> values;
+  std::array<std::optional<std::string>, 5> values;
 };
 
 std::vector<LookRow> LooksTable(const TextLookup& texts) {
@@ -44,19 +45,25 @@ std::vector<LookRow> LooksTable(const TextLookup& texts) {
   const std::string zero = "00:00:00";
   const std::string title = texts.GetText("frmCaption");
   std::vector<LookRow> rows = {
-      {"Timer enabled", [](MainWindowModel& f) { return YesNo(f.Timer.enabled); }, {"no", "yes", "no", "no"}},
-      {"cmdConvert visible", [](MainWindowModel& f) { return YesNo(f.cmdConvert.visible); }, {"yes", "no", "yes", "yes"}},
+      {"Timer enabled", [](MainWindowModel& f) { return YesNo(f.Timer.enabled); }, {"no", "yes", "no", "no", "no"}},
+      {"cmdConvert visible", [](MainWindowModel& f) { return YesNo(f.cmdConvert.visible); },
+       {"yes", "no", "yes", "yes", "yes"}},
       {"pBar value", [](MainWindowModel& f) { return std::to_string(f.pBar.value); },
-       {std::to_string(5.0f), same, std::to_string(90.0f), std::to_string(5.0f)}},
-      {"lblPercent", [](MainWindowModel& f) { return f.lblPercent.caption; }, {"0%", same, "100%", "0%"}},
-      {"lblTimeE", [](MainWindowModel& f) { return f.lblTimeE.caption; }, {zero, same, kElapsedPassed, zero}},
-      {"lblTimeR", [](MainWindowModel& f) { return f.lblTimeR.caption; }, {zero, same, zero, zero}},
+       {std::to_string(5.0f), same, std::to_string(90.0f), std::to_string(5.0f), std::to_string(5.0f)}},
+      {"lblPercent", [](MainWindowModel& f) { return f.lblPercent.caption; }, {"0%", same, "100%", "0%", "0%"}},
+      {"lblTimeE", [](MainWindowModel& f) { return f.lblTimeE.caption; }, {zero, same, kElapsedPassed, zero, zero}},
+      {"lblTimeR", [](MainWindowModel& f) { return f.lblTimeR.caption; }, {zero, same, zero, zero, zero}},
       {"lblStatus caption", [](MainWindowModel& f) { return f.lblStatus.caption; },
-       {"", texts.GetText("cmdConvert_ing"), texts.GetText("cmdConvert_ed"), texts.GetText("cmdCancel_ed")}},
+       {"", texts.GetText("cmdConvert_ing"), texts.GetText("cmdConvert_ed"), texts.GetText("cmdCancel_ed"),
+        texts.GetText("status_stoppedByFile")}},
       {"lblStatus colour", [](MainWindowModel& f) { return ColourText(f.lblStatus.foreColour); },
-       {same, ColourText(kBlue), ColourText(kGreen), ColourText(kRed)}},
-      {"title", [](MainWindowModel& f) { return f.window.caption; }, {title, same, title + " - 100%", title}},
-      {"selected tab", [](MainWindowModel& f) { return std::to_string(f.tabMain.tab); }, {"0", same, "0", "0"}},
+       {same, ColourText(kBlue), ColourText(kGreen), ColourText(kRed), ColourText(kRed)}},
+      {"title", [](MainWindowModel& f) { return f.window.caption; }, {title, same, title + " - 100%", title, title}},
+      {"selected tab", [](MainWindowModel& f) { return std::to_string(f.tabMain.tab); }, {"0", same, "0", "0", "0"}},
+      {"lnkOpenDestination visible", [](MainWindowModel& f) { return YesNo(f.lnkOpenDestination.visible); },
+       {"no", "no", "yes", "no", "no"}},
+      {"lnkOpenDestination caption", [](MainWindowModel& f) { return f.lnkOpenDestination.caption; },
+       {same, same, texts.GetText("lnkOpenDestination"), same, same}},
   };
   const std::vector<std::pair<const char*, std::function<Control&(MainWindowModel&)>>> disabledWhileConverting = {
       {"lstSource", [](MainWindowModel& f) -> Control& { return f.lstSource; }},
@@ -72,7 +79,7 @@ std::vector<LookRow> LooksTable(const TextLookup& texts) {
   };
   for (const auto& [name, control] : disabledWhileConverting) {
     rows.push_back({std::string(name) + " enabled", [control](MainWindowModel& f) { return YesNo(control(f).enabled); },
-                    {"yes", "no", "yes", "yes"}});
+                    {"yes", "no", "yes", "yes", "yes"}});
   }
   return rows;
 }
@@ -97,7 +104,7 @@ TEST(RunStateViews, EveryLookSetsEveryControlOfTheLooksTable) {
   TextLookup texts;
   LoadDeliveredTexts(texts);
   const std::vector<LookRow> rows = LooksTable(texts);
-  for (Look look : {kIdle, kConverting, kFinished, kCancelled}) {
+  for (Look look : {kIdle, kConverting, kFinished, kCancelled, kStopped}) {
     for (bool flags : {false, true}) {
       MainWindowModel form;
       Scramble(form, flags);
