@@ -1,0 +1,124 @@
+#!/usr/bin/python3
+"""A new account's first batch, as a user meets it: no destination stored, so
+the videos folder + "Clipvault/", which does not exist yet; a queue holding a
+clip and a file that is no video. Convert asks about the file that cannot be
+read; Yes converts the clip into the new folder (a real encoder, a tiny clip),
+lists the other file as failed with its reason, shows "Conversion finished."
+and a link that hands the folder to the file manager (a stand-in xdg-open
+that writes down what it was given). A second Convert answered No stops the batch with the status that says it
+stopped at a file, not that it was cancelled, and without the link.
+
+first_run_test.py --program BIN/vantreo
+"""
+
+import argparse
+import os
+import stat
+import subprocess
+import sys
+import tempfile
+
+import desktop
+from desktop import Home, Program, Screen, check, wait_until
+
+KEYS = ("cmdConvert", "cmdConvert_ed", "cmdCancel_ed", "status_stoppedByFile", "lnkOpenDestination",
+        "error_badsource")
+
+
+def stand_in_file_manager(folder, record):
+    """A folder holding an "xdg-open" that writes its argument to record."""
+    os.makedirs(folder)
+    opener = os.path.join(folder, "xdg-open")
+    with open(opener, "w", encoding="utf-8") as f:
+        f.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{record}"\n')
+    os.chmod(opener, stat.S_IRWXU | stat.S_IRGRP | stat.S_IXGRP | stat.S_IROTH | stat.S_IXOTH)
+    return folder
+
+
+def message_box(app, text_start):
+    """The open message box whose text begins with text_start, or None."""
+    for i in range(app.childCount):
+        window = app.getChildAtIndex(i)
+        if window is not None and desktop.pyatspi.findDescendant(
+                window, lambda o: o.getRoleName() == "label" and (o.name or "").startswith(text_start)):
+            return window
+    return None
+
+
+def answer(app, screen, text_start, button):
+    """Waits for the message box, then clicks its button."""
+    box = wait_until(f"message {text_start!r}", lambda: message_box(app, text_start))
+    screen.click(*desktop.centre(desktop.find(box, "push button", button)))
+    wait_until(f"message {text_start!r} closed", lambda: message_box(app, text_start) is None)
+
+
+def run():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    args = parser.parse_args()
+    texts = desktop.read_texts(os.path.join(os.path.dirname(args.program), "Languages"))
+    text = {key: texts[key][0].strip() for key in KEYS}
+    work = tempfile.mkdtemp(prefix="vantreo-first-run.", dir=os.environ.get("DESKTOP_TMP"))
+    args.program = desktop.copy_program_folder(args.program, work)
+    sources = os.path.join(work, "sources")
+    os.makedirs(sources)
+    clip = os.path.join(sources, "clip.mkv")
+    desktop.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=1",
+                 "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", clip])
+    bad = os.path.join(sources, "notes.avi")
+    with open(bad, "w", encoding="utf-8") as f:
+        f.write("not a video\n")
+    record = os.path.join(work, "opened.txt")
+    path = stand_in_file_manager(os.path.join(work, "bin"), record) + os.pathsep + os.environ["PATH"]
+
+    screen = Screen()
+    home = Home(work)
+    home.write_settings("Language=English", desktop.REFUSING_SITE, "optShowVuzuDevod=0")
+    destination = os.path.join(home.path, "Videos", "Clipvault")
+    check(not os.path.exists(destination), "the destination exists before the first batch")
+    environment = {"PATH": path, "HOME": home.path}
+    with Program(args.program, home, [clip, bad], cwd=work, environment=environment) as p:
+        window = screen.main_window(p.pid)
+        app = desktop.application(p.pid)
+        frame = desktop.main_frame(app)
+        desktop.wait_for_input(frame)
+        wait_until("two files in the queue", lambda: desktop.find(frame, "list").childCount == 2)
+        status = desktop.find(frame, "panel")
+
+        desktop.act(desktop.find(frame, "push button", text["cmdConvert"]), "Press")
+        wait_until("the question about unreadable files", lambda: message_box(app, "These files cannot be read"))
+        screen.save_png(window, "first-run-question")
+        answer(app, screen, "These files cannot be read", "Yes")
+        answer(app, screen, bad + ":", "OK")
+        wait_until(f"status {text['cmdConvert_ed']!r}", lambda: status.name == text["cmdConvert_ed"])
+        output = os.path.join(destination, "clip.mp4")
+        probe = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                "stream=codec_name", "-of", "csv=p=0", output], capture_output=True, text=True)
+        check(probe.stdout.strip() == "h264", f"no H.264 output in the new folder: {probe.stdout!r} {probe.stderr!r}")
+        check(sorted(os.listdir(destination)) == ["clip.mp4"], f"in the destination: {os.listdir(destination)}")
+        print("Yes: the clip converted into the new default folder, the unreadable file listed as failed")
+
+        link = desktop.find(frame, "label", text["lnkOpenDestination"])
+        check(desktop.has_state(link, desktop.pyatspi.STATE_SHOWING), "the link is not shown")
+        screen.save_png(window, "first-run-finished")
+        # The text stands at the label's right end.
+        extents = link.queryComponent().getExtents(desktop.pyatspi.DESKTOP_COORDS)
+        screen.click(extents.x + extents.width - 30, extents.y + extents.height // 2)
+        wait_until("the folder handed to the file manager", lambda: os.path.exists(record))
+        with open(record, encoding="utf-8") as f:
+            opened = f.read().split()
+        check(opened == ["file://" + destination + "/"], f"opened {opened}")
+        print(f"the link opened {opened[0]}")
+
+        desktop.act(desktop.find(frame, "push button", text["cmdConvert"]), "Press")
+        answer(app, screen, "These files cannot be read", "No")
+        answer(app, screen, bad + ":", "OK")
+        wait_until(f"status {text['status_stoppedByFile']!r}", lambda: status.name == text["status_stoppedByFile"])
+        check(not desktop.has_state(link, desktop.pyatspi.STATE_SHOWING), "the link stayed after the stop")
+        screen.save_png(window, "first-run-stopped")
+        print(f"No: {status.name!r}, not {text['cmdCancel_ed']!r}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(desktop.main(run))
