@@ -4,8 +4,8 @@
 
 #include "core/batch/batch_messages.h"
 #include "core/files/default_destination.h"
-#include "core/media/output_profile.h"
 #include "core/files/file_url.h"
+#include "core/media/output_profile.h"
 #include "core/queue/destination.h"
 #include "core/settings/settings.h"
 #include "ui/main_window/captions.h"

@@ -46,8 +46,10 @@ TEST_F(UnreadableQuestion, YesConvertsTheOthersAndListsTheUnreadableOnesAsFailed
   EXPECT_EQ(DestinationFiles(), (std::vector<std::string>{"a.mp4", "c.mp4"}));
   EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
   ASSERT_EQ(desktop.messages.size(), 2u);
-  EXPECT_EQ(desktop.messages[1].text, Source("b.avi") + ":\n" + Text("error_badsource") + "\n\n" + Source("d.avi") +
-                                          ":\n" + Text("error_badsource"));
+  // The failed list, then the line naming the batch's log.
+  const std::string failed =
+      Source("b.avi") + ":\n" + Text("error_badsource") + "\n\n" + Source("d.avi") + ":\n" + Text("error_badsource");
+  EXPECT_EQ(desktop.messages[1].text.substr(0, failed.size()), failed);
 }
 
 // With nothing else to convert there is nothing to ask: the batch stops
