@@ -160,7 +160,8 @@ TEST_F(EncoderFaults, DestinationRemovedBeforeTheSecondFile) {
   // The next press of Convert refuses the missing folder before anything runs.
   Click("cmdConvert");
   ASSERT_TRUE(WaitForMessages(2));
-  EXPECT_EQ(answerer_.texts.back(), Text("error_badDestination"));
+  // It says what is wrong with the folder.
+  EXPECT_EQ(answerer_.texts.back(), Destination() + ":\n" + Text("error_destinationMissing"));
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "out"));
   ExpectUsableAndClean({}, false);
 }
@@ -198,7 +199,7 @@ TEST_F(EncoderFaults, SourcePathIsAFolder) {
   ASSERT_TRUE(WaitForBatchEnd());
   ASSERT_TRUE(WaitForMessages(1));
   EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("holiday.avi") + ":\n" + Text("error_badsource")});
-  EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_EQ(form().lblStatus.caption, Text("status_stoppedByFile"));
   EXPECT_FALSE(std::filesystem::exists(Output("holiday")));
   Describe("source path is a folder");
   ExpectUsableAndClean({});
@@ -221,17 +222,23 @@ TEST_F(EncoderFaults, TwoThousandQueuedFilesMostlyNotVideos) {
   ASSERT_NO_FATAL_FAILURE(Queue(queue));
   EXPECT_EQ(controller().queue().Count(), static_cast<std::size_t>(kFiles));
 
+  // Every file is read before the one question about those that cannot be;
+  // side by side, as many as the machine runs encoders.
+  controller().SetOption(WindowOption::Parallel, 1);
   const auto started = std::chrono::steady_clock::now();
   Click("cmdConvert");
+  ASSERT_TRUE(WaitFor([&] { return !answerer_.texts.empty(); }, 10 * kConditionCeilingMs));
   ASSERT_TRUE(WaitForBatchEnd());
-  ASSERT_TRUE(WaitForMessages(1));
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  // The batch stops at the first bad source, before anything is encoded.
-  EXPECT_EQ(answerer_.texts, std::vector<std::string>{queue[1] + ":\n" + Text("error_badsource")});
-  EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
+  // No to "convert the others?": the batch stops naming the first, before
+  // anything is encoded.
+  ASSERT_GE(answerer_.texts.size(), 1u);
+  EXPECT_NE(answerer_.texts.front().find(queue[1]), std::string::npos);
+  EXPECT_EQ(answerer_.texts.front().find(queue[0]), std::string::npos) << "the good file is listed as unreadable";
+  EXPECT_EQ(form().lblStatus.caption, Text("status_stoppedByFile"));
   EXPECT_FALSE(std::filesystem::exists(Output("0000")));
   EXPECT_EQ(form().lstSource.Count(), kFiles);
-  std::cout << "[fault] 2000 queued files: stopped after " << seconds << " s\n";
+  std::cout << "[fault] 2000 queued files: asked and stopped after " << seconds << " s\n";
   Describe("2000 queued files, most not videos");
   ExpectUsableAndClean({});
 }

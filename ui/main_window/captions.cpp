@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/batch/batch_messages.h"
+
 namespace vantreo {
 
 namespace {
@@ -48,6 +50,8 @@ void ApplyCaptions(MainWindowModel& f, const TextLookup& texts) {
   f.cmdCancel.visible = false;
   f.cmdCancel.caption = text("cmdCancel");
   f.lblStatus.caption.clear();
+  // Named even while hidden: assistive tools list hidden objects too.
+  f.lnkOpenDestination.caption = text(kKeyOpenDestination);
   f.lnkOpenDestination.visible = false;
   f.lblTimeElapsed.caption = text("lblTimeElapsed");
   f.lblTimeRemaining.caption = text("lblTimeRemaining");

@@ -34,7 +34,6 @@ void ShowFinished(MainWindowModel& f, const TextLookup& texts, std::string elaps
   f.lblTimeE.caption = elapsedText;
   f.lblStatus.caption = texts.GetText(kKeyFinished);
   f.lblStatus.foreColour = kGreen;
-  f.lnkOpenDestination.caption = texts.GetText(kKeyOpenDestination);
   f.lnkOpenDestination.visible = true;
   f.chkSubtitles.enabled = true;
 }

@@ -42,7 +42,7 @@ TEST_F(NamesThroughTheWindow, FolderWithTheOutputNameStopsTheBatchBeforeEncoding
   ASSERT_TRUE(WaitForBatchEnd());
   ASSERT_TRUE(WaitForMessages(1));
   EXPECT_EQ(answerer_.texts, std::vector<std::string>{Output("a") + ":\n" + Text("error_outputIsFolder")});
-  EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_EQ(form().lblStatus.caption, Text("status_stoppedByFile"));
   // Only information runs: nothing was encoded, the first file neither.
   EXPECT_EQ(ReadLines(log), (std::vector<std::string>{"info -i " + Source("first.mkv"), "info -i " + Source("a.mkv")}));
   EXPECT_TRUE(std::filesystem::is_directory(Output("a")));

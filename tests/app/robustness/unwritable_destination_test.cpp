@@ -53,7 +53,8 @@ TEST_F(UnwritableDestination, ReadOnlyMountInTheWindow) {
   watcher.start(5);
   Click("cmdConvert");
   // Refused within the click, with nothing started.
-  EXPECT_EQ(answerer_.texts, std::vector<std::string>{Text("error_badDestination")});
+  EXPECT_EQ(answerer_.texts,
+            std::vector<std::string>{readOnly.string() + "/:\n" + Text("error_destinationNotWritable")});
   EXPECT_EQ(controller().batch().Phase(), BatchPhase::Idle);
   EXPECT_TRUE(EncoderChildPids().empty());
   ExpectUsableAndClean({}, false);

@@ -63,7 +63,8 @@ std::vector<LookRow> LooksTable(const TextLookup& texts) {
       {"lnkOpenDestination visible", [](MainWindowModel& f) { return YesNo(f.lnkOpenDestination.visible); },
        {"no", "no", "yes", "no", "no"}},
       {"lnkOpenDestination caption", [](MainWindowModel& f) { return f.lnkOpenDestination.caption; },
-       {same, same, texts.GetText("lnkOpenDestination"), same, same}},
+       {texts.GetText("lnkOpenDestination"), same, texts.GetText("lnkOpenDestination"),
+        texts.GetText("lnkOpenDestination"), texts.GetText("lnkOpenDestination")}},
   };
   const std::vector<std::pair<const char*, std::function<Control&(MainWindowModel&)>>> disabledWhileConverting = {
       {"lstSource", [](MainWindowModel& f) -> Control& { return f.lstSource; }},
