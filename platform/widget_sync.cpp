@@ -24,19 +24,17 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 // in hundredths.
 int BarUnits(float value) { return static_cast<int>(std::lround(static_cast<double>(value) * 100.0)); }
 
-// An entry as the list shows it: its name, and its status beside it when it
-// has one. The status is part of the row's text, so that assistive tools read
-// it with the name.
+// An entry as the list shows it: its name, led by its status when it has
+// one. Long names scroll sideways, so the status goes first, where it stays in
+// sight; being part of the row's text, assistive tools read it with the name.
 QString EntryText(const ListBox& model, int index) {
   const QString name = Q(model.entries[index]);
   if (index >= static_cast<int>(model.statuses.size()) || model.statuses[index].empty()) return name;
-  return name + QStringLiteral(" \u2014 ") + Q(model.statuses[index]);
+  return Q(model.statuses[index]) + QStringLiteral(" \u2014 ") + name;
 }
 
 void SyncListBox(const ListBox& model, QListWidget* list) {
   QSignalBlocker block(list);
-  // A long name gives way in its middle: its end and the status stay in sight.
-  if (list->textElideMode() != Qt::ElideMiddle) list->setTextElideMode(Qt::ElideMiddle);
   if (list->count() != model.Count()) {
     list->clear();
     for (int i = 0; i < model.Count(); ++i) list->addItem(EntryText(model, i));

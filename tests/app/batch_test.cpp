@@ -153,15 +153,15 @@ TEST_F(BatchEndToEnd, FailedEncodingIsListedAndTheOthersConvert) {
   EXPECT_FALSE(std::filesystem::exists(Output("b")));
   ExpectUsableAndClean({"a.mp4", "c.mp4"});
 
-  // Each row names its file and, beside it, what became of it; assistive
+  // Each row names its file led by what became of it; assistive
   // tools read the same. An edit of the queue clears the statuses.
   window().Sync();
   auto* list = qobject_cast<QListWidget*>(window().Widget("lstSource"));
-  const std::string converted = " \u2014 " + Text("queue_converted");
+  const std::string converted = Text("queue_converted") + " \u2014 ";
   const std::vector<std::string> rows = {
-      Source("a.mkv") + converted,
-      Source("b.mkv") + " \u2014 " + FilledText(controller().texts(), "queue_failed", {Text("reason_encoderFailed")}),
-      Source("c.mkv") + converted};
+      converted + Source("a.mkv"),
+      FilledText(controller().texts(), "queue_failed", {Text("reason_encoderFailed")}) + " \u2014 " + Source("b.mkv"),
+      converted + Source("c.mkv")};
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
   ASSERT_NE(accessible, nullptr);
   for (int i = 0; i < 3; ++i) {
