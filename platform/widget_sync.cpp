@@ -25,14 +25,24 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 // in hundredths.
 int BarUnits(float value) { return static_cast<int>(std::lround(static_cast<double>(value) * 100.0)); }
 
+// An entry as the list shows it: its name, led by its status when it has
+// one. Long names scroll sideways, so the status goes first, where it stays in
+// sight; being part of the row's text, assistive tools read it with the name.
+QString EntryText(const ListBox& model, int index) {
+  const QString name = Q(model.entries[index]);
+  if (index >= static_cast<int>(model.statuses.size()) || model.statuses[index].empty()) return name;
+  return Q(model.statuses[index]) + QStringLiteral(" \u2014 ") + name;
+}
+
 void SyncListBox(const ListBox& model, QListWidget* list) {
   QSignalBlocker block(list);
-  bool same = list->count() == model.Count();
-  for (int i = 0; same && i < model.Count(); ++i) same = list->item(i)->text() == Q(model.entries[i]);
-  if (!same) {
+  if (list->count() != model.Count()) {
     list->clear();
-    for (const std::string& entry : model.entries) list->addItem(Q(entry));
+    for (int i = 0; i < model.Count(); ++i) list->addItem(EntryText(model, i));
   }
+  // Rows keep their items (and assistive tools their objects) as texts change.
+  for (int i = 0; i < model.Count(); ++i)
+    if (const QString text = EntryText(model, i); list->item(i)->text() != text) list->item(i)->setText(text);
   for (int i = 0; i < model.Count(); ++i)
     if (list->item(i)->isSelected() != model.selected[i]) list->item(i)->setSelected(model.selected[i]);
   if (list->currentRow() != model.listIndex)

@@ -59,6 +59,9 @@ struct CheckBox : Control {
 struct ListBox : Control {
   std::vector<std::string> entries;
   std::vector<bool> selected;  // parallel to entries
+  // Shown beside each entry, parallel to entries: a file's status in a
+  // batch. Empty when the list shows none.
+  std::vector<std::string> statuses;
   int listIndex = -1;          // the current entry
   int topIndex = 0;            // first visible entry, kept by the Qt layer
   int itemHeightPx = 16;       // height of one entry, kept by the Qt layer

@@ -1,10 +1,12 @@
 #include "core/batch/batch_messages.h"
 
+#include <algorithm>
+
 namespace vantreo {
 
 std::string FileMessage(const std::string& path, const std::string& text) { return path + ":\n" + text; }
 
-std::string StopMessage(const TextLookup& texts, StopReason reason, const std::string& path) {
+std::string ProblemText(const TextLookup& texts, StopReason reason) {
   switch (reason) {
     case StopReason::NoSources:
       return texts.GetText(kKeyBadSource);
@@ -13,17 +15,24 @@ std::string StopMessage(const TextLookup& texts, StopReason reason, const std::s
     case StopReason::OverwriteDeclined:
       return {};
     case StopReason::SameFile:
-      return FileMessage(path, texts.GetText(kKeySameFile));
+      return texts.GetText(kKeySameFile);
     case StopReason::UnreadableSource:
-      return FileMessage(path, texts.GetText(kKeyBadSource));
+      return texts.GetText(kKeyBadSource);
     case StopReason::OutputIsFolder:
-      return FileMessage(path, texts.GetText(kKeyOutputIsFolder));
+      return texts.GetText(kKeyOutputIsFolder);
     case StopReason::OutputTaken:
-      return FileMessage(path, texts.GetText(kKeyOutputTaken));
+      return texts.GetText(kKeyOutputTaken);
     case StopReason::NameTooLong:
-      return FileMessage(path, texts.GetText(kKeyNameTooLong));
+      return texts.GetText(kKeyNameTooLong);
   }
   return {};
+}
+
+std::string StopMessage(const TextLookup& texts, StopReason reason, const std::string& path) {
+  // A missing queue or destination concerns no one file.
+  if (reason == StopReason::NoSources || reason == StopReason::BadDestination) return ProblemText(texts, reason);
+  if (reason == StopReason::OverwriteDeclined) return {};
+  return FileMessage(path, ProblemText(texts, reason));
 }
 
 std::vector<std::string> FailedSources(const std::vector<Job>& jobs) {
@@ -85,6 +94,59 @@ std::string FailedJobsMessage(const TextLookup& texts, const std::vector<Job>& j
     text += (text.empty() ? "" : "\n\n") + why;
   }
   return text;
+}
+
+std::vector<FileStatus> FileStatuses(const std::vector<Job>& jobs, const std::map<std::size_t, double>& encoding,
+                                     bool batchEnded) {
+  std::vector<FileStatus> statuses(jobs.size());
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const Job& job = jobs[i];
+    FileStatus& status = statuses[i];
+    if (job.outcome == JobOutcome::Converted) {
+      status.state = FileState::Converted;
+    } else if (job.outcome == JobOutcome::Skipped) {
+      status.state = FileState::Kept;
+    } else if (job.outcome == JobOutcome::Failed) {
+      status.state = FileState::Failed;
+      status.problem = job.problem;
+      if (job.failure) status.failure = job.failure->kind;
+    } else if (batchEnded) {
+      status.state = FileState::Cancelled;
+    } else if (const auto run = encoding.find(i); run != encoding.end()) {
+      status.state = FileState::Converting;
+      const double duration = job.media ? job.media->durationSeconds : 0;
+      // Whole percent, never rounded up: 100% only once the encoder is through.
+      if (duration > 0) status.percent = static_cast<int>(std::clamp(run->second / duration * 100, 0.0, 100.0));
+    } else {
+      // The information is read into the job when the batch checks it.
+      status.state = job.media ? FileState::Waiting : FileState::Reading;
+    }
+  }
+  return statuses;
+}
+
+std::string FileStatusText(const TextLookup& texts, const FileStatus& status) {
+  switch (status.state) {
+    case FileState::Waiting:
+      return texts.GetText(kKeyFileWaiting);
+    case FileState::Reading:
+      return texts.GetText(kKeyFileReading);
+    case FileState::Converting:
+      return FilledText(texts, kKeyFileConverting, {std::to_string(status.percent)});
+    case FileState::Converted:
+      return texts.GetText(kKeyFileConverted);
+    case FileState::Failed: {
+      const std::string reason = status.problem   ? ProblemText(texts, *status.problem)
+                                 : status.failure ? texts.GetText(FailureKey(*status.failure))
+                                                  : texts.GetText(kKeyConvertFailed);
+      return FilledText(texts, kKeyFileFailed, {reason});
+    }
+    case FileState::Kept:
+      return texts.GetText(kKeyFileKept);
+    case FileState::Cancelled:
+      return texts.GetText(kKeyFileCancelled);
+  }
+  return {};
 }
 
 std::string CountText(const TextLookup& texts, const char* key, std::size_t count) {

@@ -2,6 +2,9 @@
 // What a batch tells the user, in the interface language: the same texts for
 // the window and the command line.
 
+#include <cstddef>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,13 @@ inline constexpr const char* kKeyNotWhole = "reason_notWhole";
 inline constexpr const char* kKeySourceEndedEarly = "reason_sourceEndedEarly";
 inline constexpr const char* kKeyOutOfSpace = "reason_outOfSpace";
 inline constexpr const char* kKeyBatchLog = "batchLog";
+inline constexpr const char* kKeyFileWaiting = "queue_waiting";
+inline constexpr const char* kKeyFileReading = "queue_reading";
+inline constexpr const char* kKeyFileConverting = "queue_converting";
+inline constexpr const char* kKeyFileConverted = "queue_converted";
+inline constexpr const char* kKeyFileFailed = "queue_failed";
+inline constexpr const char* kKeyFileKept = "queue_kept";
+inline constexpr const char* kKeyFileCancelled = "queue_cancelled";
 
 // A message about one file: the path, ":", a line feed, the text.
 std::string FileMessage(const std::string& path, const std::string& text);
@@ -52,6 +62,11 @@ std::string FileMessage(const std::string& path, const std::string& text);
 // The message of a batch that stopped before encoding; empty when the user
 // stopped it (no message is shown then).
 std::string StopMessage(const TextLookup& texts, StopReason reason, const std::string& path);
+
+// Why a source could not be converted at all, without the file's name: the
+// text a stop message or the failure list puts after it; empty when the
+// user stopped the batch.
+std::string ProblemText(const TextLookup& texts, StopReason reason);
 
 // The sources whose encoding failed, in batch order.
 std::vector<std::string> FailedSources(const std::vector<Job>& jobs);
@@ -68,6 +83,29 @@ std::string FailedJobText(const TextLookup& texts, const Job& job);
 
 // One file message per failed job, each with its reason, separated by empty lines.
 std::string FailedJobsMessage(const TextLookup& texts, const std::vector<Job>& jobs);
+
+// Where a file of a batch stands.
+enum class FileState { Waiting, Reading, Converting, Converted, Failed, Kept, Cancelled };
+
+struct FileStatus {
+  FileState state = FileState::Waiting;
+  int percent = 0;                        // Converting: whole percent of its duration encoded
+  std::optional<StopReason> problem;      // Failed: why it could not be converted at all,
+  std::optional<FailureKind> failure;     // or why its encoding failed
+  bool operator==(const FileStatus&) const = default;
+};
+
+// Each job's status. A job with its outcome shows it; one still pending is
+// converting while its encoder runs (encoding: the jobs being encoded, with
+// the seconds their encoder has reached), waiting once its information has
+// been read, reading before; once the batch has ended (stopped or cancelled)
+// it is cancelled.
+std::vector<FileStatus> FileStatuses(const std::vector<Job>& jobs, const std::map<std::size_t, double>& encoding,
+                                     bool batchEnded);
+
+// A file's status in words; a failed file's with its reason, as the failure
+// list names it (without the encoder's own lines, which the list adds).
+std::string FileStatusText(const TextLookup& texts, const FileStatus& status);
 
 // The text of a counting key ("Files converted: %1") with the count in it.
 std::string CountText(const TextLookup& texts, const char* key, std::size_t count);

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
+#include <QListWidget>
+
+#include "core/batch/batch_messages.h"
 #include "core/files/file_text.h"
 #include "core/media/subtitles.h"
 #include "program_fixture.h"
@@ -148,6 +152,28 @@ TEST_F(BatchEndToEnd, FailedEncodingIsListedAndTheOthersConvert) {
   EXPECT_EQ(StreamSummary(Output("c")), kValidOutput);
   EXPECT_FALSE(std::filesystem::exists(Output("b")));
   ExpectUsableAndClean({"a.mp4", "c.mp4"});
+
+  // Each row names its file led by what became of it; assistive
+  // tools read the same. An edit of the queue clears the statuses.
+  window().Sync();
+  auto* list = qobject_cast<QListWidget*>(window().Widget("lstSource"));
+  const std::string converted = Text("queue_converted") + " \u2014 ";
+  const std::vector<std::string> rows = {
+      converted + Source("a.mkv"),
+      FilledText(controller().texts(), "queue_failed", {Text("reason_encoderFailed")}) + " \u2014 " + Source("b.mkv"),
+      converted + Source("c.mkv")};
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
+  ASSERT_NE(accessible, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(list->item(i)->text().toStdString(), rows[i]);
+    ASSERT_NE(accessible->child(i), nullptr);
+    EXPECT_EQ(accessible->child(i)->text(QAccessible::Name).toStdString(), rows[i]);
+  }
+  window().Run(&MainWindowController::SelectSources, std::vector<bool>{false, true, false});
+  window().Run(&MainWindowController::RemoveSelected);
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(0)->text().toStdString(), Source("a.mkv"));
+  EXPECT_EQ(list->item(1)->text().toStdString(), Source("c.mkv"));
 }
 
 class SubtitlesEndToEnd : public ProgramTest {

@@ -69,6 +69,7 @@ void BatchView::BatchStarted() {
   run_.wholeBatch = form_.chkParallel.value == 1;
   run_.batchProgress.reset();
   run_.currentJob.reset();
+  run_.encoding.clear();
   run_.started = clock_.Now();
   run_.batchStarted = run_.started;
   ShowConverting(form_, texts_);
@@ -84,6 +85,7 @@ void BatchView::ShowCounter(std::size_t number, std::size_t count) {
 }
 
 void BatchView::EncodingStarted(const std::vector<Job>& jobs, std::size_t index) {
+  run_.encoding[index] = 0;
   if (run_.wholeBatch) {
     // The display follows the whole batch from its first encoding run on.
     if (!run_.batchProgress) StartWholeBatch(jobs);
@@ -110,6 +112,7 @@ void BatchView::StartWholeBatch(const std::vector<Job>& jobs) {
 }
 
 void BatchView::EncodingProgress(const std::vector<Job>&, std::size_t index, const std::vector<double>& times) {
+  if (!times.empty()) run_.encoding[index] = std::max(run_.encoding[index], times.back());
   if (run_.batchProgress) {
     run_.batchProgress->SetPosition(index, times.back());
     ShowProgressTimes(form_, run_, texts_, {run_.batchProgress->Position()}, Elapsed());
@@ -120,6 +123,7 @@ void BatchView::EncodingProgress(const std::vector<Job>&, std::size_t index, con
 }
 
 void BatchView::EncodingEnded(const std::vector<Job>& jobs, std::size_t index) {
+  run_.encoding.erase(index);
   if (!run_.batchProgress) return;
   run_.batchProgress->Finish(index);
   ShowCounter(run_.batchProgress->Finished(), jobs.size());

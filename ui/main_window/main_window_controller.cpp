@@ -18,11 +18,35 @@
 #include "ui/queue/queue_view.h"
 
 namespace vantreo {
+namespace {
+
+// Each file's status beside its entry, from the batch's jobs and the run
+// state; none when the run is idle (no batch, or the queue changed since).
+void ShowFileStatuses(ListBox& list, const std::vector<Job>& jobs, const RunState& run, const TextLookup& texts) {
+  list.statuses.clear();
+  if (run.phase == RunPhase::Idle || static_cast<int>(jobs.size()) != list.Count()) return;
+  for (const FileStatus& status : FileStatuses(jobs, run.encoding, run.phase != RunPhase::Converting))
+    list.statuses.push_back(FileStatusText(texts, status));
+}
+
+// A queue edited after a batch is no longer that batch's: its files' statuses
+// go, and the run counts as idle again.
+void ForgetBatchOnEdit(ListBox& list, const SourceQueue& queue, RunState& run) {
+  if (run.phase == RunPhase::Converting || list.entries == queue.Entries()) return;
+  run.phase = RunPhase::Idle;
+  list.statuses.clear();
+}
+
+}  // namespace
 
 MainWindowController::MainWindowController(const MainWindowPorts& ports)
     : ports_(ports),
       batchView_(
-          form_, run_, texts_, ports_.desktop, ports_.clock, siteBaseUrl_, [this] { Changed(); },
+          form_, run_, texts_, ports_.desktop, ports_.clock, siteBaseUrl_,
+          [this] {
+            ShowFileStatuses(form_.lstSource, batch_.Jobs(), run_, texts_);
+            Changed();
+          },
           [this] { questionAlarm_->Set(std::chrono::milliseconds(0)); }, [this] { return batch_.LogPath(); }),
       batch_(ports_.runners, ports_.alarms, batchView_),
       questionAlarm_(ports_.alarms.CreateAlarm([this] {
@@ -36,6 +60,7 @@ MainWindowController::MainWindowController(const MainWindowPorts& ports)
 void MainWindowController::QueueChanged() {
   // The link belongs to the batch that converted the queue as it was.
   form_.lnkOpenDestination.visible = false;
+  ForgetBatchOnEdit(form_.lstSource, queue_, run_);
   ShowQueue(form_.lstSource, queue_);
   FitWindowToQueue(form_);
 }
@@ -76,6 +101,7 @@ void MainWindowController::MoveSource(int draggedIndex, double yPixels) {
   const int target = IndexUnderPointer(list, yPixels);
   queue_.Move(static_cast<std::size_t>(draggedIndex), static_cast<std::size_t>(target));
   form_.lnkOpenDestination.visible = false;
+  ForgetBatchOnEdit(list, queue_, run_);
   ShowQueue(list, queue_);
   list.listIndex = target;
 }
@@ -107,6 +133,10 @@ void MainWindowController::Convert() {
   request.encodersAtOnce = form_.chkParallel.value == 1 ? EncodersForThisMachine() : 1;
   request.logFolder = BatchLogFolder();
   request.profile = OutputProfileOrDefault(form_.comboProfile.Text());
+  // The files show no status until the batch starts: a refused request
+  // leaves none of an earlier batch's beside its fresh job table.
+  run_.phase = RunPhase::Idle;
+  form_.lstSource.statuses.clear();
   batch_.Start(std::move(request));
 }
 
@@ -159,6 +189,7 @@ void MainWindowController::ShowCancelledRun() {
   run_.phase = RunPhase::Cancelled;
   run_.currentJob.reset();
   ShowCancelled(form_, texts_);
+  ShowFileStatuses(form_.lstSource, batch_.Jobs(), run_, texts_);
 }
 
 void MainWindowController::ConfirmCancel() {
@@ -251,7 +282,10 @@ void MainWindowController::SaveOptions() {
                                                 OutputProfileOrDefault(form_.comboProfile.Text()).name});
   const std::string previous = texts_.Language();
   texts_.SetLanguage(selected);
-  if (selected != previous) ApplyCaptions(form_, texts_);
+  if (selected != previous) {
+    ApplyCaptions(form_, texts_);
+    ShowFileStatuses(form_.lstSource, batch_.Jobs(), run_, texts_);
+  }
   form_.tabMain.tab = MainWindowModel::kOptionsTab;
 }
 

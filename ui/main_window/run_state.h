@@ -3,6 +3,7 @@
 // caption and look of the run. Nothing of it is read back from the widgets.
 
 #include <cstddef>
+#include <map>
 #include <optional>
 
 #include "core/progress/batch_progress.h"
@@ -11,7 +12,8 @@
 namespace vantreo {
 
 enum class RunPhase {
-  Idle,        // no batch has run, the queue changed since, or the encoder could not start
+  Idle,        // no batch has run, the queue changed since, the last request was refused,
+               // or the encoder could not start
   Converting,  // a batch runs (its information runs included)
   Finished,
   Cancelled,
@@ -26,6 +28,9 @@ struct RunState {
   // percentage and remaining time over the sum of the durations.
   bool wholeBatch = false;
   std::optional<BatchProgress> batchProgress;
+  // The files being encoded, by their place in the batch, with the seconds
+  // their encoder has reached: each shows its own percentage in the queue.
+  std::map<std::size_t, double> encoding;
   // The bar's scale: the duration of the file followed (or of the whole
   // batch) and how far the encoder has come in it, never moving back.
   double duration = 0;
