@@ -28,11 +28,7 @@ import tempfile
 import pyatspi
 
 import desktop
-from desktop import Home, Program, check, wait_until
-
-
-def key(*names):
-    desktop.run(["xdotool", "key", *names])
+from desktop import Home, Program, check, focused, key, tab_to, wait_until
 
 
 def url_recorder(folder):
@@ -53,28 +49,6 @@ def opened(record):
             return f.read().splitlines()
     except FileNotFoundError:
         return []
-
-
-def focused(frame):
-    """The object with the keyboard focus. The selected tab says it is
-    focused too, wherever the focus is."""
-    return pyatspi.findDescendant(frame, lambda o: o.getRoleName() != "page tab" and
-                                  desktop.has_state(o, pyatspi.STATE_FOCUSED))
-
-
-def describe(accessible):
-    return (accessible.getRoleName(), accessible.name) if accessible is not None else None
-
-
-def tab_to(frame, role, name, limit=25):
-    """Presses Tab until the object of that role and name has the focus; it."""
-    for _ in range(limit):
-        now = focused(frame)
-        if describe(now) == (role, name):
-            return now
-        key("Tab")
-        wait_until("the focus to move on Tab", lambda: describe(focused(frame)) != describe(now))
-    raise desktop.Failure(f"Tab never reached the {role} {name!r}")
 
 
 def check_link(link, name):
