@@ -1,8 +1,9 @@
 #pragma once
-// A label that opens a page of the project site, as a link does on the desktop: Tab reaches it,
-// a click on its text, Enter or Space presses it, and assistive tools see a
-// link with a press action, named by its text. Its looks (underline, link
-// colour, pointing hand) come from the window's model like any label's.
+// A label that opens a page of the project site, as a link does on the
+// desktop: Tab reaches it, a click on its text, Enter or Space presses it, and
+// assistive tools see a link with a press action, named by its text. Its
+// looks (underline, link colour, pointing hand) come from the window's model
+// like any label's.
 
 #include <QLabel>
 
