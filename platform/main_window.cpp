@@ -63,7 +63,6 @@ void MainWindow::BuildControls() {
   }
   Connect();
   AddPageKeys(*this);
-  SiteLinkLabel::ExposeToAssistiveTools();
   // A selector's name on the desktop is its value; its label names it.
   static_cast<QLabel*>(Widget(looks_.lblLanguage.name))->setBuddy(Widget(looks_.comboLanguage.name));
   static_cast<QLabel*>(Widget(looks_.lblProfile.name))->setBuddy(Widget(looks_.comboProfile.name));

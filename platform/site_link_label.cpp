@@ -40,11 +40,12 @@ QAccessibleInterface* LinkFactory(const QString&, QObject* object) {
 
 }  // namespace
 
-SiteLinkLabel::SiteLinkLabel(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::StrongFocus); }
-
-void SiteLinkLabel::ExposeToAssistiveTools() {
-  static const bool installed = (QAccessible::installFactory(&LinkFactory), true);
-  (void)installed;
+SiteLinkLabel::SiteLinkLabel(QWidget* parent) : QLabel(parent) {
+  // Assistive tools see every such label as a link from the first one on,
+  // before anything asks how to present it.
+  static const bool exposed = (QAccessible::installFactory(&LinkFactory), true);
+  (void)exposed;
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void SiteLinkLabel::keyPressEvent(QKeyEvent* event) {

@@ -14,9 +14,6 @@ class SiteLinkLabel : public QLabel {
  public:
   explicit SiteLinkLabel(QWidget* parent);
 
-  // Makes assistive tools see every SiteLinkLabel as a link; once per program.
-  static void ExposeToAssistiveTools();
-
  signals:
   void clicked();
 
