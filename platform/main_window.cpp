@@ -16,10 +16,11 @@
 #include <xcb/xcb.h>
 
 #include "platform/cancel_dialog.h"
-#include "platform/clickable_label.h"
 #include "platform/destination_edit.h"
 #include "platform/geometry.h"
 #include "platform/link_label.h"
+#include "platform/page_keys.h"
+#include "platform/site_link_label.h"
 #include "platform/source_list.h"
 #include "platform/tab_host.h"
 #include "platform/widget_sync.h"
@@ -61,6 +62,7 @@ void MainWindow::BuildControls() {
     widgets_[control->name] = widget;
   }
   Connect();
+  AddPageKeys(*this);
   // A selector's name on the desktop is its value; its label names it.
   static_cast<QLabel*>(Widget(looks_.lblLanguage.name))->setBuddy(Widget(looks_.comboLanguage.name));
   static_cast<QLabel*>(Widget(looks_.lblProfile.name))->setBuddy(Widget(looks_.comboProfile.name));
@@ -93,13 +95,18 @@ QWidget* MainWindow::CreateWidget(const Control& control) {
     }
     case ControlKind::Label: {
       if (control.name == looks_.lnkOpenDestination.name) return new LinkLabel(parent);
-      auto* label = new ClickableLabel(parent);
+      // A label with the link's pointer opens a page of the site.
+      QLabel* label = control.pointer == MousePointer::PointingHand ? new SiteLinkLabel(parent) : new QLabel(parent);
       label->setWordWrap(false);
       if (control.name == looks_.lblCheckVersion.name) label->setAlignment(Qt::AlignCenter);
       return label;
     }
-    case ControlKind::CommandButton:
-      return new QPushButton(parent);
+    case ControlKind::CommandButton: {
+      // Enter presses the button that has the focus, as Space does.
+      auto* button = new QPushButton(parent);
+      button->setAutoDefault(true);
+      return button;
+    }
     case ControlKind::CheckBox:
       return new QCheckBox(parent);
     case ControlKind::TextBox:
@@ -156,7 +163,7 @@ void MainWindow::ConnectLink(const Control& control, SiteLink link) {
   if (auto* button = qobject_cast<QPushButton*>(Widget(control.name)))
     connect(button, &QPushButton::clicked, this, open);
   else
-    connect(static_cast<ClickableLabel*>(Widget(control.name)), &ClickableLabel::clicked, this, open);
+    connect(static_cast<SiteLinkLabel*>(Widget(control.name)), &SiteLinkLabel::clicked, this, open);
 }
 
 void MainWindow::ConnectOption(const Control& control, WindowOption option) {

@@ -78,14 +78,6 @@ QString LabelText(const std::string& caption) {
 // A label that shows a value, named by the label before it: "Time elapsed: 00:01:05".
 QString ValueName(const QString& label, const std::string& value) { return label + u' ' + Q(value).trimmed(); }
 
-// The last line with text: the About text ends with the line that the contact link lies on.
-QString LastLine(const std::string& text) {
-  const QStringList lines = Q(text).split(u'\n', Qt::SkipEmptyParts);
-  for (auto line = lines.crbegin(); line != lines.crend(); ++line)
-    if (!line->trimmed().isEmpty()) return line->trimmed();
-  return {};
-}
-
 void NameWidget(QWidget* widget, const QString& name) {
   if (widget->accessibleName() != name) widget->setAccessibleName(name);
 }
@@ -111,7 +103,7 @@ std::vector<std::pair<const Control*, QString>> AccessibleNames(const MainWindow
       {&f.comboLanguage, LabelText(f.lblLanguage.caption)},
       {&f.comboProfile, LabelText(f.lblProfile.caption)},
       {&f.txtAbout, tab(MainWindowModel::kAboutTab)},
-      {&f.lblContact, LastLine(f.txtAbout.caption)},
+      {&f.lblContact, Q(f.lblContact.caption).trimmed()},
       {&f.frameCheckVersion, Q(f.lblCheckVersion.caption).trimmed()},
   };
 }
@@ -128,11 +120,13 @@ QFont ToQFont(const Font& font, const QFont& base) {
   f.setFamilies({Q(font.family), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
   f.setPointSizeF(font.points);
   f.setBold(font.bold);
+  f.setUnderline(font.underline);
   return f;
 }
 
 QColor ToQColor(const Colour& colour, const QWidget* widget) {
   if (colour.buttonText) return QApplication::palette(widget).color(QPalette::ButtonText);
+  if (colour.link) return QApplication::palette(widget).color(QPalette::Link);
   return QColor(colour.red, colour.green, colour.blue);
 }
 
@@ -149,7 +143,7 @@ void SyncCommon(const Control& model, QWidget* widget, const TwipScale& scale, i
     palette.setColor(QPalette::WindowText, colour);
     widget->setPalette(palette);
   }
-  const Qt::CursorShape cursor = model.pointer == MousePointer::ArrowQuestion ? Qt::WhatsThisCursor : Qt::ArrowCursor;
+  const Qt::CursorShape cursor = model.pointer == MousePointer::PointingHand ? Qt::PointingHandCursor : Qt::ArrowCursor;
   if (widget->cursor().shape() != cursor) widget->setCursor(cursor);
 }
 

@@ -14,8 +14,9 @@ packages=(
   fonts-dejavu-core
   # The desktop tests: an X server with a window manager, a session bus with
   # the accessibility bus, Debian's python with X and accessibility bindings,
-  # the system locales' sources, and the menu entry's validators.
-  xvfb x11-utils openbox
+  # key presses as a keyboard gives them, the system locales' sources, and the
+  # menu entry's validators.
+  xvfb x11-utils openbox xdotool
   dbus-daemon dbus-bin at-spi2-core
   python3-xlib python3-pyatspi
   locales

@@ -15,12 +15,15 @@ enum class ControlKind {
   ListBox, ComboBox, ProgressBar, RichTextBox, Timer, FileDialog,
 };
 
-// A text colour: the desktop's colour for button text, or a fixed one.
+// A text colour: the desktop's colour for button text or for links, or a
+// fixed one.
 struct Colour {
   bool buttonText = true;
   uint8_t red = 0, green = 0, blue = 0;
+  bool link = false;
 
   static constexpr Colour ButtonText() { return Colour{}; }
+  static constexpr Colour Link() { return Colour{false, 0, 0, 0, true}; }
   static constexpr Colour Rgb(uint8_t red, uint8_t green, uint8_t blue) { return Colour{false, red, green, blue}; }
   bool operator==(const Colour&) const = default;
 };
@@ -33,10 +36,12 @@ struct Font {
   std::string family = "Verdana";
   double points = 9.75;
   bool bold = false;
+  bool underline = false;
   bool operator==(const Font&) const = default;
 };
 
-enum class MousePointer { Default, ArrowQuestion };
+// The pointing hand is the desktop's pointer over a link.
+enum class MousePointer { Default, PointingHand };
 
 struct Control {
   std::string name;

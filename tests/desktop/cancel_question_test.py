@@ -7,6 +7,11 @@ and the batch goes on; Cancel and Yes then stop it, with "Conversion
 cancelled." on the window that is still there. A close after that ends the
 program, which saves its settings and leaves no encoder and no temporary file.
 
+In between, the question is asked and answered from the keyboard, with key
+presses as a keyboard gives them: Enter on the focused Cancel button asks it;
+it is centred on the main window's frame and offers neither minimise nor
+maximise; Escape answers No, and so does Enter on No; the batch goes on.
+
 The encoder reads its input at the clip's own speed (a wrapper named ffmpeg
 adds -re), so the batch lasts as long as the clip plays.
 
@@ -21,9 +26,11 @@ import sys
 import tempfile
 
 import desktop
-from desktop import Home, Program, Screen, check, wait_until
+from desktop import Home, Program, Screen, check, key, tab_to, wait_until
 
 CLIP_SECONDS = 120
+# How far the question's centre may lie from the main window's (rounding).
+CENTRE_SLACK_PX = 3
 
 
 def slow_encoder(folder):
@@ -46,6 +53,51 @@ def question(app, yes):
                 window, lambda o: o.getRoleName() == "push button" and o.name == yes):
             return window
     return None
+
+
+def question_window(screen, pid, main):
+    """The question's X window: the program's other managed window."""
+    for window in screen.windows_of(pid):
+        if window != main and screen.property(window, "_NET_WM_ALLOWED_ACTIONS"):
+            return window
+    return None
+
+
+def offset_from_centre(screen, window, main):
+    """How far the question's frame centre lies from the main window's."""
+    x, y, width, height = screen.frame(window)
+    mx, my, mwidth, mheight = screen.frame(main)
+    return (x + width / 2) - (mx + mwidth / 2), (y + height / 2) - (my + mheight / 2)
+
+
+def check_question_window(screen, window, main):
+    """Centred on the main window's frame; a dialog that asks for neither
+    minimise nor maximise (_MOTIF_WM_HINTS, functions and buttons), and that
+    openbox does not let maximise. openbox lets every window minimise
+    whatever the hints say."""
+    def centred():
+        dx, dy = offset_from_centre(screen, window, main)
+        return abs(dx) <= CENTRE_SLACK_PX and abs(dy) <= CENTRE_SLACK_PX
+    wait_until(f"the question centred on the main window (now off by {offset_from_centre(screen, window, main)})",
+               centred)
+    types = screen.atom_names(window, "_NET_WM_WINDOW_TYPE")
+    check("_NET_WM_WINDOW_TYPE_DIALOG" in types, f"the question is a {types}, not a dialog")
+    allowed = screen.atom_names(window, "_NET_WM_ALLOWED_ACTIONS")
+    maximize = [a for a in allowed if a.startswith("_NET_WM_ACTION_MAXIMIZE")]
+    check(not maximize, f"openbox offers {maximize} on the question")
+    hints = screen.property(window, "_MOTIF_WM_HINTS")
+    check(hints is not None and len(hints) >= 3 and hints[0] & 0x3 == 0x3,
+          "the question's _MOTIF_WM_HINTS name no functions and buttons")
+    functions, decorations = hints[1], hints[2]
+    # Without the "all" bit (0x1), the bits name what is asked for: functions
+    # 0x8 minimise and 0x10 maximise, buttons 0x20 and 0x40.
+    check(not functions & 0x1 and not functions & 0x18,
+          f"the question asks to be minimised or maximised ({functions:#x})")
+    check(not decorations & 0x1 and not decorations & 0x60,
+          f"the question asks for a minimise or maximise button ({decorations:#x})")
+    dx, dy = offset_from_centre(screen, window, main)
+    print(f"question: centred ({dx:+.1f}, {dy:+.1f} px), {', '.join(types)}, allowed {', '.join(allowed)}, "
+          f"functions {functions:#x}, decorations {decorations:#x}", flush=True)
 
 
 def encoders_of(pid):
@@ -113,6 +165,23 @@ def run():
         check(encoders_of(p.pid), "the encoder was stopped")
         check(home.settings() == saved, "the settings were saved with the question open:\n" + home.settings())
         print("closed with the question open: the window stayed, the batch went on, nothing was saved")
+
+        # The question from the keyboard: Enter on Cancel asks it; Escape,
+        # then Enter on No answer No.
+        for answer in ("Escape", "Enter on No"):
+            tab_to(frame, "push button", text["cmdCancel"])
+            key("Return")
+            asked = wait_until("cancel question", lambda: question(app, text["cmdYes"]))
+            if answer == "Escape":
+                check_question_window(screen, wait_until("the question's window",
+                                                         lambda: question_window(screen, p.pid, window)), window)
+                key("Escape")
+            else:
+                tab_to(asked, "push button", text["cmdNo"])
+                key("Return")
+            wait_until(f"question answered by {answer}", lambda: question(app, text["cmdYes"]) is None)
+            check(text["cmdConvert_ing"] in status.name and encoders_of(p.pid), f"{answer} stopped the batch")
+            print(f"{answer}: the question answered No, the batch goes on", flush=True)
 
         # Cancel for real, on the window that is still there.
         desktop.act(desktop.find(frame, "push button", text["cmdCancel"]), "Press")

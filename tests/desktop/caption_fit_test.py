@@ -192,7 +192,7 @@ class Start:
         for key in ("cmdSourceFile", "cmdDestination", "cmdConvert"):
             self.measure_named(frame, "push button", key)
         self.measure_named(frame, "check box", "chkSubtitles")
-        tip = find_showing(frame, "label", where=lambda o: o.name.endswith("?"))
+        tip = find_showing(frame, "link", where=lambda o: o.name.endswith("?"))
         self.measure("lblSubtitlesTip", " ?", box(tip))
         self.time_labels(frame, "00:00:00", "00:00:00")
         percent = box(find_showing(frame, "label", f"{self.text('tabMain_Convert')} 0%"))
@@ -230,6 +230,9 @@ class Start:
     def about_page(self, frame):
         self.page(frame, 2)
         self.measure_named(frame, "push button", "cmdDonate")
+        # The About text's last line is the contact link.
+        contact = self.text("txtAbout").strip().splitlines()[-1].strip()
+        self.measure("lblContact", contact, box(find_showing(frame, "link", contact)))
 
     def running_batch(self, p, frame, window):
         """The batch held at its first encoding: status, Cancel, times and

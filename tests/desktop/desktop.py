@@ -331,6 +331,14 @@ class Screen:
         at = window.translate_coords(self.root, 0, 0)
         return -at.x, -at.y
 
+    def frame(self, window):
+        """The window's outer frame on the screen as (x, y, width, height):
+        its inside and the borders openbox puts round it."""
+        x, y = self.origin(window)
+        width, height = self.size(window)
+        left, right, top, bottom = self.property(window, "_NET_FRAME_EXTENTS") or (0, 0, 0, 0)
+        return x - left, y - top, width + left + right, height + top + bottom
+
     def _image(self, window, x, y, width, height):
         image = window.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
         return image.data if isinstance(image.data, bytes) else bytes(image.data)
@@ -502,6 +510,35 @@ def act(accessible, name):
                lambda: name in actions(accessible))
     action = accessible.queryAction()
     action.doAction(actions(accessible).index(name))
+
+
+def focused(root):
+    """The object below root with the keyboard focus. The tab of the page
+    shown says it is focused too, wherever the focus is."""
+    return pyatspi.findDescendant(root, lambda o: o.getRoleName() != "page tab" and
+                                  has_state(o, pyatspi.STATE_FOCUSED))
+
+
+def describe(accessible):
+    return (accessible.getRoleName(), accessible.name) if accessible is not None else None
+
+
+def key(*names):
+    """Presses keys as a keyboard does, through the X server to the window
+    that has the focus ("Tab", "ctrl+Next")."""
+    run(["xdotool", "key", *names])
+
+
+def tab_to(root, role, name, limit=25):
+    """Presses Tab until the object of that role and name below root has
+    the focus; it."""
+    for _ in range(limit):
+        now = focused(root)
+        if describe(now) == (role, name):
+            return now
+        key("Tab")
+        wait_until("the focus to move on Tab", lambda: describe(focused(root)) != describe(now))
+    raise Failure(f"Tab never reached the {role} {name!r}")
 
 
 def centre(accessible):

@@ -19,6 +19,18 @@ void SetTabCaption(TabControl& tabs, int tab, const std::string& caption) {
   tabs.tabCaptions[tab] = caption;
 }
 
+// The About text's last line leads to the contact page: the link that lies on
+// the text box where that line was shows it, the box what comes before it.
+void SetAboutText(MainWindowModel& f, std::string about) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!about.empty() && blank(about.back())) about.pop_back();
+  const std::size_t lineStart = about.find_last_of('\n') + 1;  // 0 without a break
+  std::string line = about.substr(lineStart);
+  while (!line.empty() && blank(line.front())) line.erase(line.begin());
+  f.lblContact.caption = line;
+  f.txtAbout.caption = about.substr(0, lineStart);
+}
+
 }  // namespace
 
 void ApplyCaptions(MainWindowModel& f, const TextLookup& texts) {
@@ -68,7 +80,7 @@ void ApplyCaptions(MainWindowModel& f, const TextLookup& texts) {
   f.lblCheckVersion.foreColour = Colour::ButtonText();
   f.cmdGetNewVersion.caption = text("cmdGetNewVersion");
   f.cmdGetNewVersion.visible = false;
-  f.txtAbout.caption = text("txtAbout");
+  SetAboutText(f, text("txtAbout"));
   f.cmdDonate.caption = text("cmdDonate");
   f.Timer.enabled = false;
 }

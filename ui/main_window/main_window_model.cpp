@@ -19,6 +19,13 @@ void Place(T& c, const char* name, ControlKind kind, const char* container, int 
   c.height = h;
 }
 
+// The labels that open a page of the site look as links do on the desktop.
+void LookLikeALink(Control& c) {
+  c.foreColour = Colour::Link();
+  c.font.underline = true;
+  c.pointer = MousePointer::PointingHand;
+}
+
 constexpr int kConvertPage = MainWindowModel::kConvertTab;
 constexpr int kOptionsPage = MainWindowModel::kOptionsTab;
 constexpr int kAboutPage = MainWindowModel::kAboutTab;
@@ -45,9 +52,8 @@ MainWindowModel::MainWindowModel() {
   Place(cmdDestination, "cmdDestination", K::CommandButton, "tabMain", kConvertPage, 6720, 1200, 3975, 375);
   Place(lblSubtitlesTip, "lblSubtitlesTip", K::Label, "tabMain", kConvertPage, 240, 1680, 255, 255);
   lblSubtitlesTip.caption = " ?";
-  lblSubtitlesTip.foreColour = kBlue;
   lblSubtitlesTip.font.bold = true;
-  lblSubtitlesTip.pointer = MousePointer::ArrowQuestion;
+  LookLikeALink(lblSubtitlesTip);
   Place(chkSubtitles, "chkSubtitles", K::CheckBox, "tabMain", kConvertPage, 480, 1680, 2775, 255);
   // cmdCancel is created before cmdConvert so that cmdConvert lies on top of it.
   Place(cmdCancel, "cmdCancel", K::CommandButton, "tabMain", kConvertPage, 240, 2040, 10455, 615);
@@ -93,8 +99,9 @@ MainWindowModel::MainWindowModel() {
   for (const OutputProfile& profile : OutputProfiles()) comboProfile.items.push_back(profile.name);
 
   Place(txtAbout, "txtAbout", K::RichTextBox, "tabMain", kAboutPage, 120, 600, 10695, 3375);
-  Place(lblContact, "lblContact", K::Label, "tabMain", kAboutPage, 3240, 2400, 4455, 255);
-  lblContact.pointer = MousePointer::ArrowQuestion;
+  // The About text's last line, as wide as the text box inside its borders.
+  Place(lblContact, "lblContact", K::Label, "tabMain", kAboutPage, 195, 2400, 10545, 255);
+  LookLikeALink(lblContact);
   Place(cmdDonate, "cmdDonate", K::CommandButton, "tabMain", kAboutPage, 4200, 3480, 2415, 495);
 }
 

@@ -66,6 +66,7 @@ struct MainWindowModel {
   static constexpr int kConvertTab = 0;
   static constexpr int kOptionsTab = 1;
   static constexpr int kAboutTab = 2;
+  static constexpr int kPageCount = 3;
 
   // The window's outer height at start, which is that of the small layout of
   // the queue, and the height step to the large layout.

@@ -35,7 +35,6 @@ std::vector<CaptionRow> CaptionRows(MainWindowModel& f) {
       {"chkOverwrite", &f.chkOverwrite.caption},
       {"chkShowVuzuDevod", &f.chkShowVuzuDevod.caption},
       {"cmdGetNewVersion", &f.cmdGetNewVersion.caption},
-      {"txtAbout", &f.txtAbout.caption},
       {"cmdDonate", &f.cmdDonate.caption},
   };
 }
@@ -113,7 +112,31 @@ TEST(ApplyCaptions, ResetsTheVersionCheckControlsAndLeavesTheirOwnersParts) {
   EXPECT_FALSE(f.cmdCancel.visible);
   EXPECT_FALSE(f.cmdCancel.enabled);
   EXPECT_EQ(f.lblSubtitlesTip.caption, " ?");
-  EXPECT_EQ(f.lblContact.caption, "");
+}
+
+// The About text's last line is the contact link's; the text box shows the
+// lines before it, so that no line shows twice or is lost.
+TEST(ApplyCaptions, TheAboutTextsLastLineIsTheContactLink) {
+  for (const Language& language : kLanguages) {
+    SCOPED_TRACE(std::string(language.name));
+    MainWindowModel f;
+    TextLookup texts;
+    LoadDeliveredTexts(texts, std::string(language.name));
+    Scribble(f);
+    f.lblContact.caption = f.txtAbout.caption = "stale";
+    ApplyCaptions(f, texts);
+    const std::string about = texts.GetText("txtAbout");
+    const std::string& line = f.lblContact.caption;
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_NE(line.front(), ' ');
+    EXPECT_NE(line.back(), '\r');
+    ASSERT_FALSE(f.txtAbout.caption.empty());
+    EXPECT_EQ(f.txtAbout.caption.back(), '\n');
+    EXPECT_EQ(about.rfind(line), about.find(line)) << "the line shows once";
+    EXPECT_EQ(about.compare(0, f.txtAbout.caption.size(), f.txtAbout.caption), 0) << "the box shows the text before it";
+    EXPECT_EQ(about.find(line), about.find_first_not_of(" \r\n", f.txtAbout.caption.size()));
+  }
 }
 
 }  // namespace

@@ -242,11 +242,14 @@ TEST_F(StartUpWindow, StoredFrenchShowsFrenchEverywhere) {
   EXPECT_EQ(f.window.caption, "Vantreo - convertisseur vidéo pour iPhone");
   for (const char* name : {"cmdConvert", "cmdSourceFile", "cmdDestination", "chkOverwrite", "chkShowVuzuDevod",
                            "chkSubtitles", "lblLanguage", "cmdDonate", "cmdCancel", "lblTimeElapsed",
-                           "lblTimeRemaining", "txtAbout", "cmdGetNewVersion"}) {
+                           "lblTimeRemaining", "cmdGetNewVersion"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(looks().Find(name)->caption, French(name));
     EXPECT_NE(French(name), English(name));
   }
+  // The About text, whose last line is the contact link's.
+  EXPECT_EQ(f.txtAbout.caption + f.lblContact.caption, French("txtAbout"));
+  EXPECT_NE(French("txtAbout"), English("txtAbout"));
   EXPECT_EQ(f.tabMain.tabCaptions,
             (std::vector<std::string>{French("tabMain_Convert"), French("tabMain_Options"), French("tabMain_About")}));
   EXPECT_EQ(f.lblCheckVersion.caption, French("cmdCheckVersion_ing"));
