@@ -123,6 +123,10 @@ void MainWindowController::Convert() {
   BatchRequest request;
   request.sources = queue_.Entries();
   request.destination = form_.txtDestination.caption;
+  // The files show no status until the batch starts: a refused request
+  // leaves none of an earlier batch's beside its fresh job table.
+  run_.phase = RunPhase::Idle;
+  form_.lstSource.statuses.clear();
   // An empty queue is refused by the batch before anything is asked about
   // the destination.
   if (!request.sources.empty() && !ReadyDestination(ports_.desktop, texts_, request.destination)) return;
@@ -133,10 +137,6 @@ void MainWindowController::Convert() {
   request.encodersAtOnce = form_.chkParallel.value == 1 ? EncodersForThisMachine() : 1;
   request.logFolder = BatchLogFolder();
   request.profile = OutputProfileOrDefault(form_.comboProfile.Text());
-  // The files show no status until the batch starts: a refused request
-  // leaves none of an earlier batch's beside its fresh job table.
-  run_.phase = RunPhase::Idle;
-  form_.lstSource.statuses.clear();
   batch_.Start(std::move(request));
 }
 

@@ -117,7 +117,8 @@ TEST_F(FileStatusWindow, ASourceThatStopsTheBatchLeavesEveryFileCancelled) {
   CompleteInfoRuns(1);
   CompleteInfoRuns(1, "b.avi: Invalid data found when processing input\n");
   EXPECT_EQ(Shown(), (Statuses{Cancelled(), Cancelled()}));
-  EXPECT_EQ(looks().lblStatus.caption, Text(kKeyCancelled));
+  // Stopped by the file, not cancelled by the user.
+  EXPECT_EQ(looks().lblStatus.caption, Text("status_stoppedByFile"));
 }
 
 TEST_F(FileStatusWindow, TheStatusesFollowTheLanguage) {
@@ -167,7 +168,8 @@ TEST_F(FileStatusWindow, ARefusedRequestShowsNoStatusOfTheBatchBefore) {
   controller.EditDestination((folder.path() / "missing").string() + "/");
   controller.Convert();
   EXPECT_TRUE(Shown().empty());
-  EXPECT_EQ(desktop.messages.size(), 1u);
+  // Whether to create the folder, and No says what is wrong with it.
+  EXPECT_EQ(desktop.messages.size(), 2u);
 }
 
 }  // namespace
