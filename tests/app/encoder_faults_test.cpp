@@ -225,6 +225,7 @@ TEST_F(EncoderFaults, TwoThousandQueuedFilesMostlyNotVideos) {
   // Every file is read before the one question about those that cannot be;
   // side by side, as many as the machine runs encoders.
   controller().SetOption(WindowOption::Parallel, 1);
+  window().Run(&MainWindowController::ShowPage, MainWindowModel::kConvertTab);
   const auto started = std::chrono::steady_clock::now();
   Click("cmdConvert");
   ASSERT_TRUE(WaitFor([&] { return !answerer_.texts.empty(); }, 10 * kConditionCeilingMs));
