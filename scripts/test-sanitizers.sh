@@ -24,4 +24,6 @@ cmake --build "$build_dir"
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:intercept_strndup=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0
-ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 900
+# The time-out only ends a test that hangs: a two-core machine reads the
+# two thousand files of the queue test one at a time.
+ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 2400

@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh build
-ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 900
+# The time-out only ends a test that hangs: a two-core machine reads the
+# two thousand files of the queue test one at a time.
+ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 2400
 # Every fuzz target for a short while (seconds each).
 scripts/fuzz.sh 10 build-fuzz
 # The same tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
