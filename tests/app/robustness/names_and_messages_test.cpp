@@ -129,7 +129,9 @@ TEST_F(NamesThroughTheWindow, TwoHundredFailedFilesFitTheScreen) {
   MessageBoxInspector inspector;
 
   Click("cmdConvert");
-  ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
+  // Four hundred runs one after another: a slow (sanitized, loaded) machine
+  // takes minutes.
+  ASSERT_TRUE(WaitFor([&] { return form().lblStatus.caption == Text("cmdConvert_ed"); }, 5 * kConditionCeilingMs));
   ASSERT_TRUE(WaitForMessages(1));
   ASSERT_EQ(inspector.seen.size(), 1u);
   const MessageBoxInspector::Seen& box = inspector.seen.front();
