@@ -190,8 +190,7 @@ void Batch::Halt() {
   ++generation_;
   phase_ = BatchPhase::Idle;
   question_ = Question::None;
-  earlyAnswer_.reset();
-  earlyConvertOthers_.reset();
+  earlyAnswer_ = nullptr;
   for (const std::unique_ptr<Slot>& slot : slots_) slot->Release();
 }
 
@@ -288,31 +287,33 @@ bool Batch::NeedsQuestion(Job& job) {
   return planned || (exists && request_.existingOutputs == ExistingOutputs::Ask);
 }
 
-std::optional<OutputAnswer> Batch::Ask(const std::string& output) {
+bool Batch::Ask(Question question, const std::function<void()>& event) {
   const std::uint64_t generation = generation_;
   phase_ = BatchPhase::AwaitingAnswer;
-  question_ = Question::ExistingOutput;
-  earlyAnswer_.reset();
+  question_ = question;
+  earlyAnswer_ = nullptr;
   asking_ = true;
-  listener_.AskExistingOutput(output);
+  event();
   asking_ = false;
-  if (generation_ != generation) return std::nullopt;
-  if (earlyAnswer_) {
-    phase_ = BatchPhase::Info;
-    question_ = Question::None;
-  }
-  return std::exchange(earlyAnswer_, std::nullopt);
+  if (generation_ != generation || !earlyAnswer_) return false;
+  phase_ = BatchPhase::Info;
+  question_ = Question::None;
+  return std::exchange(earlyAnswer_, nullptr)();
 }
 
-void Batch::AnswerExistingOutput(OutputAnswer answer) {
-  if (question_ != Question::ExistingOutput || earlyAnswer_) return;
+bool Batch::Answer(Question question, std::function<bool()> take) {
+  if (question_ != question || earlyAnswer_) return false;
   if (asking_) {
-    earlyAnswer_ = answer;
-    return;
+    earlyAnswer_ = std::move(take);
+    return false;
   }
   phase_ = BatchPhase::Info;
   question_ = Question::None;
-  if (!TakeAnswer(answer) || !ReadInfo(checkJob_)) return;
+  return take();
+}
+
+void Batch::AnswerExistingOutput(OutputAnswer answer) {
+  if (!Answer(Question::ExistingOutput, [this, answer] { return TakeAnswer(answer) && ReadInfo(checkJob_); })) return;
   ++checkJob_;
   CheckResults();
 }
@@ -342,28 +343,12 @@ bool Batch::AskAboutUnreadable() {
   }
   // With nothing else to convert, the checks stop at the first as ever.
   if (unreadable_.empty() || unreadable_.size() == jobs_.size()) return true;
-  const std::uint64_t generation = generation_;
-  phase_ = BatchPhase::AwaitingAnswer;
-  question_ = Question::UnreadableSources;
-  earlyConvertOthers_.reset();
-  asking_ = true;
-  listener_.AskUnreadableSources(sources);
-  asking_ = false;
-  if (generation_ != generation || !earlyConvertOthers_) return false;
-  phase_ = BatchPhase::Info;
-  question_ = Question::None;
-  return TakeUnreadableAnswer(*std::exchange(earlyConvertOthers_, std::nullopt));
+  return Ask(Question::UnreadableSources, [this, &sources] { listener_.AskUnreadableSources(sources); });
 }
 
 void Batch::AnswerUnreadableSources(bool convertOthers) {
-  if (question_ != Question::UnreadableSources || earlyConvertOthers_) return;
-  if (asking_) {
-    earlyConvertOthers_ = convertOthers;
-    return;
-  }
-  phase_ = BatchPhase::Info;
-  question_ = Question::None;
-  if (TakeUnreadableAnswer(convertOthers)) CheckResults();
+  if (Answer(Question::UnreadableSources, [this, convertOthers] { return TakeUnreadableAnswer(convertOthers); }))
+    CheckResults();
 }
 
 bool Batch::TakeUnreadableAnswer(bool convertOthers) {
@@ -437,10 +422,8 @@ bool Batch::CheckJob(std::size_t index) {
   // would replace the first one's work.
   if (request_.sourceProblems == SourceProblems::FailFile && plannedOutputs_.count(job.output) > 0)
     return Refuse(index, StopReason::OutputTaken);
-  if (NeedsQuestion(job)) {
-    const std::optional<OutputAnswer> answer = Ask(job.output);
-    if (!answer || !TakeAnswer(*answer)) return false;
-  }
+  if (NeedsQuestion(job))
+    return Ask(Question::ExistingOutput, [this, output = job.output] { listener_.AskExistingOutput(output); });
   return ReadInfo(index);
 }
 

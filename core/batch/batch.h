@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -233,9 +234,14 @@ class Batch {
   // Whether the job's output needs the question before it is written; skips
   // the job when the request keeps existing outputs.
   bool NeedsQuestion(Job& job);
-  // Asks about the output; the answer when it came from inside the question,
-  // nothing when the batch waits for it or has ended.
-  std::optional<OutputAnswer> Ask(const std::string& output);
+  enum class Question { None, ExistingOutput, UnreadableSources };
+  // Raises the question's event with the batch waiting for the answer; true
+  // when an answer came from inside the event and the checks go on.
+  bool Ask(Question question, const std::function<void()>& event);
+  // An answer to the question: ignored unless it is open and unanswered; kept
+  // for Ask when given from inside the event; else taken now. take applies
+  // it; true when the checks go on from here.
+  bool Answer(Question question, std::function<bool()> take);
   // True when the batch goes on with the checked job.
   bool TakeAnswer(OutputAnswer answer);
   // Fills the free slots with the next sources, or finishes the batch.
@@ -280,10 +286,8 @@ class Batch {
   // inside it is kept in earlyAnswer_ and taken up once the event returns,
   // so that the batch never steps inside its own step.
   bool asking_ = false;
-  enum class Question { None, ExistingOutput, UnreadableSources };
   Question question_ = Question::None;  // the open question, while AwaitingAnswer
-  std::optional<OutputAnswer> earlyAnswer_;
-  std::optional<bool> earlyConvertOthers_;
+  std::function<bool()> earlyAnswer_;
   bool unreadableChecked_ = false;   // the question about them was asked, or not needed
   std::vector<std::size_t> unreadable_;  // the jobs the question names
   std::vector<std::size_t> encodingOrder_;
