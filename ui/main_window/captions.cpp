@@ -42,7 +42,7 @@ void ApplyCaptions(MainWindowModel& f, const TextLookup& texts) {
   SetTabCaption(f.tabMain, MainWindowModel::kAboutTab, text("tabMain_About"));
   SetTabCaption(f.tabMain, MainWindowModel::kOptionsTab, text("tabMain_Options"));
   SetTabCaption(f.tabMain, MainWindowModel::kConvertTab, text("tabMain_Convert"));
-  f.cmdConvert.enabled = true;
+  for (Control* control : f.LockedWhileConverting()) control->enabled = true;
   f.cmdConvert.caption = text("cmdConvert");
   f.pBar.value = f.pBar.min;
   f.lblTimeE.caption = kZeroTime;
@@ -50,12 +50,7 @@ void ApplyCaptions(MainWindowModel& f, const TextLookup& texts) {
   f.lblPercent.caption = kZeroPercent;
   f.cmdSourceFile.caption = text("cmdSourceFile");
   f.cmdDestination.caption = text("cmdDestination");
-  f.lstSource.enabled = true;
-  f.txtDestination.enabled = true;
-  f.cmdSourceFile.enabled = true;
-  f.cmdDestination.enabled = true;
   f.chkSubtitles.caption = text("chkSubtitles");
-  f.chkSubtitles.enabled = true;
   f.cmdConvert.caption = text("cmdConvert");
   f.cmdConvert.visible = true;
   // The Cancel button under Convert is out of sight and out of the Tab order.
@@ -68,11 +63,6 @@ void ApplyCaptions(MainWindowModel& f, const TextLookup& texts) {
   f.lblTimeElapsed.caption = text("lblTimeElapsed");
   f.lblTimeRemaining.caption = text("lblTimeRemaining");
   f.lblLanguage.caption = text("lblLanguage");
-  f.comboLanguage.enabled = true;
-  f.chkOverwrite.enabled = true;
-  f.chkShowVuzuDevod.enabled = true;
-  f.chkParallel.enabled = true;
-  f.comboProfile.enabled = true;
   f.chkOverwrite.caption = text("chkOverwrite");
   f.chkShowVuzuDevod.caption = text("chkShowVuzuDevod");
   f.chkParallel.caption = text("chkParallel");

@@ -115,6 +115,11 @@ std::vector<Control*> MainWindowModel::Controls() {
           &lnkOpenDestination};
 }
 
+std::vector<Control*> MainWindowModel::LockedWhileConverting() {
+  return {&lstSource,     &txtDestination, &cmdSourceFile,    &cmdDestination, &chkSubtitles, &cmdConvert,
+          &comboLanguage, &chkOverwrite,   &chkShowVuzuDevod, &chkParallel,    &comboProfile};
+}
+
 std::vector<const Control*> MainWindowModel::Controls() const {
   std::vector<const Control*> controls;
   for (Control* control : const_cast<MainWindowModel*>(this)->Controls()) controls.push_back(control);

@@ -60,6 +60,9 @@ struct MainWindowModel {
   // Every control except the window, in creation order (containers first).
   std::vector<Control*> Controls();
   std::vector<const Control*> Controls() const;
+  // What the user may not touch while a batch runs: the queue, the
+  // destination, Convert and the options.
+  std::vector<Control*> LockedWhileConverting();
   const Control* Find(const std::string& name) const;
 
   // The pages of tabMain.

@@ -7,23 +7,13 @@ namespace vantreo {
 
 void ShowConverting(MainWindowModel& f, const TextLookup& texts) {
   f.Timer.enabled = true;
-  f.lstSource.enabled = false;
-  f.txtDestination.enabled = false;
-  f.cmdSourceFile.enabled = false;
-  f.cmdDestination.enabled = false;
-  f.chkSubtitles.enabled = false;
-  f.cmdConvert.enabled = false;
+  for (Control* control : f.LockedWhileConverting()) control->enabled = false;
   // Hiding cmdConvert uncovers cmdCancel, which lies exactly beneath it.
   f.cmdConvert.visible = false;
   f.cmdCancel.visible = true;
   f.lblStatus.caption = texts.GetText(kKeyConverting);
   f.lblStatus.foreColour = kBlue;
   f.lnkOpenDestination.visible = false;
-  f.comboLanguage.enabled = false;
-  f.chkOverwrite.enabled = false;
-  f.chkShowVuzuDevod.enabled = false;
-  f.chkParallel.enabled = false;
-  f.comboProfile.enabled = false;
 }
 
 void ShowFinished(MainWindowModel& f, const TextLookup& texts, std::string elapsedText) {
@@ -35,7 +25,6 @@ void ShowFinished(MainWindowModel& f, const TextLookup& texts, std::string elaps
   f.lblStatus.caption = texts.GetText(kKeyFinished);
   f.lblStatus.foreColour = kGreen;
   f.lnkOpenDestination.visible = true;
-  f.chkSubtitles.enabled = true;
 }
 
 void ShowCancelled(MainWindowModel& f, const TextLookup& texts) {
