@@ -20,8 +20,6 @@ cancel_question_test.py --program BIN/vantreo
 
 import argparse
 import os
-import shutil
-import stat
 import sys
 import tempfile
 
@@ -31,28 +29,6 @@ from desktop import Home, Program, Screen, check, key, tab_to, wait_until
 CLIP_SECONDS = 120
 # How far the question's centre may lie from the main window's (rounding).
 CENTRE_SLACK_PX = 3
-
-
-def slow_encoder(folder):
-    """A folder holding "ffmpeg" that runs the real one at the input's pace."""
-    real = shutil.which("ffmpeg")
-    check(real, "no ffmpeg on PATH")
-    os.makedirs(folder)
-    wrapper = os.path.join(folder, "ffmpeg")
-    with open(wrapper, "w", encoding="utf-8") as f:
-        f.write(f'#!/bin/sh\nexec "{real}" -re "$@"\n')
-    os.chmod(wrapper, stat.S_IRWXU | stat.S_IRGRP | stat.S_IXGRP | stat.S_IROTH | stat.S_IXOTH)
-    return folder
-
-
-def question(app, yes):
-    """The open cancel question (the program's window with a Yes button)."""
-    for i in range(app.childCount):
-        window = app.getChildAtIndex(i)
-        if window is not None and desktop.pyatspi.findDescendant(
-                window, lambda o: o.getRoleName() == "push button" and o.name == yes):
-            return window
-    return None
 
 
 def question_window(screen, pid, main):
@@ -132,7 +108,7 @@ def run():
     desktop.make_clip(clip, seconds=CLIP_SECONDS)
     out = os.path.join(work, "out")
     os.makedirs(out)
-    path = slow_encoder(os.path.join(work, "encoder")) + os.pathsep + os.environ["PATH"]
+    path = desktop.slow_encoder(os.path.join(work, "encoder")) + os.pathsep + os.environ["PATH"]
 
     screen = Screen()
     home = Home(work)
@@ -154,11 +130,11 @@ def run():
         # Cancel, then close the main window with the question open. The
         # click on No reaches the program after the close request.
         desktop.act(desktop.find(frame, "push button", text["cmdCancel"]), "Press")
-        asked = wait_until("cancel question", lambda: question(app, text["cmdYes"]))
+        asked = wait_until("cancel question", lambda: desktop.question(app, text["cmdYes"]))
         no = desktop.find(asked, "push button", text["cmdNo"])
         screen.ask_to_close(window)
         screen.click(*desktop.centre(no))
-        wait_until("question answered", lambda: question(app, text["cmdYes"]) is None)
+        wait_until("question answered", lambda: desktop.question(app, text["cmdYes"]) is None)
         check(p.running(), "the program ended with the question open")
         check(screen.viewable(window), "the main window closed with the question open")
         check(text["cmdConvert_ing"] in status.name, f"the batch stopped: status {status.name!r}")
@@ -171,7 +147,7 @@ def run():
         for answer in ("Escape", "Enter on No"):
             tab_to(frame, "push button", text["cmdCancel"])
             key("Return")
-            asked = wait_until("cancel question", lambda: question(app, text["cmdYes"]))
+            asked = wait_until("cancel question", lambda: desktop.question(app, text["cmdYes"]))
             if answer == "Escape":
                 check_question_window(screen, wait_until("the question's window",
                                                          lambda: question_window(screen, p.pid, window)), window)
@@ -179,13 +155,13 @@ def run():
             else:
                 tab_to(asked, "push button", text["cmdNo"])
                 key("Return")
-            wait_until(f"question answered by {answer}", lambda: question(app, text["cmdYes"]) is None)
+            wait_until(f"question answered by {answer}", lambda: desktop.question(app, text["cmdYes"]) is None)
             check(text["cmdConvert_ing"] in status.name and encoders_of(p.pid), f"{answer} stopped the batch")
             print(f"{answer}: the question answered No, the batch goes on", flush=True)
 
         # Cancel for real, on the window that is still there.
         desktop.act(desktop.find(frame, "push button", text["cmdCancel"]), "Press")
-        asked = wait_until("cancel question", lambda: question(app, text["cmdYes"]))
+        asked = wait_until("cancel question", lambda: desktop.question(app, text["cmdYes"]))
         screen.click(*desktop.centre(desktop.find(asked, "push button", text["cmdYes"])))
         wait_until(f"status {text['cmdCancel_ed']!r}", lambda: status.name == text["cmdCancel_ed"])
         check(screen.viewable(window), "the main window closed on Yes")

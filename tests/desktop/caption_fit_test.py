@@ -20,7 +20,6 @@ caption_fit_test.py --program BIN/vantreo --measure caption_fit --dpi N --langua
 import argparse
 import os
 import shutil
-import stat
 import subprocess
 import sys
 import tempfile
@@ -42,25 +41,9 @@ TAB_KEYS = ("tabMain_Convert", "tabMain_Options", "tabMain_About")
 def gated_encoder(folder, gate):
     """A folder holding "ffmpeg" that runs the real one, an encoding run (the
     only kind that starts with -y) once the gate file is gone."""
-    real = shutil.which("ffmpeg")
-    check(real, "no ffmpeg on PATH")
-    os.makedirs(folder)
-    wrapper = os.path.join(folder, "ffmpeg")
-    with open(wrapper, "w", encoding="utf-8") as f:
-        f.write(f'#!/bin/sh\nif [ "$1" = -y ]; then while [ -e "{gate}" ]; do sleep 0.02; done; fi\n'
-                f'exec "{real}" "$@"\n')
-    os.chmod(wrapper, stat.S_IRWXU)
+    desktop.stand_in(folder, "ffmpeg", f'if [ "$1" = -y ]; then while [ -e "{gate}" ]; do sleep 0.02; done; fi\n'
+                     f'exec "{desktop.real_encoder()}" "$@"\n')
     return folder
-
-
-def question(app, yes):
-    """The open cancel question (the program's window with a Yes button)."""
-    for i in range(app.childCount):
-        window = app.getChildAtIndex(i)
-        if window is not None and pyatspi.findDescendant(
-                window, lambda o: o.getRoleName() == "push button" and o.name == yes):
-            return window
-    return None
 
 
 class Measure:
@@ -250,7 +233,7 @@ class Start:
         self.shot(window, "running")
         desktop.act(find_showing(frame, "push button", self.text("cmdCancel")), "Press")
         app = desktop.application(p.pid)
-        asked = wait_until("cancel question", lambda: question(app, self.text("cmdYes")))
+        asked = wait_until("cancel question", lambda: desktop.question(app, self.text("cmdYes")))
         message = self.text("cmdCancel_confirm")
         self.measure("lblMsg", message, box(find_showing(asked, "label", message)))
         self.measure_named(asked, "push button", "cmdYes")
@@ -259,7 +242,7 @@ class Start:
             if shown_window != window:
                 self.shot(shown_window, "question")
         desktop.act(find_showing(asked, "push button", self.text("cmdNo")), "Press")
-        wait_until("question answered", lambda: question(app, self.text("cmdYes")) is None)
+        wait_until("question answered", lambda: desktop.question(app, self.text("cmdYes")) is None)
         os.remove(self.gate)
 
     def finished_batch(self, frame, destination):

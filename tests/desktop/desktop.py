@@ -12,6 +12,7 @@ import os
 import re
 import shutil
 import signal
+import stat
 import struct
 import subprocess
 import tempfile
@@ -95,11 +96,48 @@ def run(command, binary=False):
     return done.stdout if binary else done.stdout.decode()
 
 
-def make_clip(path, seconds=1):
+def make_clip(path, seconds=1, size="320x240", rate=25):
     """A short clip with a moving test picture and a tone."""
-    run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", f"testsrc=size=320x240:rate=25:duration={seconds}",
+    run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", f"testsrc=size={size}:rate={rate}:duration={seconds}",
          "-f", "lavfi", "-i", f"sine=frequency=440:duration={seconds}", "-c:v", "libx264", "-preset", "ultrafast",
          "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path])
+
+
+def stand_in(folder, name, script):
+    """Writes an executable shell script called name (its lines after "#!/bin/sh")
+    into folder, which is made when missing; the script's path."""
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, name)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("#!/bin/sh\n" + script)
+    os.chmod(path, stat.S_IRWXU | stat.S_IRGRP | stat.S_IXGRP | stat.S_IROTH | stat.S_IXOTH)
+    return path
+
+
+def real_encoder():
+    real = shutil.which("ffmpeg")
+    check(real, "no ffmpeg on PATH")
+    return real
+
+
+def slow_encoder(folder):
+    """A folder holding "ffmpeg" that runs the real one at the input's pace."""
+    stand_in(folder, "ffmpeg", f'exec "{real_encoder()}" -re "$@"\n')
+    return folder
+
+
+def window_with(app, match):
+    """The program's open window that holds an object match accepts, or None."""
+    for i in range(app.childCount):
+        window = app.getChildAtIndex(i)
+        if window is not None and pyatspi.findDescendant(window, match):
+            return window
+    return None
+
+
+def question(app, yes):
+    """The open question: the program's window with a button named yes."""
+    return window_with(app, lambda o: o.getRoleName() == "push button" and o.name == yes)
 
 
 # ---- A home and a start of the program -------------------------------------

@@ -13,7 +13,6 @@ first_run_test.py --program BIN/vantreo
 
 import argparse
 import os
-import stat
 import subprocess
 import sys
 import tempfile
@@ -25,24 +24,9 @@ KEYS = ("cmdConvert", "cmdConvert_ed", "cmdCancel_ed", "status_stoppedByFile", "
         "error_badsource")
 
 
-def stand_in_file_manager(folder, record):
-    """A folder holding an "xdg-open" that writes its argument to record."""
-    os.makedirs(folder)
-    opener = os.path.join(folder, "xdg-open")
-    with open(opener, "w", encoding="utf-8") as f:
-        f.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{record}"\n')
-    os.chmod(opener, stat.S_IRWXU | stat.S_IRGRP | stat.S_IXGRP | stat.S_IROTH | stat.S_IXOTH)
-    return folder
-
-
 def message_box(app, text_start):
     """The open message box whose text begins with text_start, or None."""
-    for i in range(app.childCount):
-        window = app.getChildAtIndex(i)
-        if window is not None and desktop.pyatspi.findDescendant(
-                window, lambda o: o.getRoleName() == "label" and (o.name or "").startswith(text_start)):
-            return window
-    return None
+    return desktop.window_with(app, lambda o: o.getRoleName() == "label" and (o.name or "").startswith(text_start))
 
 
 def answer(app, screen, text_start, button):
@@ -69,7 +53,8 @@ def run():
     with open(bad, "w", encoding="utf-8") as f:
         f.write("not a video\n")
     record = os.path.join(work, "opened.txt")
-    path = stand_in_file_manager(os.path.join(work, "bin"), record) + os.pathsep + os.environ["PATH"]
+    path = os.path.dirname(desktop.stand_in(os.path.join(work, "bin"), "xdg-open",
+                                             f'printf "%s\\n" "$1" >> "{record}"\n')) + os.pathsep + os.environ["PATH"]
 
     screen = Screen()
     home = Home(work)

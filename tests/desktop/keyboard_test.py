@@ -21,7 +21,6 @@ keyboard_test.py --program BIN/vantreo
 
 import argparse
 import os
-import stat
 import sys
 import tempfile
 
@@ -34,12 +33,8 @@ from desktop import Home, Program, check, focused, key, tab_to, wait_until
 def url_recorder(folder):
     """A folder holding an "xdg-open" that writes each address it is given
     into opened.txt; the file."""
-    os.makedirs(folder)
     record = os.path.join(folder, "opened.txt")
-    script = os.path.join(folder, "xdg-open")
-    with open(script, "w", encoding="utf-8") as f:
-        f.write(f'#!/bin/sh\nprintf \'%s\\n\' "$1" >> "{record}"\n')
-    os.chmod(script, stat.S_IRWXU)
+    desktop.stand_in(folder, "xdg-open", f'printf \'%s\\n\' "$1" >> "{record}"\n')
     return record
 
 

@@ -15,8 +15,6 @@ queue_status_test.py --program BIN/vantreo
 
 import argparse
 import os
-import shutil
-import stat
 import sys
 import tempfile
 
@@ -25,25 +23,6 @@ from desktop import Home, Program, Screen, check, wait_until
 
 CLIP_SECONDS = 3
 DASH = " \u2014 "
-
-
-def slow_encoder(folder):
-    """A folder holding "ffmpeg" that runs the real one at the input's pace."""
-    real = shutil.which("ffmpeg")
-    check(real, "no ffmpeg on PATH")
-    os.makedirs(folder)
-    wrapper = os.path.join(folder, "ffmpeg")
-    with open(wrapper, "w", encoding="utf-8") as f:
-        f.write(f'#!/bin/sh\nexec "{real}" -re "$@"\n')
-    os.chmod(wrapper, stat.S_IRWXU | stat.S_IRGRP | stat.S_IXGRP | stat.S_IROTH | stat.S_IXOTH)
-    return folder
-
-
-def tiny_clip(path):
-    desktop.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                 f"testsrc=size=160x120:rate=15:duration={CLIP_SECONDS}", "-f", "lavfi", "-i",
-                 f"sine=frequency=440:duration={CLIP_SECONDS}", "-c:v", "libx264", "-preset", "ultrafast",
-                 "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path])
 
 
 def rows(queue):
@@ -92,13 +71,13 @@ def run():
     sources = os.path.join(work, "sources")
     os.makedirs(sources)
     first, broken, second = (os.path.join(sources, name) for name in ("a.mkv", "b.mkv", "c.mkv"))
-    tiny_clip(first)
-    tiny_clip(second)
+    desktop.make_clip(first, CLIP_SECONDS, "160x120", 15)
+    desktop.make_clip(second, CLIP_SECONDS, "160x120", 15)
     with open(broken, "wb") as f:
         f.write(b"no video in here\n" * 64)
     out = os.path.join(work, "out")
     os.makedirs(out)
-    path = slow_encoder(os.path.join(work, "encoder")) + os.pathsep + os.environ["PATH"]
+    path = desktop.slow_encoder(os.path.join(work, "encoder")) + os.pathsep + os.environ["PATH"]
     converting = text["queue_converting"].split("%1")[0]
 
     screen = Screen()
