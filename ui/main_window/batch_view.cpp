@@ -147,7 +147,7 @@ void BatchView::BatchStopped(StopReason reason, const std::string& path) {
   changed_();
 }
 
-// The window's batches stop at a source that cannot be converted.
+// An unreadable source the user let go is listed with the failed files at the end.
 void BatchView::JobRefused(const std::vector<Job>&, std::size_t) {}
 
 void BatchView::BatchFinished(const std::vector<Job>& jobs) {
