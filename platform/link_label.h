@@ -1,7 +1,8 @@
 #pragma once
-// A label that is one link: reached by Tab, opened by Enter or a click. Its
-// background is filled behind the text only, so that it can sit on a frame's
-// edge as the frame's own title does.
+// A label that is one link, as a link is on the desktop: Tab reaches it, a
+// click on its text, Enter or Space presses it, and assistive tools see a
+// link with a press action, named by its text. Its looks (underline, link
+// colour, pointing hand) come from the window's model like any label's.
 
 #include <QLabel>
 
@@ -12,18 +13,23 @@ class LinkLabel : public QLabel {
  public:
   explicit LinkLabel(QWidget* parent);
 
-  // Shows the caption as the link's text.
-  void SetCaption(const QString& caption);
-  QString Caption() const { return caption_; }
+  // The label's background is filled behind its text, so that a link can sit
+  // on a frame's edge as the frame's own title does.
+  void FillBehindText() { fillBehindText_ = true; }
 
  signals:
-  void activated();
+  void clicked();
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QString caption_;
+  // Where the text is drawn: the part of the label that is the link.
+  QRect TextRect() const;
+
+  bool fillBehindText_ = false;
 };
 
 }  // namespace vantreo

@@ -20,7 +20,6 @@
 #include "platform/geometry.h"
 #include "platform/link_label.h"
 #include "platform/page_keys.h"
-#include "platform/site_link_label.h"
 #include "platform/source_list.h"
 #include "platform/tab_host.h"
 #include "platform/widget_sync.h"
@@ -94,9 +93,16 @@ QWidget* MainWindow::CreateWidget(const Control& control) {
       return new QGroupBox(parent);
     }
     case ControlKind::Label: {
-      if (control.name == looks_.lnkOpenDestination.name) return new LinkLabel(parent);
-      // A label with the link's pointer opens a page of the site.
-      QLabel* label = control.pointer == MousePointer::PointingHand ? new SiteLinkLabel(parent) : new QLabel(parent);
+      // A label with the link's pointer is a link.
+      if (control.pointer == MousePointer::PointingHand) {
+        auto* link = new LinkLabel(parent);
+        if (control.name == looks_.lnkOpenDestination.name) {
+          link->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+          link->FillBehindText();
+        }
+        return link;
+      }
+      auto* label = new QLabel(parent);
       label->setWordWrap(false);
       if (control.name == looks_.lblCheckVersion.name) label->setAlignment(Qt::AlignCenter);
       return label;
@@ -163,7 +169,7 @@ void MainWindow::ConnectLink(const Control& control, SiteLink link) {
   if (auto* button = qobject_cast<QPushButton*>(Widget(control.name)))
     connect(button, &QPushButton::clicked, this, open);
   else
-    connect(static_cast<SiteLinkLabel*>(Widget(control.name)), &SiteLinkLabel::clicked, this, open);
+    connect(static_cast<LinkLabel*>(Widget(control.name)), &LinkLabel::clicked, this, open);
 }
 
 void MainWindow::ConnectOption(const Control& control, WindowOption option) {
@@ -184,7 +190,7 @@ void MainWindow::Connect() {
   ConnectLink(f.cmdDonate, SiteLink::Donate);
   ConnectLink(f.lblSubtitlesTip, SiteLink::SubtitlesHelp);
   ConnectLink(f.lblContact, SiteLink::Contact);
-  connect(static_cast<LinkLabel*>(Widget(f.lnkOpenDestination.name)), &LinkLabel::activated, this,
+  connect(static_cast<LinkLabel*>(Widget(f.lnkOpenDestination.name)), &LinkLabel::clicked, this,
           [this] { Run(&MainWindowController::OpenDestinationFolder); });
   ConnectOption(f.chkOverwrite, WindowOption::Overwrite);
   ConnectOption(f.chkShowVuzuDevod, WindowOption::ShowHowTo);

@@ -14,7 +14,6 @@
 #include <QTextEdit>
 
 #include "platform/geometry.h"
-#include "platform/link_label.h"
 
 namespace vantreo {
 namespace {
@@ -151,9 +150,7 @@ void SyncContent(const Control& model, QWidget* widget) {
   const QString caption = Q(model.caption);
   switch (model.kind) {
     case ControlKind::Label:
-      if (auto* link = qobject_cast<LinkLabel*>(widget))
-        link->SetCaption(caption);
-      else if (auto* label = qobject_cast<QLabel*>(widget); label && label->text() != caption)
+      if (auto* label = qobject_cast<QLabel*>(widget); label && label->text() != caption)
         label->setText(caption);
       break;
     case ControlKind::CommandButton:

@@ -5,7 +5,8 @@ clip and a file that is no video. Convert asks about the file that cannot be
 read; Yes converts the clip into the new folder (a real encoder, a tiny clip),
 lists the other file as failed with its reason, shows "Conversion finished."
 and a link that hands the folder to the file manager (a stand-in xdg-open
-that writes down what it was given). A second Convert answered No stops the batch with the status that says it
+that writes down what it was given) on a click, on Enter once Tab has reached
+it, and by its press action (assistive tools see a link). A second Convert answered No stops the batch with the status that says it
 stopped at a file, not that it was cancelled, and without the link.
 
 first_run_test.py --program BIN/vantreo
@@ -18,7 +19,7 @@ import sys
 import tempfile
 
 import desktop
-from desktop import Home, Program, Screen, check, wait_until
+from desktop import Home, Program, Screen, check, key, tab_to, wait_until
 
 KEYS = ("cmdConvert", "cmdConvert_ed", "cmdCancel_ed", "status_stoppedByFile", "lnkOpenDestination",
         "error_badsource")
@@ -83,17 +84,28 @@ def run():
         check(sorted(os.listdir(destination)) == ["clip.mp4"], f"in the destination: {os.listdir(destination)}")
         print("Yes: the clip converted into the new default folder, the unreadable file listed as failed")
 
-        link = desktop.find(frame, "label", text["lnkOpenDestination"])
+        link = desktop.find(frame, "link", text["lnkOpenDestination"])
         check(desktop.has_state(link, desktop.pyatspi.STATE_SHOWING), "the link is not shown")
         screen.save_png(window, "first-run-finished")
+        folder = "file://" + destination + "/"
+
+        def opened(count, how):
+            wait_until(f"the folder handed to the file manager by {how}",
+                       lambda: os.path.exists(record) and len(open(record, encoding="utf-8").read().split()) >= count)
+            with open(record, encoding="utf-8") as f:
+                handed = f.read().split()
+            check(handed == [folder] * count, f"{how}: opened {handed}")
+
         # The text stands at the label's right end.
         extents = link.queryComponent().getExtents(desktop.pyatspi.DESKTOP_COORDS)
         screen.click(extents.x + extents.width - 30, extents.y + extents.height // 2)
-        wait_until("the folder handed to the file manager", lambda: os.path.exists(record))
-        with open(record, encoding="utf-8") as f:
-            opened = f.read().split()
-        check(opened == ["file://" + destination + "/"], f"opened {opened}")
-        print(f"the link opened {opened[0]}")
+        opened(1, "a click")
+        tab_to(frame, "link", text["lnkOpenDestination"])
+        key("Return")
+        opened(2, "Enter")
+        desktop.act(link, "Press")
+        opened(3, "its press action")
+        print(f"the link opened {folder} on a click, on Enter after Tab and by its press action")
 
         desktop.act(desktop.find(frame, "push button", text["cmdConvert"]), "Press")
         answer(app, screen, "These files cannot be read", "No")

@@ -42,7 +42,7 @@ const Expected kLayout[] = {
     {"cmdSourceFile", "QPushButton", "tabMain", 6720, 720, 3975, 375},
     {"txtDestination", "QLineEdit", "tabMain", 240, 1200, 6375, 360},
     {"cmdDestination", "QPushButton", "tabMain", 6720, 1200, 3975, 375},
-    {"lblSubtitlesTip", "vantreo::SiteLinkLabel", "tabMain", 240, 1680, 255, 255},
+    {"lblSubtitlesTip", "vantreo::LinkLabel", "tabMain", 240, 1680, 255, 255},
     {"chkSubtitles", "QCheckBox", "tabMain", 480, 1680, 2775, 255},
     {"cmdCancel", "QPushButton", "tabMain", 240, 2040, 10455, 615},
     {"cmdConvert", "QPushButton", "tabMain", 240, 2040, 10455, 615},
@@ -62,7 +62,7 @@ const Expected kLayout[] = {
     {"lblProfile", "QLabel", "tabMain", 360, 2820, 2295, 255},
     {"comboProfile", "QComboBox", "tabMain", 2760, 2700, 3375, 360},
     {"txtAbout", "QTextEdit", "tabMain", 120, 600, 10695, 3375},
-    {"lblContact", "vantreo::SiteLinkLabel", "tabMain", 195, 2400, 10545, 255},
+    {"lblContact", "vantreo::LinkLabel", "tabMain", 195, 2400, 10545, 255},
     {"cmdDonate", "QPushButton", "tabMain", 4200, 3480, 2415, 495},
 };
 

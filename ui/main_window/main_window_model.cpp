@@ -19,7 +19,7 @@ void Place(T& c, const char* name, ControlKind kind, const char* container, int 
   c.height = h;
 }
 
-// The labels that open a page of the site look as links do on the desktop.
+// The labels that open a page or a folder look as links do on the desktop.
 void LookLikeALink(Control& c) {
   c.foreColour = Colour::Link();
   c.font.underline = true;
@@ -85,6 +85,7 @@ MainWindowModel::MainWindowModel() {
   // On the status frame's top edge, at its right end, as the status is at its left.
   Place(lnkOpenDestination, "lnkOpenDestination", K::Label, "lblStatus", -1, 4440, 0, 5775, 255);
   lnkOpenDestination.visible = false;
+  LookLikeALink(lnkOpenDestination);
 
   Place(lblLanguage, "lblLanguage", K::Label, "tabMain", kOptionsPage, 360, 840, 1095, 255);
   Place(comboLanguage, "comboLanguage", K::ComboBox, "tabMain", kOptionsPage, 1560, 720, 1815, 360);
