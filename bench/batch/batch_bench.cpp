@@ -28,7 +28,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/batch/batch.h"
@@ -294,7 +293,7 @@ void MeasureSideBySide(const std::string& folder, const std::vector<int>& extraJ
   }
   const std::size_t k = vantreo::EncodersForThisMachine();
   std::printf("several at once: %d clips of %.0f s %s with sound, through the command line, %u cores, K = %zu\n",
-              kSideBySideClips, kSideBySideSeconds, kSideBySideSize, std::thread::hardware_concurrency(), k);
+              kSideBySideClips, kSideBySideSeconds, kSideBySideSize, vantreo::UsableCores(), k);
   // The two ways take turns, so that a change in what else the machine does
   // weighs on both alike.
   std::vector<double> oneMs, severalMs;

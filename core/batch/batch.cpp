@@ -1,5 +1,7 @@
 #include "core/batch/batch.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -53,7 +55,14 @@ bool IsFolder(const std::string& path) {
 
 std::size_t EncodersForMachine(unsigned cores) { return std::max(1u, cores / 2); }
 
-std::size_t EncodersForThisMachine() { return EncodersForMachine(std::thread::hardware_concurrency()); }
+unsigned UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::thread::hardware_concurrency();
+}
+
+std::size_t EncodersForThisMachine() { return EncodersForMachine(UsableCores()); }
 
 std::vector<std::size_t> EncodingOrder(const std::vector<Job>& jobs, std::size_t encodersAtOnce) {
   std::vector<std::size_t> order;

@@ -1,6 +1,8 @@
 // Several files at once: the option, the encoders side by side, the display
 // of the whole batch, and the notification when a batch ends unseen.
 
+#include <sched.h>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -58,6 +60,27 @@ TEST_F(SeveralAtOnce, TheOptionAsksForAsManyEncodersAsSuitTheMachine) {
   EXPECT_EQ(EncodersForMachine(8), 4u);
   EXPECT_EQ(EncodersForMachine(1), 1u);
   EXPECT_EQ(EncodersForMachine(0), 1u);
+}
+
+// A process held to some of the cores (taskset, a container's cpuset) runs
+// as many encoders as those cores suit, not as many as the machine's.
+TEST(Cores, TheEncodersSuitTheCoresTheProcessMayRunOn) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(UsableCores(), static_cast<unsigned>(CPU_COUNT(&all)));
+  std::vector<int> cores;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &all)) cores.push_back(cpu);
+  for (std::size_t count : {std::size_t{1}, std::size_t{2}}) {
+    if (cores.size() < count) continue;
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (std::size_t i = 0; i < count; ++i) CPU_SET(cores[i], &some);
+    ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+    EXPECT_EQ(UsableCores(), count);
+    EXPECT_EQ(EncodersForThisMachine(), EncodersForMachine(static_cast<unsigned>(count)));
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }
 
 TEST_F(SeveralAtOnce, TheDisplayFollowsTheWholeBatch) {
