@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "core/batch/batch.h"
+#include "core/batch/machine.h"
 #include "core/media/encoder_command.h"
 #include "platform/qt_program.h"
 #include "ui/queue/queue_view.h"
@@ -291,7 +292,7 @@ void MeasureSideBySide(const std::string& folder, const std::vector<int>& extraJ
       return;
     }
   }
-  const std::size_t k = vantreo::EncodersForThisMachine();
+  const std::size_t k = vantreo::EncodersForThisMachine(vantreo::DefaultOutputProfile());
   std::printf("several at once: %d clips of %.0f s %s with sound, through the command line, %u cores, K = %zu\n",
               kSideBySideClips, kSideBySideSeconds, kSideBySideSize, vantreo::UsableCores(), k);
   // The two ways take turns, so that a change in what else the machine does

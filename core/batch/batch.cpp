@@ -1,7 +1,5 @@
 #include "core/batch/batch.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -52,17 +50,6 @@ bool IsFolder(const std::string& path) {
 }
 
 }  // namespace
-
-std::size_t EncodersForMachine(unsigned cores) { return std::max(1u, cores / 2); }
-
-unsigned UsableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
-  return std::thread::hardware_concurrency();
-}
-
-std::size_t EncodersForThisMachine() { return EncodersForMachine(UsableCores()); }
 
 std::vector<std::size_t> EncodingOrder(const std::vector<Job>& jobs, std::size_t encodersAtOnce) {
   std::vector<std::size_t> order;

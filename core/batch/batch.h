@@ -59,15 +59,6 @@ struct BatchRequest {
   std::string logFolder;
 };
 
-// Encoding runs side by side for a batch of several files at once: the
-// encoder itself uses several cores per file, so half the machine's cores,
-// at least one.
-std::size_t EncodersForMachine(unsigned cores);
-// The cores this process may run on: fewer than the machine has under
-// taskset or in a container given some of them.
-unsigned UsableCores();
-std::size_t EncodersForThisMachine();
-
 // How long runs may take before the batch gives up on them.
 struct BatchLimits {
   // An information run that has not ended by then counts as an unreadable

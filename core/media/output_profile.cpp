@@ -8,6 +8,7 @@ namespace {
 // The level limits below are those of the H.264 and HEVC standards' level
 // tables: frame size and pixel rate in 16x16 blocks of 256 pixels.
 constexpr long long kBlock = 256;
+constexpr std::uint64_t kMegabyte = 1024 * 1024;
 
 // The stream maps take the first real video stream (no cover picture) and the
 // first audio stream, the ones the information run read, and nothing else: a
@@ -33,6 +34,7 @@ OutputProfile ClassicProfile() {
                           "+parti4x4+partp4x4+partp8x8+partb8x8"};
   profile.audioOptions = {"-bufsize", "4M", "-maxrate", "1.5M", "-g", "250", "-coder", "0", "-threads", "auto",
                           "-acodec", "aac", "-ac", "2", "-ab", "128k"};
+  profile.encoderMemory = 400 * kMegabyte;  // 310 MB measured
   return profile;
 }
 
@@ -54,6 +56,7 @@ OutputProfile HdProfile() {
   profile.audioOptions = kPhoneAudio;
   profile.copies = CopyableStreams{
       "h264", {"Constrained Baseline", "Baseline", "Main", "High"}, {}, 522240 * kBlock, 50000};
+  profile.encoderMemory = 1024 * kMegabyte;  // 843 MB measured
   return profile;
 }
 
@@ -74,6 +77,7 @@ OutputProfile HevcProfile() {
   profile.codecTag = "hvc1";
   profile.audioOptions = kPhoneAudio;
   profile.copies = CopyableStreams{"hevc", {"Main"}, {"hev1"}, 534773760, 40000};
+  profile.encoderMemory = 2048 * kMegabyte;  // 1.67 GB measured
   return profile;
 }
 

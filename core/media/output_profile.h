@@ -4,6 +4,7 @@
 // level's frame and rate limits) and the encoder options that produce it, so
 // the sizes, the rate cap and the command all come from one place.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ struct OutputProfile {
   std::string codecTag;                    // "-tag:v" when not empty
   std::vector<std::string> audioOptions;
   std::optional<CopyableStreams> copies;  // nothing: every source is encoded
+  // The most memory one encoding run takes (measured on a 4K source with
+  // room to spare): how many may run side by side.
+  std::uint64_t encoderMemory = 0;
 };
 
 // Every profile, the default first.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/batch/batch_messages.h"
+#include "core/batch/machine.h"
 #include "core/files/default_destination.h"
 #include "core/files/destination_check.h"
 #include "core/files/paths.h"
@@ -57,9 +58,9 @@ void ConvertCommand::Start(const ConvertArguments& arguments) {
   request.sourceProblems = SourceProblems::FailFile;
   request.subtitles = arguments.subtitles;
   request.language = texts_.Language();
-  request.encodersAtOnce =
-      arguments.jobs ? static_cast<std::size_t>(*arguments.jobs) : EncodersForThisMachine();
   if (const OutputProfile* profile = FindOutputProfile(arguments.profile)) request.profile = *profile;
+  request.encodersAtOnce =
+      arguments.jobs ? static_cast<std::size_t>(*arguments.jobs) : EncodersForThisMachine(request.profile);
   request.logFolder = BatchLogFolder();
   batch_.Start(std::move(request));
 }

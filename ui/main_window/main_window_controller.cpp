@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/batch/batch_messages.h"
+#include "core/batch/machine.h"
 #include "core/files/default_destination.h"
 #include "core/files/file_url.h"
 #include "core/media/output_profile.h"
@@ -134,9 +135,9 @@ void MainWindowController::Convert() {
   request.sourceProblems = SourceProblems::AskAboutUnreadable;
   request.subtitles = form_.chkSubtitles.value == 1;
   request.language = texts_.Language();
-  request.encodersAtOnce = form_.chkParallel.value == 1 ? EncodersForThisMachine() : 1;
-  request.logFolder = BatchLogFolder();
   request.profile = OutputProfileOrDefault(form_.comboProfile.Text());
+  request.encodersAtOnce = form_.chkParallel.value == 1 ? EncodersForThisMachine(request.profile) : 1;
+  request.logFolder = BatchLogFolder();
   batch_.Start(std::move(request));
 }
 

@@ -29,6 +29,7 @@
 
 #include "app/program_fixture.h"
 #include "core/batch/batch.h"
+#include "core/batch/machine.h"
 #include "core/files/file_text.h"
 #include "support/qt_event_loop.h"
 #include "test_home.h"
@@ -85,7 +86,7 @@ class MessageBoxWatch : public QObject {
 class SeveralAtOnce : public ProgramTest {
  protected:
   // The encoders side by side that the ticked box asks for with this many files.
-  static std::size_t SideBySide(std::size_t files) { return std::min(files, EncodersForThisMachine()); }
+  static std::size_t SideBySide(std::size_t files) { return std::min(files, EncodersForThisMachine(DefaultOutputProfile())); }
 
   void SelectPage(int index) {
     auto* bar = window().findChild<QTabBar*>();

@@ -7,6 +7,7 @@
 
 #include "batch_window.h"
 #include "core/batch/batch_messages.h"
+#include "core/batch/machine.h"
 
 namespace vantreo::test {
 namespace {
@@ -63,7 +64,7 @@ TEST_F(FileStatusWindow, OneAtATimeEachFileGoesFromReadingToConverted) {
 }
 
 TEST_F(FileStatusWindow, SeveralAtOnceEachRunningFileShowsItsOwnPercentage) {
-  if (EncodersForThisMachine() < 2) GTEST_SKIP() << "one encoder at a time on this machine";
+  if (EncodersForThisMachine(DefaultOutputProfile()) < 2) GTEST_SKIP() << "one encoder at a time on this machine";
   controller.SetOption(WindowOption::Parallel, true);
   Queue({Source("a.avi"), Source("b.avi")});
   controller.Convert();

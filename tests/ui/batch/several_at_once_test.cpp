@@ -3,11 +3,13 @@
 
 #include <sched.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "batch_window.h"
+#include "core/batch/machine.h"
 
 namespace vantreo::test {
 namespace {
@@ -52,14 +54,38 @@ TEST_F(SeveralAtOnce, TheOptionAsksForAsManyEncodersAsSuitTheMachine) {
   for (const bool several : {false, true}) {
     controller.SetOption(WindowOption::Parallel, several);
     controller.Convert();
-    EXPECT_EQ(controller.batch().Request().encodersAtOnce, several ? EncodersForThisMachine() : 1u);
+    EXPECT_EQ(controller.batch().Request().encodersAtOnce, several ? EncodersForThisMachine(DefaultOutputProfile()) : 1u);
     controller.RequestCancel();
     controller.ConfirmCancel();
   }
-  EXPECT_GE(EncodersForThisMachine(), 1u);
-  EXPECT_EQ(EncodersForMachine(8), 4u);
-  EXPECT_EQ(EncodersForMachine(1), 1u);
-  EXPECT_EQ(EncodersForMachine(0), 1u);
+}
+
+TEST(Encoders, OnePerCoreAsFarAsTheMemoryHoldsThem) {
+  constexpr std::uint64_t kGigabyte = 1024 * 1024 * 1024;
+  struct Case {
+    unsigned cores;
+    std::uint64_t available, perEncoder;
+    std::size_t encoders;
+  } const cases[] = {
+      {8, 16 * kGigabyte, kGigabyte / 2, 8},  // memory to spare
+      {8, 5 * kGigabyte, 2 * kGigabyte, 2},   // memory for two
+      {8, kGigabyte, 2 * kGigabyte, 1},       // not even for one: one all the same
+      {2, 0, 2 * kGigabyte, 2},               // memory unknown
+      {2, 16 * kGigabyte, 0, 2},              // the encoder's need unknown
+      {1, 16 * kGigabyte, kGigabyte, 1},
+      {0, 16 * kGigabyte, kGigabyte, 1},      // cores unknown
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(EncodersForMachine(c.cores, c.available, c.perEncoder), c.encoders)
+        << c.cores << " cores, " << c.available << " bytes, " << c.perEncoder << " each";
+  // Every profile says what its encoder takes; the larger the output, the more.
+  std::uint64_t previous = 0;
+  for (const OutputProfile& profile : OutputProfiles()) {
+    EXPECT_GT(profile.encoderMemory, previous) << profile.name;
+    previous = profile.encoderMemory;
+  }
+  EXPECT_GT(AvailableMemory(), 0u) << "this machine's /proc/meminfo names the available memory";
+  EXPECT_GE(EncodersForThisMachine(DefaultOutputProfile()), 1u);
 }
 
 // A process held to some of the cores (taskset, a container's cpuset) runs
@@ -78,7 +104,7 @@ TEST(Cores, TheEncodersSuitTheCoresTheProcessMayRunOn) {
     for (std::size_t i = 0; i < count; ++i) CPU_SET(cores[i], &some);
     ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
     EXPECT_EQ(UsableCores(), count);
-    EXPECT_EQ(EncodersForThisMachine(), EncodersForMachine(static_cast<unsigned>(count)));
+    EXPECT_LE(EncodersForThisMachine(DefaultOutputProfile()), count);
   }
   ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }
@@ -86,7 +112,7 @@ TEST(Cores, TheEncodersSuitTheCoresTheProcessMayRunOn) {
 TEST_F(SeveralAtOnce, TheDisplayFollowsTheWholeBatch) {
   StartThree();
   const std::vector<std::size_t> running = Encoding();
-  ASSERT_EQ(running.size(), std::min<std::size_t>(3, EncodersForThisMachine()));
+  ASSERT_EQ(running.size(), std::min<std::size_t>(3, EncodersForThisMachine(DefaultOutputProfile())));
   const MainWindowModel& f = looks();
   EXPECT_EQ(f.pBar.max, 15) << "the sum of the durations";
   EXPECT_EQ(f.lblStatus.caption, Converting(0, 3));

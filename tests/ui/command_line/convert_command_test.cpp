@@ -13,6 +13,7 @@
 
 #include "command_line_rig.h"
 #include "core/batch/batch_messages.h"
+#include "core/batch/machine.h"
 #include "ui/command_line/console_report.h"
 
 namespace vantreo::test {
@@ -499,7 +500,7 @@ const JobsCase kJobs[] = {
     {"two", 2, 2},
     {"three", 3, 3},
     {"more_than_files", 9, 5},
-    {"as_the_machine_allows", std::nullopt, EncodersForThisMachine()},
+    {"as_the_machine_allows", std::nullopt, EncodersForThisMachine(DefaultOutputProfile())},
 };
 INSTANTIATE_TEST_SUITE_P(Table, EncodersSideBySide, ::testing::ValuesIn(kJobs),
                          [](const auto& info) { return std::string(info.param.what); });
