@@ -3,8 +3,8 @@
 // a 3840x2160 one. For each profile and clip group: the speed (seconds of
 // clip per second of wall time, "x real time"), the SSIM of the output
 // against its source scaled to the output's size, and the output's size.
-// Then a clip that already fits "iPhone and iPad HD" copied against the same
-// clip encoded: the wall times and their ratio (the goal is 20 or more).
+// Then a one-minute clip that already fits "iPhone and iPad HD" copied
+// against the same clip encoded: the wall times and their ratio (the goal is 20 or more).
 //
 // HandBrakeCLI is no dependency of Vantreo; without it the bench says so and
 // prints Vantreo's figures alone (Debian: apt-get install handbrake-cli).
@@ -36,6 +36,7 @@ using vantreo::CommandLine;
 using vantreo::OutputProfile;
 
 constexpr int kClips720 = 8;
+constexpr double kFittingSeconds = 60;
 
 struct Clip {
   std::string path;
@@ -231,11 +232,16 @@ int main(int argc, char** argv) {
   made = made && MakeClip(groups[1].clips.back().path, "1920x1080", "60", seconds, 0);
   groups[2].clips.push_back({folder + "/uhd.mkv", seconds / 5});
   made = made && MakeClip(groups[2].clips.back().path, "3840x2160", "30", seconds / 5, 0);
-  // What a phone plays already: H.264 High and AAC-LC in MP4.
-  const Clip fitting{folder + "/fits.mp4", seconds};
-  made = made && RunProgram("ffmpeg", {"-v", "error", "-y", "-i", QString::fromStdString(groups[0].clips[0].path),
-                                       "-c:v", "libx264", "-preset", "veryfast", "-profile:v", "high", "-c:a", "copy",
-                                       QString::fromStdString(fitting.path)})
+  // What a phone plays already: H.264 High and AAC-LC in MP4, a minute long,
+  // so that the copy's own start does not hide how its time grows.
+  const Clip fitting{folder + "/fits.mp4", kFittingSeconds};
+  const QString fittingLength = QString::number(kFittingSeconds);
+  made = made && RunProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "testsrc2=size=1280x720:rate=30:duration=" + fittingLength +
+                                           ",noise=alls=8:allf=t",
+                                       "-f", "lavfi", "-i", "sine=duration=" + fittingLength, "-c:v", "libx264",
+                                       "-preset", "veryfast", "-profile:v", "high", "-pix_fmt", "yuv420p", "-c:a",
+                                       "aac", "-ac", "2", "-shortest", QString::fromStdString(fitting.path)})
                      .ok;
   if (!made) {
     std::printf("cannot make the clips with ffmpeg\n");
