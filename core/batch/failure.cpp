@@ -20,9 +20,29 @@ constexpr double kShortShare = 0.05;
 constexpr std::string_view kLayoutLines[] = {"ffmpeg version", "Input #", "Output #", "Stream mapping:",
                                              "Press [q]"};
 
+// What the video encoders say of themselves as they start, after the
+// "[libx264 @ 0x...] " that names the speaker, or x265's own prefix: an
+// encoder killed early ends its report with one of them.
+constexpr std::string_view kEncoderStartLines[] = {"using SAR=", "using cpu capabilities:", "profile ", "264 - core "};
+constexpr std::string_view kX265Info = "x265 [info]:";
+
+// The line without the "[name @ 0x...] " that names the part of the encoder
+// speaking.
+std::string_view WithoutSpeaker(std::string_view line) {
+  if (!line.starts_with('[')) return line;
+  const std::size_t end = line.find("] ");
+  if (end == std::string_view::npos || line.substr(0, end).find(" @ 0x") == std::string_view::npos) return line;
+  return line.substr(end + 2);
+}
+
 bool IsLayoutLine(std::string_view line) {
   for (std::string_view start : kLayoutLines)
     if (line.starts_with(start)) return true;
+  if (line.starts_with(kX265Info)) return true;
+  const std::string_view said = WithoutSpeaker(line);
+  if (said.size() == line.size()) return false;
+  for (std::string_view start : kEncoderStartLines)
+    if (said.starts_with(start)) return true;
   return false;
 }
 

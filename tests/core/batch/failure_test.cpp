@@ -98,6 +98,25 @@ TEST(EncoderErrorLines, TheLastLineThatSaysWhy) {
                               "Stream mapping:\n  Stream #0:0 -> #0:0 (h264 (native) -> h264 (libx264))\n"
                               "Press [q] to stop, [?] for help\nOutput #0, mp4, to '/out/.b.mp4.part':\n"),
             "");
+  // Killed after the video encoder had started: what it says of itself as it
+  // starts is no reason either (the lines of a real report of the encoder).
+  EXPECT_EQ(EncoderErrorLines(
+                "Press [q] to stop, [?] for help\n[libx264 @ 0x5570057072c0] using SAR=1/1\n"
+                "[libx264 @ 0x5570057072c0] using cpu capabilities: MMX2 SSE2Fast SSSE3 SSE4.2 AVX FMA3 BMI2 AVX2\n"
+                "[libx264 @ 0x5570057072c0] profile High, level 3.0, 4:2:0, 8-bit\n"
+                "[libx264 @ 0x5570057072c0] 264 - core 164 r3095 baee400 - H.264/MPEG-4 AVC codec - Copyleft "
+                "2003-2022 - http://www.videolan.org/x264.html - options: cabac=0 ref=2 threads=7\n"
+                "Output #0, mp4, to '/out/.b.mp4.part':\n  Stream #0:0: Video: h264 (avc1 / 0x31637661)\n"
+                "frame=   20 fps=0.0 q=28.0 size=       0kB time=00:00:00.60 bitrate=   0.6kbits/s speed=1.2x    \r"),
+            "");
+  EXPECT_EQ(EncoderErrorLines("x265 [info]: HEVC encoder version 3.5+1-f0c1022b6\n"
+                              "x265 [info]: build info [Linux][GCC 12.2.0][64 bit] 8bit+10bit+12bit\n"
+                              "x265 [info]: Main profile, Level-4 (Main tier)\n"),
+            "");
+  // A line of the encoder's own that is no start-up line still says why.
+  EXPECT_EQ(EncoderErrorLines("[libx264 @ 0x55] profile High, level 3.0, 4:2:0, 8-bit\n"
+                              "[libx264 @ 0x55] malloc of size 2101248 failed\n"),
+            "[libx264 @ 0x55] malloc of size 2101248 failed");
   EXPECT_EQ(EncoderErrorLines(""), "");
 }
 
