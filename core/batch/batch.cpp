@@ -1,6 +1,8 @@
 #include "core/batch/batch.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -44,6 +46,12 @@ std::string WithoutPath(std::string report, const std::string& path) {
   return report;
 }
 
+// What encoding a job costs: its duration times the output's pixels.
+double EncodingCost(const Job& job) {
+  const double seconds = job.media ? job.media->durationSeconds : 0;
+  return seconds * static_cast<double>(job.size.width) * static_cast<double>(job.size.height);
+}
+
 bool IsFolder(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_directory(path, error);
@@ -56,13 +64,25 @@ std::vector<std::size_t> EncodingOrder(const std::vector<Job>& jobs, std::size_t
   for (std::size_t i = 0; i < jobs.size(); ++i)
     if (jobs[i].outcome == JobOutcome::Pending) order.push_back(i);
   if (encodersAtOnce <= 1) return order;
-  const auto cost = [&jobs](std::size_t i) {
-    const Job& job = jobs[i];
-    const double seconds = job.media ? job.media->durationSeconds : 0;
-    return seconds * static_cast<double>(job.size.width) * static_cast<double>(job.size.height);
-  };
-  std::stable_sort(order.begin(), order.end(), [&cost](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
+  std::stable_sort(order.begin(), order.end(),
+                   [&jobs](std::size_t a, std::size_t b) { return EncodingCost(jobs[a]) > EncodingCost(jobs[b]); });
   return order;
+}
+
+unsigned EncoderThreads(const std::vector<Job>& jobs, std::size_t index, std::size_t encodersAtOnce, unsigned cores) {
+  std::vector<double> others;
+  for (std::size_t i = 0; i < jobs.size(); ++i)
+    if (i != index && jobs[i].outcome == JobOutcome::Pending) others.push_back(EncodingCost(jobs[i]));
+  const std::size_t alongside = std::min(others.size(), encodersAtOnce > 0 ? encodersAtOnce - 1 : 0);
+  if (cores == 0 || alongside == 0) return 0;
+  std::partial_sort(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(alongside), others.end(),
+                    std::greater<>());
+  const double own = EncodingCost(jobs[index]);
+  double together = own;
+  for (std::size_t i = 0; i < alongside; ++i) together += others[i];
+  if (together <= 0) return 0;
+  const auto threads = static_cast<unsigned>(std::lround(cores * own / together));
+  return threads >= cores ? 0 : std::max(1u, threads);
 }
 
 BatchProgress WholeBatchProgress(const std::vector<Job>& jobs) {
@@ -484,6 +504,7 @@ void Batch::StartEncoding(Slot& slot, std::size_t index) {
   if (request_.subtitles) options.videoFilter = SubtitleFilterFor(job.source, request_.language);
   options.size = job.size;
   options.output = slot.temporary->Path();
+  options.threads = EncoderThreads(jobs_, index, request_.encodersAtOnce, request_.cores);
   slot.alarm->Set(limits_.stalledEncoding);
   Run(slot, BuildEncodeCommand(options));
 }

@@ -54,6 +54,10 @@ struct BatchRequest {
   std::string language;     // the character set of 8-bit subtitle files
   // Information runs, and then encoding runs, side by side.
   std::size_t encodersAtOnce = 1;
+  // The cores the encoders share (UsableCores()): with several at once each
+  // encoder gets threads by its share of the work left. 0: every encoder
+  // chooses its own.
+  unsigned cores = 0;
   OutputProfile profile = DefaultOutputProfile();  // what every output holds
   // The folder the batch writes its log to (BatchLogFolder()); empty: no log.
   std::string logFolder;
@@ -108,6 +112,13 @@ struct Job {
 // that a long file given last does not run alone at the end. Equal costs keep
 // queue order.
 std::vector<std::size_t> EncodingOrder(const std::vector<Job>& jobs, std::size_t encodersAtOnce);
+
+// The threads for the encoder of jobs[index] as it starts, the others that
+// are not finished running or waiting: the cores in proportion to its share
+// of the work of the files that run with it (the costliest of the unfinished
+// ones, as many as run at once), at least one. An encoder alone, or one whose
+// share is all the cores, chooses its own: 0.
+unsigned EncoderThreads(const std::vector<Job>& jobs, std::size_t index, std::size_t encodersAtOnce, unsigned cores);
 
 // The whole batch's progress as its encoding runs begin: the files still to
 // encode with their durations; the others (failed, kept) count as finished

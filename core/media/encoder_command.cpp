@@ -86,6 +86,7 @@ CommandLine BuildEncodeCommand(const EncodeOptions& options) {
   if (!profile.codecTag.empty()) Append(a, {"-tag:v", profile.codecTag});
   if (!profile.squarePixels) Append(a, {"-s", size});
   Append(a, profile.audioOptions);
+  if (options.threads > 0) Append(a, {"-threads", std::to_string(options.threads)});
   a.push_back(PathArgument(options.output));
   return command;
 }

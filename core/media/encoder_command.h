@@ -40,6 +40,9 @@ struct EncodeOptions {
   // The source's streams already fit the profile: they are copied, unless a
   // video filter is to be applied.
   bool copyStreams = false;
+  // The encoder's threads ("-threads", after the profile's options); 0: the
+  // profile's choice.
+  unsigned threads = 0;
 };
 
 // The complete command for the profile's MP4: the streams encoded at the

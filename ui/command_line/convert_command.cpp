@@ -61,6 +61,7 @@ void ConvertCommand::Start(const ConvertArguments& arguments) {
   if (const OutputProfile* profile = FindOutputProfile(arguments.profile)) request.profile = *profile;
   request.encodersAtOnce =
       arguments.jobs ? static_cast<std::size_t>(*arguments.jobs) : EncodersForThisMachine(request.profile);
+  request.cores = UsableCores();
   request.logFolder = BatchLogFolder();
   batch_.Start(std::move(request));
 }

@@ -137,6 +137,7 @@ void MainWindowController::Convert() {
   request.language = texts_.Language();
   request.profile = OutputProfileOrDefault(form_.comboProfile.Text());
   request.encodersAtOnce = form_.chkParallel.value == 1 ? EncodersForThisMachine(request.profile) : 1;
+  request.cores = UsableCores();
   request.logFolder = BatchLogFolder();
   batch_.Start(std::move(request));
 }

@@ -339,20 +339,56 @@ TEST_F(SideBySide, TheCostliestFilesStartFirst) {
   }
 }
 
+Job CostedJob(double seconds, int width, int height, JobOutcome outcome = JobOutcome::Pending) {
+  Job j;
+  MediaInfo media;
+  media.durationSeconds = seconds;
+  j.media = media;
+  j.size = FrameSize{width, height};
+  j.outcome = outcome;
+  return j;
+}
+
 TEST(EncodingOrder, OnlyPendingJobsCostliestFirstTiesInQueueOrder) {
   const auto job = [](double seconds, int width, int height, JobOutcome outcome = JobOutcome::Pending) {
-    Job j;
-    MediaInfo media;
-    media.durationSeconds = seconds;
-    j.media = media;
-    j.size = FrameSize{width, height};
-    j.outcome = outcome;
-    return j;
+    return CostedJob(seconds, width, height, outcome);
   };
   const std::vector<Job> jobs = {job(10, 480, 360), job(100, 480, 360, JobOutcome::Skipped), job(20, 480, 270),
                                  job(10, 480, 360), job(60, 32, 32), job(0, 480, 360)};
   EXPECT_EQ(EncodingOrder(jobs, 1), (std::vector<std::size_t>{0, 2, 3, 4, 5}));
   EXPECT_EQ(EncodingOrder(jobs, 4), (std::vector<std::size_t>{2, 0, 3, 4, 5}));
+}
+
+// The cores go to the files that run together in proportion to their work,
+// so that none of them idles while another still has much to do.
+TEST(EncoderThreads, TheCoresByEachFilesShareOfTheWorkThatRunsWithIt) {
+  const auto equal = [](std::size_t count) { return std::vector<Job>(count, CostedJob(20, 854, 480)); };
+  std::vector<Job> mixed(7, CostedJob(10, 854, 480));
+  mixed.push_back(CostedJob(120, 854, 480));
+  std::vector<Job> lastOfSixty(60, CostedJob(2, 854, 480, JobOutcome::Converted));
+  for (std::size_t i = 57; i < 60; ++i) lastOfSixty[i].outcome = JobOutcome::Pending;
+  std::vector<Job> unknown = equal(2);
+  unknown[0].media.reset();
+  unknown[1].media.reset();
+  struct Case {
+    const char* what;
+    std::vector<Job> jobs;
+    std::size_t index, encoders;
+    unsigned cores, threads;
+  } const cases[] = {
+      {"eight equal files on eight cores: one each", equal(8), 3, 8, 8, 1},
+      {"eight equal files, two at a time: half the cores each", equal(8), 0, 2, 8, 4},
+      {"two equal files on eight cores", equal(2), 1, 8, 8, 4},
+      {"the long file among short ones: most of the cores", mixed, 7, 8, 8, 5},
+      {"a short file beside the long one: one", mixed, 0, 8, 8, 1},
+      {"the last three of sixty", lastOfSixty, 58, 8, 8, 3},
+      {"one file alone: the encoder's own choice", equal(1), 0, 8, 8, 0},
+      {"one at a time: the encoder's own choice", equal(8), 0, 1, 8, 0},
+      {"a share of every core: the encoder's own choice", mixed, 7, 2, 2, 0},
+      {"the cores unknown: the encoder's own choice", equal(8), 0, 8, 0, 0},
+      {"no durations: the encoder's own choice", unknown, 0, 8, 8, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EncoderThreads(c.jobs, c.index, c.encoders, c.cores), c.threads) << c.what;
 }
 
 }  // namespace

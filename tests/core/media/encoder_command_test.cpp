@@ -140,6 +140,14 @@ TEST(BuildEncodeCommand, JoinsThePiecesInOrder) {
   options.capFrameRate = false;
   EXPECT_EQ(BuildEncodeCommand(options).arguments,
             EncodeArguments("/home/user/Clips/a.avi", {"-vf", options.videoFilter}, "480x270", output));
+
+  // A thread count comes last before the output, so that it overrides the
+  // profile's own "-threads auto".
+  options.threads = 3;
+  std::vector<std::string> threaded =
+      EncodeArguments("/home/user/Clips/a.avi", {"-vf", options.videoFilter}, "480x270", output);
+  threaded.insert(threaded.end() - 1, {"-threads", "3"});
+  EXPECT_EQ(BuildEncodeCommand(options).arguments, threaded);
 }
 
 TEST(BuildEncodeCommand, EveryPathReachesTheEncoderAsOneArgument) {
