@@ -2,12 +2,10 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QPushButton>
 
 #include "platform/geometry.h"
 #include "platform/main_window.h"
-#include "platform/widget_sync.h"
+#include "platform/widget_looks.h"
 
 namespace vantreo {
 
@@ -16,47 +14,51 @@ constexpr Qt::WindowFlags kQuestionFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 CancelDialog::CancelDialog(MainWindowController& controller, MainWindow& window)
-    : QWidget(nullptr, kQuestionFlags), controller_(controller), window_(window), looks_(controller.cancelLooks()) {
-  setObjectName(QString::fromStdString(looks_.window.name));
+    : QWidget(nullptr, kQuestionFlags),
+      controller_(controller),
+      window_(window),
+      state_(controller.cancelQuestion()),
+      message_(new QLabel(this)),
+      yes_(new QPushButton(this)),
+      no_(new QPushButton(this)) {
+  setObjectName(QStringLiteral("frmCancel"));
   setAttribute(Qt::WA_DeleteOnClose);
   const TwipScale& scale = window_.scale();
-  setFixedSize(scale.Pixels(looks_.window.width), scale.Pixels(looks_.window.height));
-  auto* label = new QLabel(this);
-  label->setWordWrap(true);
-  widgets_[looks_.lblMsg.name] = label;
-  auto* yes = new QPushButton(this);
-  auto* no = new QPushButton(this);
-  for (QPushButton* button : {yes, no}) button->setAutoDefault(false);
-  widgets_[looks_.cmdYes.name] = yes;
-  widgets_[looks_.cmdNo.name] = no;
-  connect(yes, &QPushButton::clicked, this, [this] { Answer(&MainWindowController::ConfirmCancel); });
-  connect(no, &QPushButton::clicked, this, [this] { Answer(&MainWindowController::DeclineCancel); });
-  for (auto& [name, widget] : widgets_) widget->setObjectName(QString::fromStdString(name));
+  setFixedSize(scale.Pixels(CancelQuestionLayout::kWidth), scale.Pixels(CancelQuestionLayout::kHeight));
+  message_->setObjectName(QStringLiteral("lblMsg"));
+  message_->setWordWrap(true);
+  yes_->setObjectName(QStringLiteral("cmdYes"));
+  no_->setObjectName(QStringLiteral("cmdNo"));
+  const std::pair<QWidget*, TwipBox> boxes[] = {
+      {message_, CancelQuestionLayout::kMessage}, {yes_, CancelQuestionLayout::kYes}, {no_, CancelQuestionLayout::kNo}};
+  for (const auto& [widget, box] : boxes) {
+    widget->setFont(ControlFont(widget->font()));
+    widget->setGeometry(ToQRect(scale.Rect(box.left, box.top, box.width, box.height)));
+  }
+  for (QPushButton* button : {yes_, no_}) button->setAutoDefault(false);
+  connect(yes_, &QPushButton::clicked, this, [this] { Answer(&MainWindowController::ConfirmCancel); });
+  connect(no_, &QPushButton::clicked, this, [this] { Answer(&MainWindowController::DeclineCancel); });
   // Tab order: Yes, No, then the label; Yes has the focus when the window opens.
-  setTabOrder(yes, no);
-  yes->setFocus();
-  appliedPosition_ = QPoint(scale.Pixels(looks_.window.left), scale.Pixels(looks_.window.top));
+  setTabOrder(yes_, no_);
+  yes_->setFocus();
+  appliedPosition_ = QPoint(scale.Pixels(state_.place.left), scale.Pixels(state_.place.top));
 }
 
 void CancelDialog::Answer(void (MainWindowController::*answer)()) { window_.Run(answer); }
 
-QWidget* CancelDialog::Widget(const std::string& name) const {
-  auto it = widgets_.find(name);
-  return it == widgets_.end() ? nullptr : it->second;
-}
-
-void CancelDialog::Sync() {
-  if (windowTitle() != QString::fromStdString(looks_.window.caption))
-    setWindowTitle(QString::fromStdString(looks_.window.caption));
+void CancelDialog::Render() {
+  const auto setText = [](auto* widget, const std::string& text) {
+    if (const QString q = QString::fromStdString(text); widget->text() != q) widget->setText(q);
+  };
+  if (windowTitle() != QString::fromStdString(state_.title)) setWindowTitle(QString::fromStdString(state_.title));
+  setText(message_, state_.message);
+  setText(yes_, state_.yes);
+  setText(no_, state_.no);
   const TwipScale& scale = window_.scale();
-  const QPoint wanted(scale.Pixels(looks_.window.left), scale.Pixels(looks_.window.top));
+  const QPoint wanted(scale.Pixels(state_.place.left), scale.Pixels(state_.place.top));
   if (wanted != appliedPosition_) {
     appliedPosition_ = wanted;
     move(wanted);
-  }
-  for (const Control* control : {&looks_.lblMsg, &looks_.cmdYes, &looks_.cmdNo}) {
-    SyncCommon(*control, Widget(control->name), scale, 0);
-    SyncContent(*control, Widget(control->name));
   }
 }
 
@@ -100,7 +102,7 @@ void CancelDialog::ReadFrame() {
   const FrameGeometry frame = FrameOf(*this, scale);
   controller_.CancelQuestionFramed(frame);
   appliedPosition_ = QPoint(scale.Pixels(frame.left), scale.Pixels(frame.top));
-  Sync();
+  window_.RenderChanges();
 }
 
 }  // namespace vantreo

@@ -1,10 +1,10 @@
 #pragma once
-// The cancel question's window, built from its looks. Yes, No, the close box
-// and Escape call the controller's answers directly.
+// The cancel question's window, rendered from its state. Yes, No, the close
+// box and Escape call the controller's answers directly.
 
+#include <QLabel>
+#include <QPushButton>
 #include <QWidget>
-#include <map>
-#include <string>
 
 #include "ui/main_window/main_window_controller.h"
 
@@ -17,10 +17,10 @@ class CancelDialog : public QWidget {
  public:
   CancelDialog(MainWindowController& controller, MainWindow& window);
 
-  void Sync();
+  // Writes the question's texts and place onto the window.
+  void Render();
   // Closes the window for good, without asking the controller.
   void CloseForGood();
-  QWidget* Widget(const std::string& name) const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -34,8 +34,10 @@ class CancelDialog : public QWidget {
 
   MainWindowController& controller_;
   MainWindow& window_;
-  const CancelQuestionModel& looks_;
-  std::map<std::string, QWidget*> widgets_;
+  const CancelQuestionState& state_;
+  QLabel* message_;
+  QPushButton* yes_;
+  QPushButton* no_;
   QPoint appliedPosition_;
   bool closingForGood_ = false;
 };

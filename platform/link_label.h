@@ -2,7 +2,7 @@
 // A label that is one link, as a link is on the desktop: Tab reaches it, a
 // click on its text, Enter or Space presses it, and assistive tools see a
 // link with a press action, named by its text. Its looks (underline, link
-// colour, pointing hand) come from the window's model like any label's.
+// colour, pointing hand) are given where the window builds it.
 
 #include <QLabel>
 

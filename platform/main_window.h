@@ -1,47 +1,47 @@
 #pragma once
-// The main window's widgets, built from the looks of the main window
-// controller. Each widget calls one typed operation of the controller; after
-// it the looks are written back onto the widgets. The window starts bare; its
+// The main window's widgets over the main window controller. Each widget
+// calls one typed operation of the controller; after it, the parts of the
+// window's state that changed are rendered. The window starts bare; its
 // controls come with BuildControls, so that it can be on screen before the
 // work of building them (fonts, style).
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
-#include <map>
 #include <string>
 
 #include "platform/cancel_dialog.h"
+#include "platform/main_window_render.h"
+#include "platform/main_window_widgets.h"
 #include "platform/qt_translations.h"
 #include "ui/main_window/main_window_controller.h"
 #include "ui/twips.h"
 
 namespace vantreo {
 
-class TabHost;
-
 class MainWindow : public QWidget {
   Q_OBJECT
  public:
   explicit MainWindow(MainWindowController& controller);
 
-  // Shows the window as its looks stand, before it has any controls, and
+  // Shows the window as its state stands, before it has any controls, and
   // asks the window system to map it at once.
   void ShowBare();
-  // Builds every control from the looks, once, and writes the looks on them.
+  // Builds every control, once, and renders the whole state on them.
   void BuildControls();
 
-  // Runs an operation of the controller, then writes the looks onto the widgets.
+  // Runs an operation of the controller, then renders what it changed.
   template <typename... Params, typename... Args>
   void Run(void (MainWindowController::*operation)(Params...), Args&&... args) {
     (controller_.*operation)(std::forward<Args>(args)...);
-    Sync();
+    RenderChanges();
   }
 
-  // Writes every change of the looks onto the widgets.
-  void Sync();
+  // Renders the parts of the state the controller reports changed.
+  void RenderChanges();
 
+  // The control of that object name; nothing before the controls are built.
   QWidget* Widget(const std::string& name) const;
+  const MainWindowWidgets& widgets() const { return widgets_; }
   MainWindowController& controller() { return controller_; }
   // True once the window has closed for good.
   bool Closed() const { return closed_; }
@@ -50,7 +50,7 @@ class MainWindow : public QWidget {
   // through again; input handled while it is held is dropped.
   void HoldInput(bool held);
 
-  // The cancel question: created and shown as its looks stand; closed for good.
+  // The cancel question: created and shown as its state stands; closed for good.
   void ShowCancelDialog();
   void CloseCancelDialog();
   CancelDialog* cancelDialog() const { return cancelDialog_; }
@@ -65,30 +65,25 @@ class MainWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QWidget* CreateWidget(const Control& control);
-  QWidget* ContainerOf(const Control& control) const;
-  int OffsetOf(const Control& control) const;
   void Connect();
-  void ConnectButton(const Control& control, void (MainWindowController::*operation)());
-  void ConnectLink(const Control& control, SiteLink link);
-  void ConnectOption(const Control& control, WindowOption option);
-  void SyncWindow();
-  void SyncTabs();
-  // Moves the focus from whichever of Convert and Cancel went out of sight to
-  // the other.
-  void FollowFocus(QWidget* focused, QWidget* convert, QWidget* cancel);
-  void SyncTimer(const TimerControl& model, QTimer* timer);
-  void CentreCheckVersionLabel();
+  void ConnectButton(QPushButton* button, void (MainWindowController::*operation)());
+  void ConnectLink(LinkLabel* link, void (MainWindowController::*operation)());
+  void ConnectPage(QAbstractButton* button, SiteLink link);
+  void ConnectPage(LinkLabel* label, SiteLink link);
+  void ConnectOption(QCheckBox* box, WindowOption option);
+  // What belongs to the window itself: its title, size, place and whether it
+  // takes input.
+  void RenderWindow(WindowParts parts);
   void ReadListSelection();
   void ReadFrame();
 
   MainWindowController& controller_;
-  const MainWindowModel& looks_;
+  const MainWindowState& state_;
   const TwipScale scale_;
   QtTranslations translations_;
-  std::map<std::string, QWidget*> widgets_;
-  std::map<std::string, QTimer*> timers_;
-  TabHost* tabHost_ = nullptr;
+  MainWindowWidgets widgets_;
+  bool built_ = false;
+  MainWindowRenderer renderer_;
   QPointer<CancelDialog> cancelDialog_;
   QPoint appliedPosition_{-1, -1};
   bool closed_ = false;

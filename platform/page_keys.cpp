@@ -19,7 +19,7 @@ void AddPageKeys(MainWindow& window) {
   for (const auto& [sequence, step] : keys) {
     auto* shortcut = new QShortcut(sequence, &window);
     QObject::connect(shortcut, &QShortcut::activated, &window, [&window, step] {
-      window.Run(&MainWindowController::ShowPage, NeighbourPage(window.controller().looks().tabMain.tab, step));
+      window.Run(&MainWindowController::ShowPage, NeighbourPage(window.controller().state().page, step));
     });
   }
 }

@@ -32,7 +32,7 @@ MessageAnswer QtDesktop::MessageBox(const std::string& text, MessageButtons butt
 
 MessageAnswer QtDesktop::MessageBoxWithDetails(const std::string& text, const std::string& details,
                                                MessageButtons buttons) {
-  window_->Sync();
+  window_->RenderChanges();
   QWidget* parent = window_->isVisible() ? window_ : nullptr;
   const bool yesNo = buttons == MessageButtons::YesNo;
   const int answer =
@@ -50,7 +50,7 @@ void QtDesktop::ShowCancelDialog() { window_->ShowCancelDialog(); }
 void QtDesktop::CloseCancelDialog() { window_->CloseCancelDialog(); }
 
 void QtDesktop::PauseShowing(int milliseconds) {
-  window_->Sync();
+  window_->RenderChanges();
   // The windows are disabled, and a nested loop lets the window system map,
   // expose and repaint them, sockets and timers go on, while user input waits.
   window_->HoldInput(true);
@@ -64,7 +64,7 @@ void QtDesktop::PauseShowing(int milliseconds) {
 
 std::vector<std::string> QtDesktop::AskSourceFiles(const std::string& initialFolder,
                                                    const std::vector<FileFilter>& filters) {
-  window_->Sync();
+  window_->RenderChanges();
   QStringList nameFilters;
   for (const FileFilter& filter : filters) {
     QStringList patterns;
@@ -79,7 +79,7 @@ std::vector<std::string> QtDesktop::AskSourceFiles(const std::string& initialFol
 }
 
 std::optional<std::string> QtDesktop::AskDestinationFolder(const std::string& initialFolder) {
-  window_->Sync();
+  window_->RenderChanges();
   const QString folder = QFileDialog::getExistingDirectory(window_, QString(), QString::fromStdString(initialFolder));
   if (folder.isEmpty()) return std::nullopt;
   return folder.toStdString();

@@ -15,7 +15,7 @@ QtProgram::QtProgram()
   socket_.Attach(controller_.versionCheck());
   window_ = std::make_unique<MainWindow>(controller_);
   desktop_.Attach(*window_);
-  controller_.OnChanged([this] { window_->Sync(); });
+  controller_.OnChanged([this] { window_->RenderChanges(); });
 }
 
 void QtProgram::Terminate() {

@@ -1,6 +1,6 @@
 #include "platform/tab_host.h"
 
-#include "platform/widget_sync.h"
+#include "platform/widget_looks.h"
 
 namespace vantreo {
 
@@ -24,10 +24,10 @@ void TabHost::SelectPage(int index) {
 }
 
 void TabHost::NameParts() {
-  for (int i = 0; i < 3; ++i) SyncAccessibleName(pages_[i], bar_->tabText(i));
+  for (int i = 0; i < 3; ++i) SetAccessibleName(pages_[i], bar_->tabText(i));
   const QString selected = bar_->tabText(bar_->currentIndex());
-  SyncAccessibleName(this, selected);
-  SyncAccessibleName(pane_, selected);
+  SetAccessibleName(this, selected);
+  SetAccessibleName(pane_, selected);
 }
 
 void TabHost::resizeEvent(QResizeEvent* event) {

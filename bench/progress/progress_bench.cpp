@@ -1,6 +1,6 @@
 // Feeds the progress reader a long encoder console text in pieces, as the
-// runner would, shows each piece's times on the window model as the batch
-// presenter does, and prints throughput and peak memory. The text starts with
+// runner would, shows each piece's times on the window's state as the batch
+// view does, and prints throughput and peak memory. The text starts with
 // a real encoder report and continues with progress lines in the encoder's
 // own format (kB lines, KiB lines and time=N/A lines mixed).
 
@@ -16,7 +16,7 @@
 #include "core/i18n/language_file.h"
 #include "core/i18n/text_lookup.h"
 #include "core/progress/progress_reader.h"
-#include "ui/main_window/main_window_model.h"
+#include "ui/main_window/main_window_state.h"
 #include "ui/main_window/progress_display.h"
 #include "ui/main_window/run_looks.h"
 
@@ -68,8 +68,8 @@ void Measure(const char* name, size_t bytes, size_t pieceSize, bool withProgress
   if (auto table = vantreo::LoadLanguageFile(VANTREO_SOURCE_DIR "/core/i18n/Languages"))
     texts.SetTable(std::move(*table));
   texts.SetLanguage("English");
-  vantreo::MainWindowModel form;
-  vantreo::ShowConverting(form, texts);
+  vantreo::MainWindowState state;
+  vantreo::ShowConverting(state, texts);
   vantreo::RunState run;
   run.duration = input.duration;
   vantreo::ProgressReader reader;
@@ -81,14 +81,14 @@ void Measure(const char* name, size_t bytes, size_t pieceSize, bool withProgress
     const std::vector<double> times = reader.Feed(std::string_view(input.text).substr(at, pieceSize));
     if (times.empty()) continue;
     lines += times.size();
-    vantreo::ShowProgressTimes(form, run, texts, times, 100);
+    vantreo::ShowProgressTimes(state.progress, run, times, 100);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double megabytes = input.text.size() / 1e6;
   std::printf("%-34s %7.1f MB in %6zu B pieces: %8.1f MB/s  %6.1f ns/byte  peak RSS %7ld KB (+%ld KB while parsing)"
               "  %zu progress times  final %s %s\n",
               name, megabytes, pieceSize, megabytes / seconds, seconds * 1e9 / input.text.size(), PeakRssKb(),
-              PeakRssKb() - rssBefore, lines, form.lblPercent.caption.c_str(), form.txtTime.caption.c_str());
+              PeakRssKb() - rssBefore, lines, state.progress.percent.c_str(), state.progress.lastTime.c_str());
 }
 
 }  // namespace

@@ -45,9 +45,9 @@ TEST_F(BatchEndToEnd, TwoFilesReachTheFinishedLook) {
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
   EXPECT_EQ(StreamSummary(Output("b")), kValidOutput);
   EXPECT_TRUE(answerer_.texts.empty());
-  window().Sync();
+  window().RenderChanges();
   EXPECT_TRUE(window().Widget("cmdConvert")->isVisible());
-  EXPECT_EQ(form().lblPercent.caption, "100%");
+  EXPECT_EQ(state().progress.percent, "100%");
   EXPECT_EQ(window().windowTitle().toStdString(), Text("frmCaption") + " - 100%");
   ExpectUsableAndClean({"a.mp4", "b.mp4"});
 }
@@ -79,7 +79,7 @@ TEST_F(BatchEndToEnd, CancelDuringTheSecondFileLeavesNothingBehind) {
   Click("cmdConvert");
   ASSERT_TRUE(WaitForEncodingOf(1, "b"));
   EXPECT_EQ(EncoderChildPids().size(), 1u);
-  EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ing") + "(2/2)");
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ing") + "(2/2)");
 
   Click("cmdCancel");
   ASSERT_NE(window().cancelDialog(), nullptr);
@@ -90,7 +90,7 @@ TEST_F(BatchEndToEnd, CancelDuringTheSecondFileLeavesNothingBehind) {
   EXPECT_LE(std::abs(offCentre.y()), 3);
   ClickInCancelDialog("cmdYes");
 
-  EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdCancel_ed"));
   // A temporary output goes once its encoder has ended, never before.
   EXPECT_TRUE(WaitFor([&] { return !TemporaryOutputExists(Output("b")); }));
   EXPECT_EQ(ReadFileText(Output("b")), "earlier output of b");
@@ -101,7 +101,7 @@ TEST_F(BatchEndToEnd, CancelDuringTheSecondFileLeavesNothingBehind) {
   EXPECT_TRUE(WaitFor([] { return EncoderChildPids().empty(); }));
   // Nothing of the stopped run arrives later.
   HandleEventsFor(500);
-  EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdCancel_ed"));
   EXPECT_TRUE(answerer_.texts.empty());
   ExpectUsableAndClean({"a.mp4", "b.mp4"});
 }
@@ -155,7 +155,7 @@ TEST_F(BatchEndToEnd, FailedEncodingIsListedAndTheOthersConvert) {
 
   // Each row names its file led by what became of it; assistive
   // tools read the same. An edit of the queue clears the statuses.
-  window().Sync();
+  window().RenderChanges();
   auto* list = qobject_cast<QListWidget*>(window().Widget("lstSource"));
   const std::string converted = Text("queue_converted") + " \u2014 ";
   const std::vector<std::string> rows = {

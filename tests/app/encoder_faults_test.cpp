@@ -61,8 +61,8 @@ TEST_F(EncoderFaults, EncoderMissingFromPath) {
   EXPECT_EQ(answerer_.texts[0].rfind(missing.substr(0, missing.find("%1")) + "ffmpeg", 0), 0u) << answerer_.texts[0];
   EXPECT_NE(answerer_.texts[0].find("(" + emptyFolder.string() + ")"), std::string::npos) << answerer_.texts[0];
   EXPECT_EQ(controller().batch().Phase(), BatchPhase::Idle);
-  EXPECT_TRUE(form().cmdConvert.visible);
-  EXPECT_NE(form().lblStatus.caption, Text("cmdConvert_ing"));
+  EXPECT_FALSE(state().run.converting);
+  EXPECT_NE(state().run.status, Text("cmdConvert_ing"));
   Describe("encoder missing from PATH");
   ExpectUsableAndClean({});
 
@@ -70,7 +70,7 @@ TEST_F(EncoderFaults, EncoderMissingFromPath) {
   path.Restore();
   Click("cmdConvert");
   ASSERT_TRUE(WaitForBatchEnd());
-  EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
   ExpectUsableAndClean({"a.mp4"});
 }
@@ -90,7 +90,7 @@ TEST_F(EncoderFaults, EncoderKilledFromOutsideMidRun) {
 
   ASSERT_TRUE(WaitForBatchEnd());
   ASSERT_TRUE(WaitForMessages(1));
-  EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
   // Killed outright, the encoder has no last word.
   EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage(Source("b.mkv"), "reason_encoderFailed") + LogLine()});
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
@@ -122,7 +122,7 @@ TEST_F(EncoderFaults, FullDiskAtTheDestination) {
   Click("cmdConvert");
   ASSERT_TRUE(WaitForBatchEnd());
   ASSERT_TRUE(WaitForMessages(1));
-  EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
   EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage(Source("noise.mkv"), "reason_outOfSpace",
                                                                      "No space left on device") +
                                                                LogLine()});
@@ -146,7 +146,7 @@ TEST_F(EncoderFaults, DestinationRemovedBeforeTheSecondFile) {
 
   ASSERT_TRUE(WaitForBatchEnd());
   ASSERT_TRUE(WaitForMessages(1));
-  EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
   // The first encoder loses its file as it writes; the second cannot even begin.
   ASSERT_EQ(answerer_.texts.size(), 1u);
   EXPECT_TRUE(answerer_.texts[0].starts_with(FailedMessage(Source("a.mkv"), "reason_encoderFailed") + " (" + Destination()))
@@ -199,7 +199,7 @@ TEST_F(EncoderFaults, SourcePathIsAFolder) {
   ASSERT_TRUE(WaitForBatchEnd());
   ASSERT_TRUE(WaitForMessages(1));
   EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("holiday.avi") + ":\n" + Text("error_badsource")});
-  EXPECT_EQ(form().lblStatus.caption, Text("status_stoppedByFile"));
+  EXPECT_EQ(state().run.status, Text("status_stoppedByFile"));
   EXPECT_FALSE(std::filesystem::exists(Output("holiday")));
   Describe("source path is a folder");
   ExpectUsableAndClean({});
@@ -225,7 +225,7 @@ TEST_F(EncoderFaults, TwoThousandQueuedFilesMostlyNotVideos) {
   // Every file is read before the one question about those that cannot be;
   // side by side, as many as the machine runs encoders.
   controller().SetOption(WindowOption::Parallel, 1);
-  window().Run(&MainWindowController::ShowPage, MainWindowModel::kConvertTab);
+  window().Run(&MainWindowController::ShowPage, kConvertPage);
   const auto started = std::chrono::steady_clock::now();
   Click("cmdConvert");
   ASSERT_TRUE(WaitFor([&] { return !answerer_.texts.empty(); }, 10 * kConditionCeilingMs));
@@ -236,9 +236,9 @@ TEST_F(EncoderFaults, TwoThousandQueuedFilesMostlyNotVideos) {
   ASSERT_GE(answerer_.texts.size(), 1u);
   EXPECT_NE(answerer_.texts.front().find(queue[1]), std::string::npos);
   EXPECT_EQ(answerer_.texts.front().find(queue[0]), std::string::npos) << "the good file is listed as unreadable";
-  EXPECT_EQ(form().lblStatus.caption, Text("status_stoppedByFile"));
+  EXPECT_EQ(state().run.status, Text("status_stoppedByFile"));
   EXPECT_FALSE(std::filesystem::exists(Output("0000")));
-  EXPECT_EQ(form().lstSource.Count(), kFiles);
+  EXPECT_EQ(state().queue.rows.size(), static_cast<std::size_t>(kFiles));
   std::cout << "[fault] 2000 queued files: asked and stopped after " << seconds << " s\n";
   Describe("2000 queued files, most not videos");
   ExpectUsableAndClean({});

@@ -73,9 +73,9 @@ void ProgramTest::StartProgram() {
 
   program_ = std::make_unique<QtProgram>();
   program_->Start();
-  ASSERT_TRUE(WaitFor([this] { return !form().frameCheckVersion.visible || form().cmdGetNewVersion.visible; }))
+  ASSERT_TRUE(WaitFor([this] { return !state().versionPanel.shown || state().versionPanel.offerDownload; }))
       << "the version check did not end";
-  window().Sync();
+  window().RenderChanges();
 }
 
 void ProgramTest::MakeSource(const std::string& name, double seconds, const char* size, bool black) {
@@ -83,8 +83,8 @@ void ProgramTest::MakeSource(const std::string& name, double seconds, const char
 }
 
 void ProgramTest::Queue(const std::vector<std::string>& paths) {
-  window().Sync();
-  auto* list = qobject_cast<QListWidget*>(window().Widget(form().lstSource.name));
+  window().RenderChanges();
+  QListWidget* list = window().widgets().lstSource;
   ASSERT_NE(list, nullptr);
   QMimeData mime;
   QList<QUrl> urls;
@@ -103,7 +103,7 @@ void ProgramTest::Queue(const std::vector<std::string>& paths) {
 }
 
 void ProgramTest::Click(const std::string& control) {
-  window().Sync();
+  window().RenderChanges();
   QWidget* widget = window().Widget(control);
   ASSERT_NE(widget, nullptr) << control;
   ASSERT_TRUE(widget->isVisible()) << control;
@@ -113,18 +113,18 @@ void ProgramTest::Click(const std::string& control) {
 
 void ProgramTest::ClickInCancelDialog(const std::string& control) {
   ASSERT_NE(window().cancelDialog(), nullptr);
-  QWidget* widget = window().cancelDialog()->Widget(control);
+  auto* widget = window().cancelDialog()->findChild<QWidget*>(QString::fromStdString(control));
   ASSERT_NE(widget, nullptr) << control;
   ASSERT_TRUE(widget->isVisible()) << control;
   QTest::mouseClick(widget, Qt::LeftButton);
 }
 
 bool ProgramTest::WaitForStatus(const std::string& key) {
-  return WaitFor([&] { return form().lblStatus.caption == Text(key); });
+  return WaitFor([&] { return state().run.status == Text(key); });
 }
 
 bool ProgramTest::WaitForBatchEnd() {
-  return WaitFor([this] { return controller().batch().Phase() == BatchPhase::Idle && form().cmdConvert.visible; });
+  return WaitFor([this] { return controller().batch().Phase() == BatchPhase::Idle && !state().run.converting; });
 }
 
 std::optional<std::size_t> ProgramTest::EncodingRow() {
@@ -149,7 +149,7 @@ bool ProgramTest::WaitForMessages(std::size_t count) {
 void ProgramTest::ExpectUsableAndClean(const std::vector<std::string>& outputs, bool destinationKept) {
   // Message boxes still on their way are answered first.
   HandleEventsFor(300);
-  window().Sync();
+  window().RenderChanges();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_TRUE(window().isVisible());
   EXPECT_TRUE(window().isEnabled());
@@ -176,7 +176,7 @@ void ProgramTest::ExpectUsableAndClean(const std::vector<std::string>& outputs, 
 }
 
 void ProgramTest::Describe(const std::string& fault) {
-  std::cout << "[fault] " << fault << "\n  status: \"" << form().lblStatus.caption << "\"\n";
+  std::cout << "[fault] " << fault << "\n  status: \"" << state().run.status << "\"\n";
   for (const std::string& text : answerer_.texts) std::cout << "  message: \"" << text << "\"\n";
   std::cout << std::flush;
 }

@@ -47,7 +47,7 @@ class ProgramTest : public ::testing::Test {
   void StartProgram();
 
   MainWindowController& controller() { return program_->controller(); }
-  const MainWindowModel& form() { return program_->controller().looks(); }
+  const MainWindowState& state() { return program_->controller().state(); }
   MainWindow& window() { return program_->window(); }
   std::string Text(const std::string& key) { return controller().texts().GetText(key); }
   // The failure message's closing lines: where the latest batch's log is.

@@ -31,7 +31,7 @@ class StartupFaults : public ProgramTest {
     ASSERT_NO_FATAL_FAILURE(MakeSource("a.mkv", 1.0));
     window().Run(&MainWindowController::EditDestination, Destination());
     ASSERT_NO_FATAL_FAILURE(Queue({Source("a.mkv")}));
-    window().Run(&MainWindowController::ShowPage, MainWindowModel::kConvertTab);
+    window().Run(&MainWindowController::ShowPage, kConvertPage);
     Click("cmdConvert");
     ASSERT_TRUE(WaitForBatchEnd());
     EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
@@ -48,8 +48,8 @@ TEST_F(StartupFaults, SettingsFileFullOfGarbage) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
 
   // Options that read as neither 0 nor 1 are ticked.
-  EXPECT_EQ(form().chkOverwrite.value, 1);
-  EXPECT_EQ(form().chkShowVuzuDevod.value, 1);
+  EXPECT_TRUE(state().options.overwrite);
+  EXPECT_TRUE(state().options.showHowTo);
   // The user clears them, as the test needs no questions and no browser.
   window().Run(&MainWindowController::SetOption, WindowOption::Overwrite, 0);
   window().Run(&MainWindowController::SetOption, WindowOption::ShowHowTo, 0);
@@ -82,7 +82,8 @@ TEST_F(StartupFaults, LanguageFileCutInTheMiddleOfARecord) {
   std::cout << "[fault] language file cut inside the record \"" << lastRecord.substr(0, lastRecord.find('|'))
             << "\"\n";
   EXPECT_EQ(controller().texts().Table(), cut);
-  EXPECT_EQ(form().window.caption, Text("frmCaption"));
+  EXPECT_EQ(WindowTitle(state()), Text("frmCaption"));
+  EXPECT_EQ(window().windowTitle().toStdString(), Text("frmCaption"));
   EXPECT_FALSE(Text("frmCaption").empty());
   EXPECT_TRUE(answerer_.texts.empty());
   ASSERT_NO_FATAL_FAILURE(ConvertOneClip());
@@ -176,15 +177,15 @@ TEST_P(VersionServerFaults, CheckEndsOnTheFirstBlockAndTheWindowConverts) {
 
   // Only the first block counts: it holds no markers, so no newer version.
   EXPECT_EQ(server.connections(), 1);
-  EXPECT_FALSE(form().frameCheckVersion.visible);
-  EXPECT_FALSE(form().cmdGetNewVersion.visible);
-  EXPECT_EQ(form().lblCheckVersion.caption, Text("cmdCheckVersion_no"));
+  EXPECT_FALSE(state().versionPanel.shown);
+  EXPECT_FALSE(state().versionPanel.offerDownload);
+  EXPECT_EQ(state().versionPanel.message, Text("cmdCheckVersion_no"));
   EXPECT_TRUE(WaitFor([&] { return server.closedByClient(); })) << "the program kept the connection open";
   std::cout << "[fault] version server (" << GetParam().name << "): " << server.bytesSent()
             << " bytes sent when the check ended\n";
   ASSERT_NO_FATAL_FAILURE(ConvertOneClip());
   Describe(std::string("version server: ") + GetParam().name);
-  std::cout << "  version panel: \"" << form().lblCheckVersion.caption << "\"\n";
+  std::cout << "  version panel: \"" << state().versionPanel.message << "\"\n";
   ExpectUsableAndClean({"a.mp4"});
 }
 

@@ -30,7 +30,7 @@ class DestinationEditTest : public ::testing::Test {
     edit = qobject_cast<QLineEdit*>(qp.window().Widget("txtDestination"));
     ASSERT_NE(edit, nullptr);
   }
-  const MainWindowModel& form() { return qp.controller().looks(); }
+  const std::string& Destination() { return qp.controller().state().destination; }
 
   // Enter, move and drop; true when all three were accepted.
   bool Drag(const QMimeData& mime) {
@@ -60,15 +60,17 @@ TEST_F(DestinationEditTest, DroppedFileGivesItsFolder) {
   files.setUrls({QUrl::fromLocalFile(folder.filePath("Clips/a.avi")), QUrl::fromLocalFile(folder.path())});
   EXPECT_TRUE(Drag(files));
   EXPECT_EQ(edit->text(), clips);
-  EXPECT_EQ(form().txtDestination.caption, clips.toStdString());
+  EXPECT_EQ(Destination(), clips.toStdString());
 
   // A folder, even named with a trailing "/", gives the folder that holds it.
-  qp.controller().EditDestination("/x/");
-  qp.window().Sync();
+  // Typed over first, so that the drop has something to change.
+  edit->setText("/x/");
+  ASSERT_EQ(Destination(), "/x/");
   QMimeData dropped;
   dropped.setUrls({QUrl::fromLocalFile(folder.filePath("Clips/Out/"))});
   EXPECT_TRUE(Drag(dropped));
   EXPECT_EQ(edit->text(), clips);
+  EXPECT_EQ(Destination(), clips.toStdString());
 }
 
 TEST_F(DestinationEditTest, DroppedTextIsRefused) {
@@ -76,14 +78,14 @@ TEST_F(DestinationEditTest, DroppedTextIsRefused) {
   text.setText("/somewhere/else/");
   EXPECT_FALSE(Drag(text));
   EXPECT_EQ(edit->text(), "/home/ann/Videos/");
-  EXPECT_EQ(form().txtDestination.caption, "/home/ann/Videos/");
+  EXPECT_EQ(Destination(), "/home/ann/Videos/");
 }
 
 TEST_F(DestinationEditTest, ButtonAndDoubleClickOpenTheChooser) {
   ASSERT_TRUE(QDir(folder.path()).mkpath("Start"));
   ASSERT_TRUE(QDir(folder.path()).mkpath("Out"));
-  qp.controller().EditDestination(folder.filePath("Start/").toStdString());
-  qp.window().Sync();
+  edit->setText(folder.filePath("Start/"));
+  ASSERT_EQ(Destination(), folder.filePath("Start/").toStdString());
 
   QStringList opened;
   test::AnswerFileDialog([&](QFileDialog& dialog) {
@@ -108,7 +110,7 @@ TEST_F(DestinationEditTest, TypingStillEditsTheDestination) {
   edit->setFocus();
   edit->selectAll();
   QTest::keyClicks(edit, "/data/");
-  EXPECT_EQ(form().txtDestination.caption, "/data/");
+  EXPECT_EQ(Destination(), "/data/");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The main window built from its model on the offscreen platform: every control
-// with its name, kind, container and place; clicks reach the event table; model
-// changes reach the widgets.
+// The main window built over its controller on the offscreen platform: every
+// control with its name, kind, container and place; clicks and input reach the
+// controller's operations; the state the controller changes reaches the
+// widgets.
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -20,8 +21,10 @@
 
 #include "dialog_answers.h"
 #include "platform/geometry.h"
+#include "platform/main_window_render.h"
 #include "platform/qt_program.h"
 #include "platform/tab_host.h"
+#include "platform/widget_looks.h"
 
 namespace vantreo {
 namespace {
@@ -33,10 +36,10 @@ struct Expected {
   int l, t, w, h;         // twips
 };
 
-// The layout as designed, written out independently of the model.
+// The layout as designed, written out independently of the layout's code.
 const Expected kLayout[] = {
     {"tabMain", "vantreo::TabHost", "Form1", 0, 0, 10935, 4335},
-    {"frameCheckVersion", "QFrame", "Form1", 0, 5160, 10935, 4335},
+    {"frameCheckVersion", "QFrame", "Form1", 0, 0, 10935, 4335},
     {"cmdGetNewVersion", "QPushButton", "frameCheckVersion", 3480, 2400, 3975, 495},
     {"lstSource", "QListWidget", "tabMain", 240, 720, 6375, 300},
     {"cmdSourceFile", "QPushButton", "tabMain", 6720, 720, 3975, 375},
@@ -54,6 +57,7 @@ const Expected kLayout[] = {
     {"lblTimeE", "QLabel", "lblStatus", 2640, 960, 975, 255},
     {"lblTimeRemaining", "QLabel", "lblStatus", 6120, 960, 2055, 255},
     {"lblTimeR", "QLabel", "lblStatus", 8280, 960, 975, 255},
+    {"lnkOpenDestination", "vantreo::LinkLabel", "lblStatus", 4440, 0, 5775, 255},
     {"lblLanguage", "QLabel", "tabMain", 360, 840, 1095, 255},
     {"comboLanguage", "QComboBox", "tabMain", 1560, 720, 1815, 360},
     {"chkOverwrite", "QCheckBox", "tabMain", 360, 1380, 6975, 315},
@@ -74,7 +78,7 @@ class MainWindowTest : public ::testing::Test {
   QtProgram qt;
   MainWindow& window = qt.window();
   MainWindowController& controller = qt.controller();
-  const MainWindowModel& looks = controller.looks();
+  const MainWindowState& state = controller.state();
 };
 
 TEST_F(MainWindowTest, EveryControlHasItsNameKindContainerAndPlace) {
@@ -99,15 +103,15 @@ TEST_F(MainWindowTest, ControlsLieOnTheirTabPages) {
                                                {"comboLanguage", 1}, {"chkOverwrite", 1}, {"comboProfile", 1},
                                                {"txtAbout", 2}, {"cmdDonate", 2}};
   for (auto [name, page] : pages) EXPECT_TRUE(tabs->Page(page)->isAncestorOf(window.Widget(name))) << name;
-  EXPECT_EQ(looks.comboLanguage.items.size(), 9u);
+  EXPECT_EQ(static_cast<QComboBox*>(window.Widget("comboLanguage"))->count(), 9);
 }
 
 // The profile selector and its label lie inside the Options page, clear of
 // its other controls, and Tab reaches the selector after the options above it.
 TEST_F(MainWindowTest, TheProfileSelectorKeepsAPlaceOfItsOwnOnTheOptionsPage) {
-  window.Run(&MainWindowController::ShowPage, MainWindowModel::kOptionsTab);
+  window.Run(&MainWindowController::ShowPage, kOptionsPage);
   window.show();
-  QWidget* page = static_cast<TabHost*>(window.Widget("tabMain"))->Page(MainWindowModel::kOptionsTab);
+  QWidget* page = static_cast<TabHost*>(window.Widget("tabMain"))->Page(kOptionsPage);
   const char* const others[] = {"lblLanguage", "comboLanguage", "chkOverwrite", "chkShowVuzuDevod", "chkParallel"};
   for (const char* name : {"lblProfile", "comboProfile"}) {
     const QRect place = window.Widget(name)->geometry();
@@ -122,7 +126,7 @@ TEST_F(MainWindowTest, TheProfileSelectorKeepsAPlaceOfItsOwnOnTheOptionsPage) {
 }
 
 // The profiles by name in the core's order; a keyboard choice reaches the
-// model, which the window shows again after the program's own change.
+// controller, which the window shows again after the program's own change.
 TEST_F(MainWindowTest, TheProfileSelectorOffersTheProfilesAndTakesTheUsersChoice) {
   auto* combo = static_cast<QComboBox*>(window.Widget("comboProfile"));
   QStringList names;
@@ -130,14 +134,14 @@ TEST_F(MainWindowTest, TheProfileSelectorOffersTheProfilesAndTakesTheUsersChoice
   EXPECT_EQ(names, QStringList({"iPhone (all models)", "iPhone and iPad HD", "iPhone HEVC 4K"}));
   EXPECT_EQ(static_cast<QLabel*>(window.Widget("lblProfile"))->buddy(), combo);
 
-  window.Run(&MainWindowController::ShowPage, MainWindowModel::kOptionsTab);
+  window.Run(&MainWindowController::ShowPage, kOptionsPage);
   window.Run(&MainWindowController::PickProfile, 0);
   window.show();
   combo->setFocus();
   QTest::keyClick(combo, Qt::Key_Down);
-  EXPECT_EQ(looks.comboProfile.Text(), "iPhone and iPad HD");
+  EXPECT_EQ(ProfileNames().at(static_cast<std::size_t>(state.options.profile)), "iPhone and iPad HD");
   window.Run(&MainWindowController::PickProfile, 2);
-  EXPECT_EQ(combo->currentText(), "iPhone HEVC 4K");
+  EXPECT_EQ(combo->currentText().toStdString(), "iPhone HEVC 4K");
 }
 
 TEST_F(MainWindowTest, ConvertCoversCancel) {
@@ -148,11 +152,51 @@ TEST_F(MainWindowTest, ConvertCoversCancel) {
   EXPECT_EQ(window.Widget("cmdCancel")->geometry(), window.Widget("cmdConvert")->geometry());
 }
 
-TEST_F(MainWindowTest, WindowStartsSmallWithTheVersionPanelBelowTheTabs) {
+// Before the start-up the version panel, which lies over the tab control,
+// is out of sight and leaves the pages uncovered.
+TEST_F(MainWindowTest, WindowStartsSmallWithTheVersionPanelOutOfSight) {
   EXPECT_EQ(window.size(), QSize(Px(10935), Px(4695 - 360)));
-  EXPECT_GE(window.Widget("frameCheckVersion")->y(), window.Widget("tabMain")->height());
+  EXPECT_FALSE(state.versionPanel.shown);
+  window.show();
+  EXPECT_FALSE(window.Widget("frameCheckVersion")->isVisible());
+  QWidget* page = static_cast<TabHost*>(window.Widget("tabMain"))->Page(kConvertPage);
+  const QPoint convert = window.Widget("cmdConvert")->geometry().center();
+  EXPECT_EQ(window.childAt(page->mapTo(&window, convert)), window.Widget("cmdConvert"));
   // The icon is an SVG: it must really render (the SVG icon engine is installed).
   EXPECT_FALSE(window.windowIcon().pixmap(32, 32).isNull());
+}
+
+// The program shows the window bare and builds its controls while it is on
+// screen: they come into sight as on a window shown after them, each page's
+// controls with their page, and only those that wait for a batch, a result
+// or the version check stay out of sight.
+TEST(MainWindowShownBare, ItsControlsComeIntoSightWithTheirPages) {
+  QtProgram qt;
+  MainWindow& window = qt.window();
+  window.ShowBare();
+  window.BuildControls();
+  const struct {
+    int page;
+    std::vector<const char*> inSight, outOfSight;
+  } pages[] = {
+      {kConvertPage,
+       {"tabMain", "lstSource", "cmdSourceFile", "txtDestination", "cmdDestination", "lblSubtitlesTip", "chkSubtitles",
+        "cmdConvert", "lblStatus", "pBar", "lblPercent", "lblTimeElapsed", "lblTimeE", "lblTimeRemaining", "lblTimeR"},
+       {"cmdCancel", "txtTime", "lnkOpenDestination", "frameCheckVersion"}},
+      {kOptionsPage,
+       {"lblLanguage", "comboLanguage", "chkOverwrite", "chkShowVuzuDevod", "chkParallel", "lblProfile", "comboProfile"},
+       {"lstSource", "cmdConvert", "txtAbout"}},
+      {kAboutPage, {"txtAbout", "lblContact", "cmdDonate"}, {"comboLanguage", "lblStatus"}},
+  };
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.page);
+    window.Run(&MainWindowController::ShowPage, p.page);
+    for (const char* name : p.inSight) {
+      ASSERT_NE(window.Widget(name), nullptr) << name;
+      EXPECT_TRUE(window.Widget(name)->isVisible()) << name;
+    }
+    for (const char* name : p.outOfSight) EXPECT_FALSE(window.Widget(name)->isVisible()) << name;
+  }
 }
 
 TEST_F(MainWindowTest, OperationsReachTheWidgets) {
@@ -164,40 +208,42 @@ TEST_F(MainWindowTest, OperationsReachTheWidgets) {
   EXPECT_TRUE(static_cast<TabHost*>(window.Widget("tabMain"))->Page(2)->isVisibleTo(window.Widget("tabMain")));
 }
 
-TEST_F(MainWindowTest, UserInputReachesTheModel) {
+TEST_F(MainWindowTest, UserInputReachesTheController) {
   window.show();
   auto* destination = static_cast<QLineEdit*>(window.Widget("txtDestination"));
   destination->clear();
   QTest::keyClicks(destination, "/out/");
-  EXPECT_EQ(looks.txtDestination.caption, "/out/");
+  EXPECT_EQ(state.destination, "/out/");
 
   window.Run(&MainWindowController::AddSources, std::vector<std::string>{"/videos/a.avi", "/videos/b.avi"});
   static_cast<QListWidget*>(window.Widget("lstSource"))->item(1)->setSelected(true);
-  EXPECT_EQ(looks.lstSource.selected, (std::vector<bool>{false, true}));
+  ASSERT_EQ(state.queue.rows.size(), 2u);
+  EXPECT_FALSE(state.queue.rows[0].selected);
+  EXPECT_TRUE(state.queue.rows[1].selected);
 
   window.Run(&MainWindowController::ShowPage, 1);
-  const int before = looks.chkOverwrite.value;
+  const bool before = state.options.overwrite;
   QTest::mouseClick(window.Widget("chkOverwrite"), Qt::LeftButton, {}, QPoint(6, Px(315) / 2));
-  EXPECT_EQ(looks.chkOverwrite.value, 1 - before);
+  EXPECT_EQ(state.options.overwrite, !before);
 }
 
-TEST_F(MainWindowTest, AssistiveToolsReachTheModelAsUsersDo) {
+TEST_F(MainWindowTest, AssistiveToolsReachTheControllerAsUsersDo) {
   // What the desktop's accessibility bridge does for a text set, a toggle and
   // a tab pressed.
   window.show();
   QAccessibleInterface* destination = QAccessible::queryAccessibleInterface(window.Widget("txtDestination"));
   ASSERT_NE(destination->editableTextInterface(), nullptr);
   destination->editableTextInterface()->replaceText(0, destination->textInterface()->characterCount(), "/assisted/");
-  EXPECT_EQ(looks.txtDestination.caption, "/assisted/");
+  EXPECT_EQ(state.destination, "/assisted/");
 
   QAccessibleInterface* subtitles = QAccessible::queryAccessibleInterface(window.Widget("chkSubtitles"));
   subtitles->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-  EXPECT_EQ(looks.chkSubtitles.value, 1);
+  EXPECT_TRUE(state.subtitles);
 
   QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(static_cast<TabHost*>(window.Widget("tabMain"))->Bar());
-  tabs->child(MainWindowModel::kOptionsTab)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-  EXPECT_EQ(looks.tabMain.tab, MainWindowModel::kOptionsTab);
-  window.Sync();
+  tabs->child(kOptionsPage)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(state.page, kOptionsPage);
+  window.RenderChanges();
   EXPECT_TRUE(window.Widget("comboLanguage")->isVisible());
 }
 
@@ -218,8 +264,42 @@ TEST_F(MainWindowTest, AClickReachesItsOperation) {
   EXPECT_EQ(controller.queue().Entries(), std::vector<std::string>{folder.filePath("a.avi").toStdString()});
 }
 
+// A running batch locks the queue, the destination, Convert and the options,
+// and leaves the subtitles help and the About page usable; the status's
+// colour is the status frame's title's alone, never its labels'.
+TEST_F(MainWindowTest, ARunLocksItsInputsAndColoursOnlyTheStatus) {
+  window.show();
+  const char* locked[] = {"lstSource",     "txtDestination", "cmdSourceFile",    "cmdDestination", "chkSubtitles",
+                          "cmdConvert",    "comboLanguage",  "chkOverwrite",     "chkShowVuzuDevod", "chkParallel",
+                          "comboProfile"};
+  const char* usable[] = {"lblSubtitlesTip", "txtAbout", "lblContact", "cmdDonate", "cmdCancel"};
+  const char* plainLabels[] = {"lblPercent", "lblTimeElapsed", "lblTimeE", "lblTimeRemaining", "lblTimeR"};
+  const QColor normal = ToneColour(Tone::Normal, window.Widget("lblPercent"));
+  const struct {
+    const char* name;
+    bool converting;
+    Tone tone;
+  } runs[] = {{"converting", true, Tone::Busy}, {"finished", false, Tone::Success}, {"cancelled", false, Tone::Failure}};
+  MainWindowState shown = state;
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.name);
+    shown.run.converting = run.converting;
+    shown.run.status = run.name;
+    shown.run.statusTone = run.tone;
+    MainWindowRenderer(window.widgets(), window.scale()).Render(shown, WindowPart::Run);
+    for (const char* name : locked) EXPECT_EQ(window.Widget(name)->isEnabled(), !run.converting) << name;
+    for (const char* name : usable) EXPECT_TRUE(window.Widget(name)->isEnabled()) << name;
+    EXPECT_EQ(window.Widget("cmdCancel")->isVisible(), run.converting);
+    EXPECT_EQ(window.Widget("cmdConvert")->isVisible(), !run.converting);
+    EXPECT_EQ(window.widgets().Timer->isActive(), run.converting);
+    EXPECT_EQ(window.widgets().lblStatus->palette().color(QPalette::WindowText), ToneColour(run.tone, &window));
+    for (const char* name : plainLabels)
+      EXPECT_EQ(window.Widget(name)->palette().color(QPalette::WindowText), normal) << name;
+  }
+}
+
 TEST_F(MainWindowTest, ProgramChangesRaiseNoUserEvents) {
-  // The model writes back onto the widgets with their signals blocked, so the
+  // The state is rendered onto the widgets with their signals blocked, so the
   // program's own changes never come back as user events.
   int userEvents = 0;
   const auto count = [&userEvents] { ++userEvents; };
@@ -231,11 +311,15 @@ TEST_F(MainWindowTest, ProgramChangesRaiseNoUserEvents) {
   controller.PickLanguage(3);
   controller.SetSubtitles(true);
   controller.EditDestination("/srv/out/");
-  controller.ShowPage(MainWindowModel::kAboutTab);
-  window.Sync();
+  controller.ShowPage(kAboutPage);
+  // Every part, as the window renders them when its controls are built: the
+  // subtitles box and the destination, which the user edits on the widgets
+  // themselves, report no part of their own.
+  MainWindowRenderer(window.widgets(), window.scale()).Render(state, WindowParts::All());
   EXPECT_EQ(static_cast<QComboBox*>(window.Widget("comboLanguage"))->currentText(), "Français");
   EXPECT_TRUE(static_cast<QCheckBox*>(window.Widget("chkSubtitles"))->isChecked());
   EXPECT_EQ(static_cast<QLineEdit*>(window.Widget("txtDestination"))->text(), "/srv/out/");
+  EXPECT_TRUE(static_cast<TabHost*>(window.Widget("tabMain"))->Page(kAboutPage)->isVisibleTo(window.Widget("tabMain")));
   EXPECT_EQ(userEvents, 0);
 }
 

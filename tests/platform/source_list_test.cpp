@@ -23,6 +23,7 @@
 #include "platform/geometry.h"
 #include "platform/qt_program.h"
 #include "platform/source_list.h"
+#include "ui/main_window/main_window_layout.h"
 
 namespace vantreo {
 namespace {
@@ -60,7 +61,7 @@ class SourceListTest : public ::testing::Test {
     list = qobject_cast<QListWidget*>(qp.window().Widget("lstSource"));
     ASSERT_NE(list, nullptr);
   }
-  const MainWindowModel& form() { return qp.controller().looks(); }
+  const QueueLooks& Rows() { return qp.controller().state().queue; }
 
   std::string MakeFile(const QString& name) {
     const QString path = folder.filePath(name);
@@ -96,18 +97,28 @@ class SourceListTest : public ::testing::Test {
     for (int i = 0; i < list->count(); ++i) entries.push_back(list->item(i)->text().toStdString());
     return entries;
   }
-  const Entries& ModelEntries() { return form().lstSource.entries; }
+  Entries StateEntries() {
+    Entries entries;
+    for (const QueueRow& row : Rows().rows) entries.push_back(row.path);
+    return entries;
+  }
+  std::vector<bool> Selected() {
+    std::vector<bool> selected;
+    for (const QueueRow& row : Rows().rows) selected.push_back(row.selected);
+    return selected;
+  }
   const Entries& QueueEntries() { return qp.controller().queue().Entries(); }
   QPoint RowCentre(int row) const { return list->visualItemRect(list->item(row)).center(); }
 
   int Px(double twips) { return qp.window().scale().Pixels(twips); }
+  // The window's height follows the rows its state shows.
   void ExpectSmallWindow() {
-    EXPECT_EQ(form().window.height, 4695);
+    EXPECT_EQ(LayoutForQueue(Rows().rows.size()).outerHeight, 4695);
     EXPECT_EQ(qp.window().height(), Px(4695 - 360));
     EXPECT_EQ(list->height(), Px(300));
   }
   void ExpectLargeWindow() {
-    EXPECT_EQ(form().window.height, 5895);
+    EXPECT_EQ(LayoutForQueue(Rows().rows.size()).outerHeight, 5895);
     EXPECT_EQ(qp.window().height(), Px(5895 - 360));
     EXPECT_EQ(list->height(), Px(1500));
   }
@@ -123,14 +134,14 @@ TEST_F(SourceListTest, DroppedFilesAreQueuedInOrderWithoutDuplicates) {
   const std::string holiday = folder.filePath("Holiday").toStdString();
 
   DropFiles({b});
-  EXPECT_EQ(ModelEntries(), Entries{b});
+  EXPECT_EQ(StateEntries(), Entries{b});
   ExpectSmallWindow();
 
   // A file manager may name the folder with a trailing "/"; the entry has none.
   DropFiles({c, b, holiday + "/", a, c});
   const Entries expected{b, c, holiday, a};
   EXPECT_EQ(QueueEntries(), expected);
-  EXPECT_EQ(ModelEntries(), expected);
+  EXPECT_EQ(StateEntries(), expected);
   EXPECT_EQ(WidgetEntries(), expected);
   ExpectLargeWindow();
 }
@@ -152,7 +163,7 @@ TEST_F(SourceListTest, ADroppedNameThatIsNoUtf8KeepsItsBytes) {
   EXPECT_TRUE(accepted[0] && accepted[1] && accepted[2]);
 
   EXPECT_EQ(QueueEntries(), Entries{chosen});
-  EXPECT_EQ(ModelEntries(), Entries{chosen});
+  EXPECT_EQ(StateEntries(), Entries{chosen});
   EXPECT_EQ(WidgetEntries(), Entries{lookAlike});
 }
 
@@ -175,14 +186,14 @@ TEST_F(SourceListTest, DeleteRemovesTheSelectedEntriesAndShrinksTheWindow) {
 
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(0));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, RowCentre(2));
-  EXPECT_EQ(form().lstSource.selected, (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(Selected(), (std::vector<bool>{true, false, true, false}));
 
   QTest::keyClick(list, Qt::Key_A);
   EXPECT_EQ(list->count(), 4) << "only Delete removes";
 
   QTest::keyClick(list, Qt::Key_Delete);
   EXPECT_EQ(QueueEntries(), (Entries{b, d}));
-  EXPECT_EQ(ModelEntries(), (Entries{b, d}));
+  EXPECT_EQ(StateEntries(), (Entries{b, d}));
   EXPECT_EQ(WidgetEntries(), (Entries{b, d}));
   ExpectLargeWindow();
 
@@ -205,8 +216,8 @@ TEST_F(SourceListTest, PressWithoutMovingSelectsAndStartsNoDrag) {
   QApplication::sendEvent(list->viewport(), &move);
   QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, near);
   EXPECT_TRUE(watcher.Drags().empty());
-  EXPECT_EQ(form().lstSource.selected, (std::vector<bool>{false, true, false}));
-  EXPECT_EQ(form().lstSource.listIndex, 1);
+  EXPECT_EQ(Selected(), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(Rows().current, 1);
 }
 
 TEST_F(SourceListTest, DraggingAnEntryMovesItWhereItIsDropped) {
@@ -233,9 +244,9 @@ TEST_F(SourceListTest, DraggingAnEntryMovesItWhereItIsDropped) {
 
   const auto accepted = Drag(list->viewport(), mime, RowCentre(2));
   EXPECT_TRUE(accepted[0] && accepted[1] && accepted[2]);
-  EXPECT_EQ(form().lstSource.itemHeightPx, list->visualItemRect(list->item(0)).height());
+  EXPECT_EQ(Rows().rowHeightPx, list->visualItemRect(list->item(0)).height());
   EXPECT_EQ(QueueEntries(), (Entries{b, c, a, d}));
-  EXPECT_EQ(ModelEntries(), (Entries{b, c, a, d}));
+  EXPECT_EQ(StateEntries(), (Entries{b, c, a, d}));
   EXPECT_EQ(WidgetEntries(), (Entries{b, c, a, d}));
   EXPECT_EQ(list->currentRow(), 2);
 }

@@ -4,6 +4,9 @@
 // markers, markers only in a later block, a reply of "-1", a refused port, a
 // server that never answers, and a site below a folder.
 
+#include <QApplication>
+#include <QLabel>
+#include <QPalette>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -149,8 +152,8 @@ std::unique_ptr<QtProgram> StartCheck(const std::string& siteBaseUrl) {
 
 // Waits until the panel shows a newer version or has gone.
 bool WaitForCheckEnd(QtProgram& program) {
-  const MainWindowModel& form = program.controller().looks();
-  return WaitFor([&form] { return !form.frameCheckVersion.visible || form.cmdGetNewVersion.visible; });
+  const VersionPanelLooks& panel = program.controller().state().versionPanel;
+  return WaitFor([&panel] { return !panel.shown || panel.offerDownload; });
 }
 
 class VersionServerTest : public ::testing::Test {
@@ -163,30 +166,40 @@ class VersionServerTest : public ::testing::Test {
   std::string Text(const std::string& key) { return app_().controller().texts().GetText(key); }
   QTimer* TimeOutTimer() { return app_().window().findChild<QTimer*>("timerCheckVersion"); }
 
-  // The check is over: time-out stopped, model and widgets agree.
+  const VersionPanelLooks& Panel() { return app_().controller().state().versionPanel; }
+  // The panel's message as the window shows it, and in what colour.
+  QLabel* Message() { return app_().window().widgets().lblCheckVersion; }
+  QColor MessageColour() { return Message()->palette().color(QPalette::WindowText); }
+
+  // The check is over: time-out stopped, state and widgets agree.
   void ExpectEnded() {
-    EXPECT_FALSE(app_().controller().looks().timerCheckVersion.enabled);
+    EXPECT_FALSE(Panel().waiting);
     ASSERT_NE(TimeOutTimer(), nullptr);
     EXPECT_FALSE(TimeOutTimer()->isActive());
   }
 
   void ExpectNewer() {
     ExpectEnded();
-    EXPECT_TRUE(app_().controller().looks().frameCheckVersion.visible);
-    EXPECT_TRUE(app_().controller().looks().cmdGetNewVersion.visible);
-    EXPECT_EQ(app_().controller().looks().lblCheckVersion.caption, Text("cmdCheckVersion_yes"));
-    EXPECT_EQ(app_().controller().looks().lblCheckVersion.foreColour, kGreen);
+    EXPECT_TRUE(Panel().shown);
+    EXPECT_TRUE(Panel().offerDownload);
+    EXPECT_EQ(Panel().message, Text("cmdCheckVersion_yes"));
+    EXPECT_EQ(Panel().tone, Tone::Success);
+    EXPECT_EQ(Message()->text().toStdString(), Text("cmdCheckVersion_yes"));
+    EXPECT_EQ(MessageColour(), QColor(0, 192, 0));
   }
 
   // Shown, then the captions came back and the panel went.
   void ExpectDone(const std::string& captionKey) {
     ExpectEnded();
-    EXPECT_FALSE(app_().controller().looks().frameCheckVersion.visible);
-    EXPECT_FALSE(app_().controller().looks().cmdGetNewVersion.visible);
+    EXPECT_FALSE(Panel().shown);
+    EXPECT_FALSE(Panel().offerDownload);
     EXPECT_FALSE(app_().window().Widget("frameCheckVersion")->isVisibleTo(&app_().window()));
-    EXPECT_EQ(app_().controller().looks().lblCheckVersion.caption, Text(captionKey));
-    EXPECT_EQ(app_().controller().looks().lblCheckVersion.foreColour, Colour::ButtonText());
-    EXPECT_EQ(app_().controller().looks().window.caption, Text("frmCaption"));
+    EXPECT_FALSE(app_().window().Widget("cmdGetNewVersion")->isVisibleTo(&app_().window()));
+    EXPECT_EQ(Panel().message, Text(captionKey));
+    EXPECT_EQ(Panel().tone, Tone::Normal);
+    EXPECT_EQ(MessageColour(), QApplication::palette(Message()).color(QPalette::ButtonText));
+    EXPECT_EQ(WindowTitle(app_().controller().state()), Text("frmCaption"));
+    EXPECT_EQ(app_().window().windowTitle().toStdString(), Text("frmCaption"));
   }
 
   std::string programFolder_ = test::PrepareProgramFolder();
@@ -205,7 +218,7 @@ TEST_F(VersionServerTest, NewerVersionKeepsThePanelAndNothingEndsItLater) {
   EXPECT_TRUE(button->isVisibleTo(&app_().window()));
 
   // Longer than the time-out: a timer left running would turn this into no reply.
-  test::HandleEventsFor(app_().controller().looks().timerCheckVersion.interval + 600);
+  test::HandleEventsFor(TimeOutTimer()->interval() + 600);
   ExpectNewer();
   EXPECT_EQ(server.connections(), 1);
 }
@@ -227,19 +240,19 @@ TEST_F(VersionServerTest, RepliesThatEndWithThePanelHidden) {
     VersionServer server(c.blocks);
     const std::unique_ptr<QtProgram> started = StartCheck(server.BaseUrl());
     QtProgram& app = *started;
-    const MainWindowModel& form = app.controller().looks();
+    const VersionPanelLooks& panel = app.controller().state().versionPanel;
     ASSERT_TRUE(WaitForCheckEnd(app));
 
     EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b"));
-    EXPECT_FALSE(form.frameCheckVersion.visible);
-    EXPECT_FALSE(form.cmdGetNewVersion.visible);
-    EXPECT_FALSE(form.timerCheckVersion.enabled);
-    EXPECT_EQ(form.lblCheckVersion.caption, app.controller().texts().GetText(c.captionKey));
-    EXPECT_EQ(form.window.caption, app.controller().texts().GetText("frmCaption"));
+    EXPECT_FALSE(panel.shown);
+    EXPECT_FALSE(panel.offerDownload);
+    EXPECT_FALSE(panel.waiting);
+    EXPECT_EQ(panel.message, app.controller().texts().GetText(c.captionKey));
+    EXPECT_EQ(WindowTitle(app.controller().state()), app.controller().texts().GetText("frmCaption"));
     // A later block must not bring the button back.
     test::HandleEventsFor(400);
-    EXPECT_FALSE(form.cmdGetNewVersion.visible);
-    EXPECT_FALSE(form.frameCheckVersion.visible);
+    EXPECT_FALSE(panel.offerDownload);
+    EXPECT_FALSE(panel.shown);
   }
 }
 
@@ -368,8 +381,8 @@ TEST_F(DualNameTest, TheSiteIsReachedAtTheNextAddressOfTheName) {
     QtProgram& app = *started;
     ASSERT_TRUE(WaitForCheckEnd(app));
     EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b", kDualName));
-    EXPECT_TRUE(app.controller().looks().cmdGetNewVersion.visible);
-    EXPECT_EQ(app.controller().looks().lblCheckVersion.caption, app.controller().texts().GetText("cmdCheckVersion_yes"));
+    EXPECT_TRUE(app.controller().state().versionPanel.offerDownload);
+    EXPECT_EQ(app.controller().state().versionPanel.message, app.controller().texts().GetText("cmdCheckVersion_yes"));
   }
 }
 
@@ -389,13 +402,13 @@ TEST_F(DualNameTest, EveryAddressFailingIsNoReply) {
     const auto started = std::chrono::steady_clock::now();
     const std::unique_ptr<QtProgram> program = StartCheck(SiteOnDualName(port));
     QtProgram& app = *program;
-    const MainWindowModel& form = app.controller().looks();
+    const VersionPanelLooks& panel = app.controller().state().versionPanel;
     ASSERT_TRUE(WaitForCheckEnd(app));
     // The time-out (2 s) covers every attempt; the system would try for minutes.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
-    EXPECT_FALSE(form.frameCheckVersion.visible);
-    EXPECT_FALSE(form.timerCheckVersion.enabled);
-    EXPECT_EQ(form.lblCheckVersion.caption, app.controller().texts().GetText("cmdCheckVersion_nointernet"));
+    EXPECT_FALSE(panel.shown);
+    EXPECT_FALSE(panel.waiting);
+    EXPECT_EQ(panel.message, app.controller().texts().GetText("cmdCheckVersion_nointernet"));
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the window tests: the delivered language file, a program
 // folder for the start-up, a desktop that keeps the order of its calls, and a
-// readable picture of the window models for comparing two moments.
+// readable picture of the window's state for comparing two moments.
 
 #include <gtest/gtest.h>
 
@@ -16,18 +16,52 @@
 #include "core/i18n/text_lookup.h"
 #include "support/temp_folder.h"
 #include "support/ui_fakes.h"
-#include "ui/controls.h"
+#include "ui/main_window/main_window_state.h"
+#include "ui/main_window/window_parts.h"
 #include "ui/main_window/main_window_controller.h"
 
 namespace vantreo {
 
-// Readable colours in failure messages.
-inline std::string ColourText(const Colour& colour) {
-  if (colour.buttonText) return "button text";
-  return "rgb(" + std::to_string(colour.red) + "," + std::to_string(colour.green) + "," +
-         std::to_string(colour.blue) + ")";
+// Readable tones in failure messages.
+inline std::string ToneText(Tone tone) {
+  switch (tone) {
+    case Tone::Normal:
+      return "normal";
+    case Tone::Busy:
+      return "busy";
+    case Tone::Success:
+      return "success";
+    case Tone::Failure:
+      return "failure";
+  }
+  return "?";
 }
-inline void PrintTo(const Colour& colour, std::ostream* out) { *out << ColourText(colour); }
+inline void PrintTo(Tone tone, std::ostream* out) { *out << ToneText(tone); }
+
+// Readable sets of window parts in failure messages.
+inline void PrintTo(WindowParts parts, std::ostream* out) {
+  const struct {
+    WindowPart part;
+    const char* name;
+  } names[] = {
+      {WindowPart::Texts, "Texts"},
+      {WindowPart::Layout, "Layout"},
+      {WindowPart::Run, "Run"},
+      {WindowPart::Progress, "Progress"},
+      {WindowPart::Queue, "Queue"},
+      {WindowPart::Destination, "Destination"},
+      {WindowPart::Options, "Options"},
+      {WindowPart::Page, "Page"},
+      {WindowPart::VersionPanel, "VersionPanel"},
+      {WindowPart::Place, "Place"},
+      {WindowPart::Enabled, "Enabled"},
+      {WindowPart::CancelQuestion, "CancelQuestion"},
+  };
+  std::string text;
+  for (const auto& [part, name] : names)
+    if (parts.Has(part)) text += (text.empty() ? "" : " ") + std::string(name);
+  *out << "{" << text << "}";
+}
 
 namespace test {
 
@@ -76,10 +110,10 @@ class LoggingDesktop : public FakeDesktop {
   struct Call {
     std::string what;    // "message", "open" or "close"
     std::string detail;  // the message text or the address
-    std::string status;  // lblStatus's caption at the call
+    std::string status;  // the run's status at the call
   };
   std::vector<Call> calls;
-  const MainWindowModel* form = nullptr;
+  const MainWindowState* state = nullptr;
 
   MessageAnswer MessageBox(const std::string& text, MessageButtons buttons) override {
     Log("message", text);
@@ -106,52 +140,52 @@ class LoggingDesktop : public FakeDesktop {
 
  private:
   void Log(const std::string& what, const std::string& detail) {
-    calls.push_back({what, detail, form ? form->lblStatus.caption : std::string()});
+    calls.push_back({what, detail, state ? state->run.status : std::string()});
   }
 };
 
 // FakeWindow's wiring with the logging desktop.
 struct LoggingWindow : FakeWindowOn<LoggingDesktop> {
-  LoggingWindow() { desktop.form = &controller.looks(); }
+  LoggingWindow() { desktop.state = &controller.state(); }
 };
 
-// Every property of a control that the window logic writes, as one line.
-inline std::string ControlLine(const Control& c) {
-  return c.name + " caption='" + c.caption + "' enabled=" + std::to_string(c.enabled) +
-         " visible=" + std::to_string(c.visible) + " colour=" + ColourText(c.foreColour) +
-         " at=" + std::to_string(c.left) + "," + std::to_string(c.top) + " size=" + std::to_string(c.width) + "x" +
-         std::to_string(c.height);
-}
-
-// The whole main window model, one line per control plus the parts that only
-// some kinds of control have.
-inline std::vector<std::string> WindowLines(const MainWindowModel& f) {
-  std::vector<std::string> lines = {ControlLine(f.window)};
-  for (const Control* control : f.Controls()) lines.push_back(ControlLine(*control));
-  std::string list = "lstSource entries:";
-  for (int i = 0; i < f.lstSource.Count(); ++i) {
-    const bool selected = i < static_cast<int>(f.lstSource.selected.size()) && f.lstSource.selected[i];
-    list += " '" + f.lstSource.entries[i] + "'" + (selected ? "*" : "");
-  }
-  lines.push_back(list + " current=" + std::to_string(f.lstSource.listIndex));
-  std::string tabs = "tabMain tab=" + std::to_string(f.tabMain.tab) + " captions:";
-  for (const std::string& caption : f.tabMain.tabCaptions) tabs += " '" + caption + "'";
-  lines.push_back(tabs);
-  lines.push_back("pBar min=" + std::to_string(f.pBar.min) + " max=" + std::to_string(f.pBar.max) +
-                  " value=" + std::to_string(f.pBar.value));
-  lines.push_back("chkSubtitles=" + std::to_string(f.chkSubtitles.value) +
-                  " chkOverwrite=" + std::to_string(f.chkOverwrite.value) +
-                  " chkShowVuzuDevod=" + std::to_string(f.chkShowVuzuDevod.value));
-  lines.push_back("comboLanguage=" + std::to_string(f.comboLanguage.listIndex) +
-                  " comboProfile=" + std::to_string(f.comboProfile.listIndex));
-  lines.push_back("Timer interval=" + std::to_string(f.Timer.interval) +
-                  " timerCheckVersion interval=" + std::to_string(f.timerCheckVersion.interval));
-  return lines;
-}
-
-inline std::vector<std::string> CancelWindowLines(const CancelQuestionModel& c) {
-  std::vector<std::string> lines = {ControlLine(c.window) + " shown=" + std::to_string(c.shown)};
-  for (const Control* control : {&c.lblMsg, &c.cmdYes, &c.cmdNo}) lines.push_back(ControlLine(*control));
+// Everything the main window's state holds, a line per part, for comparing
+// two moments.
+inline std::vector<std::string> WindowLines(const MainWindowState& s) {
+  const auto yes = [](bool on) { return std::string(on ? "1" : "0"); };
+  const MainWindowTexts& t = s.texts;
+  std::vector<std::string> lines;
+  std::string texts = "texts: '" + t.title + "'";
+  for (const std::string& page : t.pages) texts += " '" + page + "'";
+  for (const std::string* text : {&t.addSources, &t.chooseDestination, &t.subtitles, &t.convert, &t.cancel,
+                                  &t.timeElapsed, &t.timeRemaining, &t.openDestination, &t.language, &t.overwrite,
+                                  &t.showHowTo, &t.parallel, &t.profile, &t.getNewVersion, &t.donate, &t.about,
+                                  &t.contact})
+    texts += " '" + *text + "'";
+  lines.push_back(texts);
+  lines.push_back("title: '" + WindowTitle(s) + "'");
+  lines.push_back("run: converting=" + yes(s.run.converting) + " status='" + s.run.status + "' tone=" +
+                  ToneText(s.run.statusTone) + " link=" + yes(s.run.destinationLink));
+  const ProgressLooks& p = s.progress;
+  lines.push_back("progress: bar=" + std::to_string(p.barValue) + "/" + std::to_string(p.barMax) + " percent=" +
+                  p.percent + " elapsed=" + p.elapsed + " remaining=" + p.remaining + " inTitle=" +
+                  yes(p.percentInTitle) + " lastTime=" + p.lastTime);
+  std::string queue = "queue:";
+  for (const QueueRow& row : s.queue.rows)
+    queue += " '" + row.path + "'" + (row.selected ? "*" : "") + (row.status.empty() ? "" : " [" + row.status + "]");
+  lines.push_back(queue + " current=" + std::to_string(s.queue.current));
+  lines.push_back("destination: '" + s.destination + "' subtitles=" + yes(s.subtitles));
+  const OptionsLooks& o = s.options;
+  lines.push_back("options: overwrite=" + yes(o.overwrite) + " showHowTo=" + yes(o.showHowTo) + " parallel=" +
+                  yes(o.parallel) + " language=" + std::to_string(o.language) + " profile=" +
+                  std::to_string(o.profile));
+  lines.push_back("page: " + std::to_string(s.page));
+  const VersionPanelLooks& v = s.versionPanel;
+  lines.push_back("version panel: shown=" + yes(v.shown) + " message='" + v.message + "' tone=" + ToneText(v.tone) +
+                  " download=" + yes(v.offerDownload) + " waiting=" + yes(v.waiting));
+  lines.push_back("place: " + std::to_string(s.place.left) + "," + std::to_string(s.place.top) + " frame " +
+                  std::to_string(s.place.frameWidth) + "x" + std::to_string(s.place.frameHeight) +
+                  " enabled=" + yes(s.enabled));
   return lines;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/main_window/batch_view.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/batch/batch_messages.h"
 #include "core/text/time_text.h"
@@ -11,18 +12,18 @@
 
 namespace vantreo {
 
-BatchView::BatchView(MainWindowModel& form, RunState& run, const TextLookup& texts, Desktop& desktop, RunClock& clock,
-                     const std::string& siteBaseUrl, std::function<void()> changed, std::function<void()> askLater,
-                     std::function<std::string()> logPath)
-    : form_(form),
+BatchView::BatchView(MainWindowState& state, RunState& run, const TextLookup& texts, Desktop& desktop, RunClock& clock,
+                     const std::string& siteBaseUrl, const Batch& batch, std::function<void(WindowParts)> changed,
+                     std::function<void()> askLater)
+    : state_(state),
       run_(run),
       texts_(texts),
       desktop_(desktop),
       clock_(clock),
       siteBaseUrl_(siteBaseUrl),
+      batch_(batch),
       changed_(std::move(changed)),
-      askLater_(std::move(askLater)),
-      logPath_(std::move(logPath)) {}
+      askLater_(std::move(askLater)) {}
 
 std::int32_t BatchView::Elapsed() const { return ElapsedSeconds(run_.started, clock_.Now()); }
 
@@ -30,15 +31,36 @@ std::int32_t BatchView::BatchElapsed() const { return ElapsedSeconds(run_.batchS
 
 void BatchView::Message(const std::string& text) { desktop_.MessageBox(text, MessageButtons::Ok); }
 
+void BatchView::ShowFileStatuses(const std::vector<Job>& jobs) {
+  std::vector<QueueRow>& rows = state_.queue.rows;
+  const bool shown = run_.phase != RunPhase::Idle && jobs.size() == rows.size();
+  const std::vector<FileStatus> statuses =
+      shown ? FileStatuses(jobs, run_.encoding, run_.phase != RunPhase::Converting) : std::vector<FileStatus>();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    rows[i].status = shown ? FileStatusText(texts_, statuses[i]) : std::string();
+}
+
+void BatchView::ShowFileStatus(const std::vector<Job>& jobs, std::size_t index) {
+  if (jobs.size() != state_.queue.rows.size()) return;
+  const auto run = run_.encoding.find(index);
+  const std::optional<double> encoded = run == run_.encoding.end() ? std::nullopt : std::optional(run->second);
+  state_.queue.rows[index].status = FileStatusText(texts_, JobStatus(jobs[index], encoded, false));
+}
+
+// The batch has read its files' information when it asks: they wait.
 void BatchView::AskExistingOutput(const std::string& output) {
   question_ = Question::ExistingOutput;
   output_ = output;
+  ShowFileStatuses(batch_.Jobs());
+  changed_(WindowPart::Queue);
   askLater_();
 }
 
 void BatchView::AskUnreadableSources(const std::vector<std::string>& sources) {
   question_ = Question::UnreadableSources;
   unreadable_ = sources;
+  ShowFileStatuses(batch_.Jobs());
+  changed_(WindowPart::Queue);
   askLater_();
 }
 
@@ -64,71 +86,80 @@ bool BatchView::AskConvertOthers() {
 }
 
 void BatchView::BatchStarted() {
-  // The option cannot change during the batch: the converting look disables it.
+  // The option cannot change during the batch: the converting look locks it.
   run_.phase = RunPhase::Converting;
-  run_.wholeBatch = form_.chkParallel.value == 1;
+  run_.wholeBatch = state_.options.parallel;
   run_.batchProgress.reset();
   run_.currentJob.reset();
   run_.encoding.clear();
   run_.started = clock_.Now();
   run_.batchStarted = run_.started;
-  ShowConverting(form_, texts_);
-  ShowElapsed(form_, 0);
-  changed_();
-}
-
-void BatchView::ShowCounter(std::size_t number, std::size_t count) {
-  // The file counter is shown only when the batch has more than one file.
-  if (count > 1)
-    form_.lblStatus.caption =
-        texts_.GetText(kKeyConverting) + "(" + std::to_string(number) + "/" + std::to_string(count) + ")";
+  firstEncoding_ = true;
+  WindowParts changed = ShowConverting(state_, texts_);
+  ShowElapsed(state_.progress, 0);
+  ShowFileStatuses(batch_.Jobs());
+  changed_(changed | WindowPart::Progress | WindowPart::Queue);
 }
 
 void BatchView::EncodingStarted(const std::vector<Job>& jobs, std::size_t index) {
   run_.encoding[index] = 0;
+  WindowParts changed = WindowPart::Queue;
   if (run_.wholeBatch) {
     // The display follows the whole batch from its first encoding run on.
-    if (!run_.batchProgress) StartWholeBatch(jobs);
+    if (!run_.batchProgress) changed |= StartWholeBatch(jobs);
   } else {
     const Job& job = jobs[index];
     run_.currentJob = index;
     run_.duration = job.media ? job.media->durationSeconds : 0;
     run_.started = clock_.Now();
-    ShowConverting(form_, texts_);
-    ShowCounter(index + 1, jobs.size());
-    ShowElapsed(form_, 0);
-    ShowBar(form_, run_);
+    changed |= ShowConverting(state_, texts_);
+    changed |= ShowFileCounter(state_, texts_, index + 1, jobs.size());
+    ShowElapsed(state_.progress, 0);
+    ShowBar(state_.progress, run_);
+    changed |= WindowPart::Progress;
   }
-  changed_();
+  // The checks have read every file's information before the first run: the
+  // files still to come wait from then on.
+  if (std::exchange(firstEncoding_, false))
+    ShowFileStatuses(jobs);
+  else
+    ShowFileStatus(jobs, index);
+  changed_(changed);
 }
 
-void BatchView::StartWholeBatch(const std::vector<Job>& jobs) {
+WindowParts BatchView::StartWholeBatch(const std::vector<Job>& jobs) {
   run_.batchProgress.emplace(WholeBatchProgress(jobs));
   run_.duration = run_.batchProgress->Total();
   run_.started = clock_.Now();
-  ShowConverting(form_, texts_);
-  ShowCounter(run_.batchProgress->Finished(), jobs.size());
-  ShowBar(form_, run_);
+  WindowParts changed = ShowConverting(state_, texts_);
+  changed |= ShowFileCounter(state_, texts_, run_.batchProgress->Finished(), jobs.size());
+  ShowBar(state_.progress, run_);
+  return changed | WindowPart::Progress;
 }
 
-void BatchView::EncodingProgress(const std::vector<Job>&, std::size_t index, const std::vector<double>& times) {
+void BatchView::EncodingProgress(const std::vector<Job>& jobs, std::size_t index, const std::vector<double>& times) {
   if (!times.empty()) run_.encoding[index] = std::max(run_.encoding[index], times.back());
   if (run_.batchProgress) {
     run_.batchProgress->SetPosition(index, times.back());
-    ShowProgressTimes(form_, run_, texts_, {run_.batchProgress->Position()}, Elapsed());
+    ShowProgressTimes(state_.progress, run_, {run_.batchProgress->Position()}, Elapsed());
   } else {
-    ShowProgressTimes(form_, run_, texts_, times, Elapsed());
+    ShowProgressTimes(state_.progress, run_, times, Elapsed());
   }
-  changed_();
+  ShowFileStatus(jobs, index);
+  changed_(WindowPart::Progress | WindowPart::Queue);
 }
 
 void BatchView::EncodingEnded(const std::vector<Job>& jobs, std::size_t index) {
   run_.encoding.erase(index);
-  if (!run_.batchProgress) return;
-  run_.batchProgress->Finish(index);
-  ShowCounter(run_.batchProgress->Finished(), jobs.size());
-  ShowProgressTimes(form_, run_, texts_, {run_.batchProgress->Position()}, Elapsed());
-  changed_();
+  ShowFileStatus(jobs, index);
+  WindowParts changed = WindowPart::Queue;
+  if (run_.batchProgress) {
+    run_.batchProgress->Finish(index);
+    changed |= ShowFileCounter(state_, texts_, run_.batchProgress->Finished(), jobs.size());
+    ShowProgressTimes(state_.progress, run_, {run_.batchProgress->Position()}, Elapsed());
+    changed |= WindowPart::Progress;
+  }
+  changed_(changed);
 }
 
 void BatchView::BatchStopped(StopReason reason, const std::string& path) {
@@ -137,24 +168,30 @@ void BatchView::BatchStopped(StopReason reason, const std::string& path) {
   // A refused request leaves the window as it was; a batch the user stopped
   // by keeping an output ends with the cancelled look; one that stopped at a
   // file it cannot convert says so.
+  WindowParts changed;
   if (reason == StopReason::OverwriteDeclined) {
     run_.phase = RunPhase::Cancelled;
-    ShowCancelled(form_, texts_);
+    changed = ShowCancelled(state_, texts_);
   } else if (reason != StopReason::NoSources && reason != StopReason::BadDestination) {
     run_.phase = RunPhase::Stopped;
-    ShowStopped(form_, texts_);
+    changed = ShowStopped(state_, texts_);
   }
-  changed_();
+  ShowFileStatuses(batch_.Jobs());
+  changed_(changed | WindowPart::Queue);
 }
 
 // An unreadable source the user let go is listed with the failed files at the end.
-void BatchView::JobRefused(const std::vector<Job>&, std::size_t) {}
+void BatchView::JobRefused(const std::vector<Job>& jobs, std::size_t index) {
+  ShowFileStatus(jobs, index);
+  changed_(WindowPart::Queue);
+}
 
 void BatchView::BatchFinished(const std::vector<Job>& jobs) {
   run_.phase = RunPhase::Finished;
   run_.currentJob.reset();
-  ShowFinished(form_, texts_, FormatDuration(BatchElapsed()));
-  changed_();
+  WindowParts changed = ShowFinished(state_, texts_, FormatDuration(BatchElapsed()));
+  ShowFileStatuses(jobs);
+  changed_(changed | WindowPart::Queue);
   const std::vector<std::string> failed = FailedSources(jobs);
   // Someone working in another window learns that the batch is done.
   if (!desktop_.WindowActive()) {
@@ -163,13 +200,13 @@ void BatchView::BatchFinished(const std::vector<Job>& jobs) {
     desktop_.Notify(texts_.GetText(kKeyFinished),
                     CountText(texts_, kKeyConvertedCount, converted) + "\n" + CountText(texts_, kKeyFailedCount, failed.size()));
   }
-  if (form_.chkShowVuzuDevod.value == 1) OpenSitePage(desktop_, siteBaseUrl_, texts_.Language(), kHowToPage);
+  if (state_.options.showHowTo) OpenSitePage(desktop_, siteBaseUrl_, texts_.Language(), kHowToPage);
   if (!failed.empty()) ShowFailures(jobs, failed.size());
 }
 
 void BatchView::ShowFailures(const std::vector<Job>& jobs, std::size_t count) {
   // The log holds what the encoder said of each of them.
-  const std::string log = logPath_();
+  const std::string log = batch_.LogPath();
   const std::string logLine = log.empty() ? std::string() : "\n\n" + FilledText(texts_, kKeyBatchLog, {log});
   if (!ListGoesIntoDetails(count))
     Message(FailedJobsMessage(texts_, jobs) + logLine);
@@ -182,8 +219,9 @@ void BatchView::ShowFailures(const std::vector<Job>& jobs, std::size_t count) {
 void BatchView::CommandRefused(const CommandError& error) {
   run_.phase = RunPhase::Idle;
   run_.currentJob.reset();
-  ApplyCaptions(form_, texts_);
-  changed_();
+  WindowParts changed = ApplyCaptions(state_, texts_);
+  ShowFileStatuses({});
+  changed_(changed | WindowPart::Queue);
   Message(CommandRefusedMessage(texts_, error));
 }
 

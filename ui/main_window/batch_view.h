@@ -1,7 +1,8 @@
 #pragma once
 // Shows a batch in the main window: keeps the run state, and derives from it
-// the looks, the file counter and the progress; asks the questions and shows
-// the messages, and the how-to page after a finished batch.
+// the run's looks, the file counter, the progress and each file's status;
+// asks the questions and shows the messages, and the how-to page after a
+// finished batch.
 
 #include <functional>
 #include <string>
@@ -10,25 +11,29 @@
 #include "core/i18n/text_lookup.h"
 #include "core/progress/run_time.h"
 #include "ui/main_window/file_list_message.h"
-#include "ui/main_window/main_window_model.h"
+#include "ui/main_window/main_window_state.h"
 #include "ui/main_window/run_state.h"
+#include "ui/main_window/window_parts.h"
 #include "ui/ports.h"
 
 namespace vantreo {
 
 class BatchView : public BatchListener {
  public:
-  // siteBaseUrl is read when the how-to page opens; changed is called after
-  // every event that changed the looks; askLater is called when the batch
-  // asks a question, which the window shows with AnswerQuestion once the
-  // batch's step has returned; logPath gives the path of the batch's log
-  // (empty without one), which the failure message names.
-  BatchView(MainWindowModel& form, RunState& run, const TextLookup& texts, Desktop& desktop, RunClock& clock,
-            const std::string& siteBaseUrl, std::function<void()> changed, std::function<void()> askLater,
-            std::function<std::string()> logPath);
+  // siteBaseUrl is read when the how-to page opens; batch is the batch shown
+  // (its jobs and its log, which the failure message names), used only once
+  // its events come; changed is called with the parts of the window every
+  // event changed; askLater is called when the batch asks a question, which
+  // the window shows with AnswerQuestion once the batch's step has returned.
+  BatchView(MainWindowState& state, RunState& run, const TextLookup& texts, Desktop& desktop, RunClock& clock,
+            const std::string& siteBaseUrl, const Batch& batch, std::function<void(WindowParts)> changed,
+            std::function<void()> askLater);
 
   // Shows the question the batch asked last and gives the batch the user's answer.
   void AnswerQuestion(Batch& batch);
+  // The queue's rows show each file's status in the batch, or none when the
+  // run is idle (no batch, or the queue changed since).
+  void ShowFileStatuses(const std::vector<Job>& jobs);
 
   void AskExistingOutput(const std::string& output) override;
   void AskUnreadableSources(const std::vector<std::string>& sources) override;
@@ -48,25 +53,27 @@ class BatchView : public BatchListener {
 
  private:
   void Message(const std::string& text);
-  void ShowCounter(std::size_t number, std::size_t count);
-  void StartWholeBatch(const std::vector<Job>& jobs);
+  // The status of the one file whose encoder moved on.
+  void ShowFileStatus(const std::vector<Job>& jobs, std::size_t index);
+  WindowParts StartWholeBatch(const std::vector<Job>& jobs);
   OutputAnswer AskOverwrite();
   bool AskConvertOthers();
   void ShowFailures(const std::vector<Job>& jobs, std::size_t count);
 
-  MainWindowModel& form_;
+  MainWindowState& state_;
   RunState& run_;
   const TextLookup& texts_;
   Desktop& desktop_;
   RunClock& clock_;
   const std::string& siteBaseUrl_;
-  std::function<void()> changed_;
+  const Batch& batch_;
+  std::function<void(WindowParts)> changed_;
   std::function<void()> askLater_;
-  std::function<std::string()> logPath_;
   enum class Question { ExistingOutput, UnreadableSources };
   Question question_ = Question::ExistingOutput;  // the question the batch asked last
   std::string output_;                            // the output it asked about
   std::vector<std::string> unreadable_;           // the sources it asked about
+  bool firstEncoding_ = false;                    // no encoding run has begun in this batch yet
 };
 
 }  // namespace vantreo

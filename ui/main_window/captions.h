@@ -1,9 +1,10 @@
 #pragma once
-// Writes every localized caption of the main window and puts the window in its
-// idle look.
+// The main window's captions in the current language, and the idle look that
+// comes with every fresh set of them.
 
 #include "core/i18n/text_lookup.h"
-#include "ui/main_window/main_window_model.h"
+#include "ui/main_window/main_window_state.h"
+#include "ui/main_window/window_parts.h"
 
 namespace vantreo {
 
@@ -11,11 +12,18 @@ namespace vantreo {
 // looks extend the same text with the percentage.
 inline constexpr const char* kWindowCaptionKey = "frmCaption";
 
-// Sets every caption of Form1 in the current language and returns the
-// run-state controls to idle: inputs enabled, progress zeroed, the one-second
-// ticker stopped, the version-check controls reset, the
-// Convert tab selected. Every call performs every step, whatever state the
-// window is in.
-void ApplyCaptions(MainWindowModel& form, const TextLookup& texts);
+// Every caption that follows the language alone.
+MainWindowTexts WindowTexts(const TextLookup& texts);
+
+// The idle look: nothing runs, the progress display is zeroed (the bar at its
+// start, its scale kept) and the status is empty.
+void ShowIdle(MainWindowState& state);
+
+// Sets every caption in the current language and returns the window to its
+// idle look: the run and the progress display idle, the version panel's
+// download button hidden and its message in the normal colour, the Convert
+// page shown. Every call performs every step, whatever state the window is
+// in. Returns the parts it changed.
+WindowParts ApplyCaptions(MainWindowState& state, const TextLookup& texts);
 
 }  // namespace vantreo

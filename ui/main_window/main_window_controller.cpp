@@ -6,64 +6,60 @@
 #include "core/batch/machine.h"
 #include "core/files/default_destination.h"
 #include "core/files/file_url.h"
+#include "core/i18n/languages.h"
 #include "core/media/output_profile.h"
 #include "core/queue/destination.h"
 #include "core/settings/settings.h"
 #include "ui/main_window/captions.h"
 #include "ui/main_window/destination_question.h"
+#include "ui/main_window/main_window_layout.h"
 #include "ui/main_window/progress_display.h"
 #include "ui/main_window/run_looks.h"
 #include "ui/main_window/web_links.h"
-#include "ui/main_window/window_layout.h"
 #include "ui/queue/destination_view.h"
 #include "ui/queue/queue_view.h"
 
 namespace vantreo {
-namespace {
 
-// Each file's status beside its entry, from the batch's jobs and the run
-// state; none when the run is idle (no batch, or the queue changed since).
-void ShowFileStatuses(ListBox& list, const std::vector<Job>& jobs, const RunState& run, const TextLookup& texts) {
-  list.statuses.clear();
-  if (run.phase == RunPhase::Idle || static_cast<int>(jobs.size()) != list.Count()) return;
-  for (const FileStatus& status : FileStatuses(jobs, run.encoding, run.phase != RunPhase::Converting))
-    list.statuses.push_back(FileStatusText(texts, status));
+std::vector<std::string> ProfileNames() {
+  std::vector<std::string> names;
+  for (const OutputProfile& profile : OutputProfiles()) names.push_back(profile.name);
+  return names;
 }
-
-// A queue edited after a batch is no longer that batch's: its files' statuses
-// go, and the run counts as idle again.
-void ForgetBatchOnEdit(ListBox& list, const SourceQueue& queue, RunState& run) {
-  if (run.phase == RunPhase::Converting || list.entries == queue.Entries()) return;
-  run.phase = RunPhase::Idle;
-  list.statuses.clear();
-}
-
-}  // namespace
 
 MainWindowController::MainWindowController(const MainWindowPorts& ports)
     : ports_(ports),
       batchView_(
-          form_, run_, texts_, ports_.desktop, ports_.clock, siteBaseUrl_,
-          [this] {
-            ShowFileStatuses(form_.lstSource, batch_.Jobs(), run_, texts_);
-            Changed();
-          },
-          [this] { questionAlarm_->Set(std::chrono::milliseconds(0)); }, [this] { return batch_.LogPath(); }),
+          state_, run_, texts_, ports_.desktop, ports_.clock, siteBaseUrl_, batch_,
+          [this](WindowParts parts) { Changed(parts); }, [this] { questionAlarm_->Set(std::chrono::milliseconds(0)); }),
       batch_(ports_.runners, ports_.alarms, batchView_),
-      questionAlarm_(ports_.alarms.CreateAlarm([this] {
-        AnswerBatchQuestion();
-        Changed();
-      })),
+      questionAlarm_(ports_.alarms.CreateAlarm([this] { AnswerBatchQuestion(); })),
       sourceDialog_(ports_.desktop, ports_.settings),
-      versionPanel_(form_, texts_, ports_.desktop, [this] { Changed(); }),
+      versionPanel_(state_, texts_, ports_.desktop, [this](WindowParts parts) { Changed(parts); }),
       versionCheck_(ports_.socket, versionPanel_) {}
 
+void MainWindowController::Changed(WindowParts parts) {
+  pending_ |= parts;
+  changed_();
+}
+
+std::string MainWindowController::SelectedLanguage() const {
+  const int index = state_.options.language;
+  return index >= 0 && index < static_cast<int>(kSelectorLanguages.size()) ? std::string(kSelectorLanguages[index])
+                                                                           : std::string();
+}
+
 void MainWindowController::QueueChanged() {
-  // The link belongs to the batch that converted the queue as it was.
-  form_.lnkOpenDestination.visible = false;
-  ForgetBatchOnEdit(form_.lstSource, queue_, run_);
-  ShowQueue(form_.lstSource, queue_);
-  FitWindowToQueue(form_);
+  if (ShowsQueue(state_.queue, queue_)) return;
+  const bool wasTall = TallLayout(state_.queue.rows.size());
+  // The statuses and the link belong to the batch that converted the queue
+  // as it was: the run counts as idle again.
+  if (run_.phase != RunPhase::Converting) run_.phase = RunPhase::Idle;
+  state_.run.destinationLink = false;
+  ShowQueue(state_.queue, queue_);
+  WindowParts changed = WindowPart::Queue | WindowPart::Run;
+  if (TallLayout(state_.queue.rows.size()) != wasTall) changed |= WindowPart::Layout;
+  Changed(changed);
 }
 
 void MainWindowController::AddSources(const std::vector<std::string>& paths) {
@@ -74,69 +70,76 @@ void MainWindowController::AddSources(const std::vector<std::string>& paths) {
 void MainWindowController::AddSourcesByDialog() { AddSources(sourceDialog_.Ask(texts_)); }
 
 void MainWindowController::SelectSources(const std::vector<bool>& selected) {
-  ListBox& list = form_.lstSource;
-  for (int i = 0; i < list.Count() && i < static_cast<int>(selected.size()); ++i) list.selected[i] = selected[i];
+  std::vector<QueueRow>& rows = state_.queue.rows;
+  for (std::size_t i = 0; i < rows.size() && i < selected.size(); ++i) rows[i].selected = selected[i];
 }
 
-void MainWindowController::SetCurrentSource(int index) { form_.lstSource.listIndex = index; }
+void MainWindowController::SetCurrentSource(int index) { state_.queue.current = index; }
 
 void MainWindowController::RemoveSelected() {
-  if (form_.lstSource.Count() == 0) return;
-  queue_.Remove(SelectedEntries(form_.lstSource));
+  if (state_.queue.rows.empty()) return;
+  queue_.Remove(SelectedEntries(state_.queue));
   QueueChanged();
 }
 
-void MainWindowController::SetListGeometry(int itemHeightPx, int topIndex) {
-  form_.lstSource.itemHeightPx = itemHeightPx;
-  form_.lstSource.topIndex = topIndex;
+void MainWindowController::SetListGeometry(int rowHeightPx, int topRow) {
+  state_.queue.rowHeightPx = rowHeightPx;
+  state_.queue.topRow = topRow;
 }
 
 void MainWindowController::HoverSource(double yPixels) {
-  const int index = IndexUnderPointer(form_.lstSource, yPixels);
-  if (index >= 0) form_.lstSource.listIndex = index;
+  const int index = IndexUnderPointer(state_.queue, yPixels);
+  if (index < 0) return;
+  state_.queue.current = index;
+  Changed(WindowPart::Queue);
 }
 
 void MainWindowController::MoveSource(int draggedIndex, double yPixels) {
-  ListBox& list = form_.lstSource;
-  if (draggedIndex < 0 || draggedIndex >= list.Count()) return;
-  const int target = IndexUnderPointer(list, yPixels);
+  if (draggedIndex < 0 || draggedIndex >= static_cast<int>(state_.queue.rows.size())) return;
+  const int target = IndexUnderPointer(state_.queue, yPixels);
   queue_.Move(static_cast<std::size_t>(draggedIndex), static_cast<std::size_t>(target));
-  form_.lnkOpenDestination.visible = false;
-  ForgetBatchOnEdit(list, queue_, run_);
-  ShowQueue(list, queue_);
-  list.listIndex = target;
+  QueueChanged();
+  state_.queue.current = target;
+  Changed(WindowPart::Queue);
 }
 
 void MainWindowController::ChooseDestination() {
-  if (std::optional<std::string> destination = vantreo::ChooseDestination(ports_.desktop, form_.txtDestination.caption))
-    form_.txtDestination.caption = *destination;
+  if (std::optional<std::string> destination = vantreo::ChooseDestination(ports_.desktop, state_.destination)) {
+    state_.destination = *destination;
+    Changed(WindowPart::Destination);
+  }
 }
 
 void MainWindowController::DropDestination(const std::vector<std::string>& paths) {
-  if (std::optional<std::string> destination = DestinationFromDrop(paths)) form_.txtDestination.caption = *destination;
+  if (std::optional<std::string> destination = DestinationFromDrop(paths)) {
+    state_.destination = *destination;
+    Changed(WindowPart::Destination);
+  }
 }
 
-void MainWindowController::EditDestination(const std::string& text) { form_.txtDestination.caption = text; }
+void MainWindowController::EditDestination(const std::string& text) { state_.destination = text; }
 
-void MainWindowController::SetSubtitles(bool on) { form_.chkSubtitles.value = on ? 1 : 0; }
+void MainWindowController::SetSubtitles(bool on) { state_.subtitles = on; }
 
 void MainWindowController::Convert() {
   BatchRequest request;
   request.sources = queue_.Entries();
-  request.destination = form_.txtDestination.caption;
+  request.destination = state_.destination;
   // The files show no status until the batch starts: a refused request
   // leaves none of an earlier batch's beside its fresh job table.
   run_.phase = RunPhase::Idle;
-  form_.lstSource.statuses.clear();
+  batchView_.ShowFileStatuses({});
+  Changed(WindowPart::Queue);
   // An empty queue is refused by the batch before anything is asked about
   // the destination.
   if (!request.sources.empty() && !ReadyDestination(ports_.desktop, texts_, request.destination)) return;
-  request.existingOutputs = form_.chkOverwrite.value == 1 ? ExistingOutputs::Ask : ExistingOutputs::Replace;
+  const OptionsLooks& options = state_.options;
+  request.existingOutputs = options.overwrite ? ExistingOutputs::Ask : ExistingOutputs::Replace;
   request.sourceProblems = SourceProblems::AskAboutUnreadable;
-  request.subtitles = form_.chkSubtitles.value == 1;
+  request.subtitles = state_.subtitles;
   request.language = texts_.Language();
-  request.profile = OutputProfileOrDefault(form_.comboProfile.Text());
-  request.encodersAtOnce = form_.chkParallel.value == 1 ? EncodersForThisMachine(request.profile) : 1;
+  request.profile = OutputProfiles()[static_cast<std::size_t>(options.profile)];
+  request.encodersAtOnce = options.parallel ? EncodersForThisMachine(request.profile) : 1;
   request.cores = UsableCores();
   request.logFolder = BatchLogFolder();
   batch_.Start(std::move(request));
@@ -156,11 +159,12 @@ void MainWindowController::RequestCancel() {
 
 // Disables the main window and shows the question centred on its frame.
 void MainWindowController::AskCancel() {
-  form_.window.enabled = false;
-  cancelForm_.cmdYes.caption = texts_.GetText("cmdYes");
-  cancelForm_.cmdNo.caption = texts_.GetText("cmdNo");
-  cancelForm_.lblMsg.caption = texts_.GetText("cmdCancel_confirm");
-  cancelForm_.shown = true;
+  state_.enabled = false;
+  cancel_.yes = texts_.GetText("cmdYes");
+  cancel_.no = texts_.GetText("cmdNo");
+  cancel_.message = texts_.GetText("cmdCancel_confirm");
+  cancel_.shown = true;
+  Changed(WindowPart::Enabled | WindowPart::CancelQuestion);
   ports_.desktop.ShowCancelDialog();
 }
 
@@ -168,38 +172,35 @@ void MainWindowController::AskCancel() {
 // which may be after it was shown: each new frame size centres it again on the
 // main window's frame; a move of the same frame is the user's, and stays.
 void MainWindowController::CancelQuestionFramed(const FrameGeometry& frame) {
-  const WindowControl& main = form_.window;
-  WindowControl& dialog = cancelForm_.window;
+  const WindowPlace& main = state_.place;
+  WindowPlace& dialog = cancel_.place;
   const bool resized = frame.width != dialog.frameWidth || frame.height != dialog.frameHeight;
-  dialog.frameWidth = frame.width;
-  dialog.frameHeight = frame.height;
-  dialog.left = frame.left;
-  dialog.top = frame.top;
+  dialog = {frame.left, frame.top, frame.width, frame.height};
   if (!resized) return;
   dialog.top = main.top + main.frameHeight / 2 - frame.height / 2;
   dialog.left = main.left + main.frameWidth / 2 - frame.width / 2;
+  Changed(WindowPart::CancelQuestion);
 }
 
 void MainWindowController::MainWindowFramed(const FrameGeometry& frame) {
-  form_.window.left = frame.left;
-  form_.window.top = frame.top;
-  form_.window.frameWidth = frame.width;
-  form_.window.frameHeight = frame.height;
+  state_.place = {frame.left, frame.top, frame.width, frame.height};
 }
 
 void MainWindowController::ShowCancelledRun() {
   run_.phase = RunPhase::Cancelled;
   run_.currentJob.reset();
-  ShowCancelled(form_, texts_);
-  ShowFileStatuses(form_.lstSource, batch_.Jobs(), run_, texts_);
+  WindowParts changed = ShowCancelled(state_, texts_);
+  batchView_.ShowFileStatuses(batch_.Jobs());
+  Changed(changed | WindowPart::Queue);
 }
 
 void MainWindowController::ConfirmCancel() {
   batch_.Cancel();
   ShowCancelledRun();
-  form_.window.enabled = true;
+  state_.enabled = true;
   // The question is answered: it goes before the window it belongs to.
-  cancelForm_.shown = false;
+  cancel_.shown = false;
+  Changed(WindowPart::Enabled);
   ports_.desktop.CloseCancelDialog();
   if (closeRequested_) {
     closeRequested_ = false;
@@ -209,15 +210,16 @@ void MainWindowController::ConfirmCancel() {
 
 void MainWindowController::DeclineCancel() {
   closeRequested_ = false;
-  form_.window.enabled = true;
-  cancelForm_.shown = false;
+  state_.enabled = true;
+  cancel_.shown = false;
+  Changed(WindowPart::Enabled);
   ports_.desktop.CloseCancelDialog();
 }
 
 bool MainWindowController::RequestClose() {
   // The question must be answered first: closing now would leave it behind
   // for a window that is gone.
-  if (cancelForm_.shown) return false;
+  if (cancel_.shown) return false;
   // Without the converting text (a damaged language file) the window cannot
   // show that a batch runs, nor ask about it: the batch ends with the window,
   // leaving no unfinished output.
@@ -231,7 +233,7 @@ bool MainWindowController::RequestClose() {
 }
 
 void MainWindowController::Unload() {
-  vantreo::SaveWindowState(ports_.settings, form_.window.top, form_.window.left, form_.txtDestination.caption);
+  vantreo::SaveWindowState(ports_.settings, state_.place.top, state_.place.left, state_.destination);
 }
 
 void MainWindowController::EndForTermination() {
@@ -240,55 +242,64 @@ void MainWindowController::EndForTermination() {
     batch_.Cancel();
     ShowCancelledRun();
   }
-  form_.window.enabled = true;
-  if (cancelForm_.shown) {
-    cancelForm_.shown = false;
+  state_.enabled = true;
+  Changed(WindowPart::Enabled);
+  if (cancel_.shown) {
+    cancel_.shown = false;
     ports_.desktop.CloseCancelDialog();
   }
 }
 
 void MainWindowController::ElapsedTick() {
-  if (run_.phase == RunPhase::Converting) ShowElapsed(form_, batchView_.Elapsed());
+  if (run_.phase != RunPhase::Converting) return;
+  ShowElapsed(state_.progress, batchView_.Elapsed());
+  Changed(WindowPart::Progress);
 }
 
 void MainWindowController::OpenDestinationFolder() {
-  if (!form_.lnkOpenDestination.visible) return;
+  if (!state_.run.destinationLink) return;
   ports_.desktop.OpenUrl(FileUrl(batch_.Request().destination));
 }
 
 void MainWindowController::SetOption(WindowOption option, bool on) {
-  CheckBox& box = option == WindowOption::Overwrite   ? form_.chkOverwrite
-                  : option == WindowOption::ShowHowTo ? form_.chkShowVuzuDevod
-                                                      : form_.chkParallel;
-  box.value = on ? 1 : 0;
+  OptionsLooks& options = state_.options;
+  bool& value = option == WindowOption::Overwrite   ? options.overwrite
+                : option == WindowOption::ShowHowTo ? options.showHowTo
+                                                    : options.parallel;
+  value = on;
   SaveOptions();
 }
 
 void MainWindowController::PickLanguage(int index) {
-  form_.comboLanguage.listIndex = index;
+  state_.options.language = index;
   SaveOptions();
 }
 
 void MainWindowController::PickProfile(int index) {
-  form_.comboProfile.listIndex = index;
+  if (index < 0 || index >= static_cast<int>(OutputProfiles().size())) return;
+  state_.options.profile = index;
   SaveOptions();
 }
 
 void MainWindowController::SaveOptions() {
   // The start-up sets the options itself; only the user's changes, made once
   // the site address has been set at its end, are saved.
-  if (siteBaseUrl_.empty()) return;
-  const std::string selected = form_.comboLanguage.Text();
-  vantreo::SaveOptions(ports_.settings, Options{form_.chkOverwrite.value, form_.chkShowVuzuDevod.value,
-                                                form_.chkParallel.value, selected,
-                                                OutputProfileOrDefault(form_.comboProfile.Text()).name});
+  if (siteBaseUrl_.empty()) return Changed(WindowPart::Options);
+  const OptionsLooks& options = state_.options;
+  const std::string selected = SelectedLanguage();
+  vantreo::SaveOptions(ports_.settings,
+                       Options{options.overwrite ? 1 : 0, options.showHowTo ? 1 : 0, options.parallel ? 1 : 0,
+                               selected, OutputProfiles()[static_cast<std::size_t>(options.profile)].name});
   const std::string previous = texts_.Language();
   texts_.SetLanguage(selected);
+  WindowParts changed = WindowPart::Options | WindowPart::Page;
   if (selected != previous) {
-    ApplyCaptions(form_, texts_);
-    ShowFileStatuses(form_.lstSource, batch_.Jobs(), run_, texts_);
+    changed |= ApplyCaptions(state_, texts_);
+    batchView_.ShowFileStatuses(batch_.Jobs());
+    changed |= WindowPart::Queue;
   }
-  form_.tabMain.tab = MainWindowModel::kOptionsTab;
+  state_.page = kOptionsPage;
+  Changed(changed);
 }
 
 void MainWindowController::OpenPage(SiteLink link) {
@@ -306,6 +317,9 @@ void MainWindowController::GetNewVersion() {
   ports_.desktop.CloseMainWindow();
 }
 
-void MainWindowController::ShowPage(int tab) { form_.tabMain.tab = tab; }
+void MainWindowController::ShowPage(int page) {
+  state_.page = page;
+  Changed(WindowPart::Page);
+}
 
 }  // namespace vantreo

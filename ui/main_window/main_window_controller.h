@@ -1,12 +1,14 @@
 #pragma once
 // The main window as a controller: typed operations that the widgets call
 // directly, over state the controller owns (the queue, the run, the options,
-// the language). The looks it derives from that state are what the Qt layer
-// renders; nothing is read back from them to decide what happens.
+// the language). The window's typed state it derives from them is what the Qt
+// layer renders, part by part as the controller reports them changed; nothing
+// is read back from the widgets to decide what happens.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/batch/alarm.h"
@@ -17,10 +19,11 @@
 #include "core/queue/source_queue.h"
 #include "core/settings/settings_store.h"
 #include "core/version_check/version_check.h"
-#include "ui/cancel_question/cancel_question_model.h"
+#include "ui/cancel_question/cancel_question_state.h"
 #include "ui/main_window/batch_view.h"
-#include "ui/main_window/main_window_model.h"
+#include "ui/main_window/main_window_state.h"
 #include "ui/main_window/run_state.h"
+#include "ui/main_window/window_parts.h"
 #include "ui/ports.h"
 #include "ui/queue/source_dialog.h"
 #include "ui/version_check/version_panel.h"
@@ -48,15 +51,22 @@ struct FrameGeometry {
   double left = 0, top = 0, width = 0, height = 0;
 };
 
+// The entries of the profile selector: the output profiles by name, in the
+// core's order.
+std::vector<std::string> ProfileNames();
+
 class MainWindowController {
  public:
   explicit MainWindowController(const MainWindowPorts& ports);
   MainWindowController(const MainWindowController&) = delete;
   MainWindowController& operator=(const MainWindowController&) = delete;
 
-  // Called after the looks changed outside an operation (a runner's or the
-  // version check's event), for the Qt layer to render them.
+  // Called whenever parts of the windows changed, from an operation or from
+  // a runner's, an alarm's or the version check's event, for the Qt layer to
+  // render what TakeChanges gives.
   void OnChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+  // The parts changed since the last call.
+  WindowParts TakeChanges() { return std::exchange(pending_, WindowParts()); }
 
   // Start-up: restores the stored state, loads the texts, registers the timer
   // library, writes every caption and starts the version check.
@@ -76,8 +86,8 @@ class MainWindowController {
   void SelectSources(const std::vector<bool>& selected);
   void SetCurrentSource(int index);
   void RemoveSelected();
-  // The list's entry height and first visible entry, for placing drags.
-  void SetListGeometry(int itemHeightPx, int topIndex);
+  // The list's row height and first row in sight, for placing drags.
+  void SetListGeometry(int rowHeightPx, int topRow);
   // An entry dragged inside the list hovers yPixels below its top edge, or is
   // dropped there.
   void HoverSource(double yPixels);
@@ -116,8 +126,8 @@ class MainWindowController {
   // The socket's events and the time-out reach the version check directly.
   VersionCheck& versionCheck() { return versionCheck_; }
 
-  const MainWindowModel& looks() const { return form_; }
-  const CancelQuestionModel& cancelLooks() const { return cancelForm_; }
+  const MainWindowState& state() const { return state_; }
+  const CancelQuestionState& cancelQuestion() const { return cancel_; }
   const RunState& run() const { return run_; }
   const TextLookup& texts() const { return texts_; }
   const SourceQueue& queue() const { return queue_; }
@@ -126,7 +136,9 @@ class MainWindowController {
   const std::string& siteBaseUrl() const { return siteBaseUrl_; }
 
  private:
-  void Changed() { changed_(); }
+  void Changed(WindowParts parts);
+  // The queue was edited: its rows follow it, and once it is no longer the
+  // batch's queue, the batch's statuses and link go.
   void QueueChanged();
   // Shows the question the batch asked and passes the answer on; nothing
   // when the batch no longer waits for one (it was cancelled since).
@@ -139,10 +151,14 @@ class MainWindowController {
   void RestoreStored();
   void LoadTexts(const std::string& programFolder);
 
+  // The language selector's entry, the empty name for none.
+  std::string SelectedLanguage() const;
+
   MainWindowPorts ports_;
   std::function<void()> changed_ = [] {};
-  MainWindowModel form_;
-  CancelQuestionModel cancelForm_;
+  WindowParts pending_;
+  MainWindowState state_;
+  CancelQuestionState cancel_;
   TextLookup texts_;
   SourceQueue queue_;
   RunState run_;

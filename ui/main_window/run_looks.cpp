@@ -4,39 +4,48 @@
 #include "ui/main_window/captions.h"
 
 namespace vantreo {
+namespace {
 
-void ShowConverting(MainWindowModel& f, const TextLookup& texts) {
-  f.Timer.enabled = true;
-  for (Control* control : f.LockedWhileConverting()) control->enabled = false;
-  // Hiding cmdConvert uncovers cmdCancel, which lies exactly beneath it.
-  f.cmdConvert.visible = false;
-  f.cmdCancel.visible = true;
-  f.lblStatus.caption = texts.GetText(kKeyConverting);
-  f.lblStatus.foreColour = kBlue;
-  f.lnkOpenDestination.visible = false;
+WindowParts ShowEnded(MainWindowState& state, const TextLookup& texts, const char* statusKey, Tone tone) {
+  const WindowParts changed = ApplyCaptions(state, texts);
+  state.run.status = texts.GetText(statusKey);
+  state.run.statusTone = tone;
+  return changed;
 }
 
-void ShowFinished(MainWindowModel& f, const TextLookup& texts, std::string elapsedText) {
-  ApplyCaptions(f, texts);
-  f.window.caption = texts.GetText(kWindowCaptionKey) + " - 100%";
-  f.lblPercent.caption = "100%";
-  f.pBar.value = f.pBar.max;
-  f.lblTimeE.caption = elapsedText;
-  f.lblStatus.caption = texts.GetText(kKeyFinished);
-  f.lblStatus.foreColour = kGreen;
-  f.lnkOpenDestination.visible = true;
+}  // namespace
+
+WindowParts ShowConverting(MainWindowState& state, const TextLookup& texts) {
+  state.run.converting = true;
+  state.run.status = texts.GetText(kKeyConverting);
+  state.run.statusTone = Tone::Busy;
+  state.run.destinationLink = false;
+  return WindowPart::Run;
 }
 
-void ShowCancelled(MainWindowModel& f, const TextLookup& texts) {
-  ApplyCaptions(f, texts);
-  f.lblStatus.caption = texts.GetText(kKeyCancelled);
-  f.lblStatus.foreColour = kRed;
+WindowParts ShowFileCounter(MainWindowState& state, const TextLookup& texts, std::size_t number, std::size_t count) {
+  if (count <= 1) return {};
+  state.run.status = texts.GetText(kKeyConverting) + "(" + std::to_string(number) + "/" + std::to_string(count) + ")";
+  return WindowPart::Run;
 }
 
-void ShowStopped(MainWindowModel& f, const TextLookup& texts) {
-  ApplyCaptions(f, texts);
-  f.lblStatus.caption = texts.GetText(kKeyStoppedByFile);
-  f.lblStatus.foreColour = kRed;
+WindowParts ShowFinished(MainWindowState& state, const TextLookup& texts, const std::string& elapsedText) {
+  const WindowParts changed = ShowEnded(state, texts, kKeyFinished, Tone::Success);
+  ProgressLooks& progress = state.progress;
+  progress.percent = "100%";
+  progress.percentInTitle = true;
+  progress.barValue = progress.barMax;
+  progress.elapsed = elapsedText;
+  state.run.destinationLink = true;
+  return changed;
+}
+
+WindowParts ShowCancelled(MainWindowState& state, const TextLookup& texts) {
+  return ShowEnded(state, texts, kKeyCancelled, Tone::Failure);
+}
+
+WindowParts ShowStopped(MainWindowState& state, const TextLookup& texts) {
+  return ShowEnded(state, texts, kKeyStoppedByFile, Tone::Failure);
 }
 
 }  // namespace vantreo

@@ -6,6 +6,7 @@
 #include "core/files/default_destination.h"
 #include "core/i18n/language_detection.h"
 #include "core/i18n/language_file.h"
+#include "core/i18n/languages.h"
 #include "core/media/output_profile.h"
 #include "core/settings/settings.h"
 #include "core/text/numbers.h"
@@ -24,34 +25,34 @@ namespace {
 // The stored position is used only when the window would keep more than a
 // margin of itself on the screen; a position above or left of the screen
 // would hide the title bar and is not restored either.
-void RestorePosition(System& system, WindowControl& window, const StoredSettings& stored) {
+void RestorePosition(System& system, WindowPlace& place, const StoredSettings& stored) {
   const double top = LeadingNumber(stored.top);
   const double left = LeadingNumber(stored.left);
   const TwipScale scale(system.FontDpi());
   const bool onScreen = scale.Twips(system.ScreenHeightPixels()) - top > kRestoreMargin &&
                         scale.Twips(system.ScreenWidthPixels()) - left > kRestoreMargin;
   if (!onScreen || top < 0 || left < 0) return;
-  window.top = top;
-  window.left = left;
+  place.top = top;
+  place.left = left;
 }
 
-// The first item equal to the language, or the last item when none before it is.
-void SelectLanguage(ComboBox& combo, const std::string& language) {
-  const int last = static_cast<int>(combo.items.size()) - 1;
+// The first selector entry equal to the language, or the last entry when
+// none before it is.
+int LanguageEntry(const std::string& language) {
+  const int last = static_cast<int>(kSelectorLanguages.size()) - 1;
   int index = -1;  // no selection, which never matches
   while (index < last) {
-    if (index >= 0 && combo.items[index] == language) break;
+    if (index >= 0 && kSelectorLanguages[index] == language) break;
     ++index;
   }
-  combo.listIndex = index;
+  return index;
 }
 
 // The entry of the stored profile; of the default profile when the stored
 // name is missing or names no profile.
-void SelectProfile(ComboBox& combo, const std::string& stored) {
-  const std::string& name = OutputProfileOrDefault(stored).name;
-  const auto entry = std::find(combo.items.begin(), combo.items.end(), name);
-  combo.listIndex = static_cast<int>(entry - combo.items.begin());
+int ProfileEntry(const std::string& stored) {
+  const OutputProfile& profile = OutputProfileOrDefault(stored);
+  return static_cast<int>(&profile - OutputProfiles().data());
 }
 
 }  // namespace
@@ -70,20 +71,21 @@ void MainWindowController::LoadTexts(const std::string& programFolder) {
 void MainWindowController::Load() {
   const std::string programFolder = ports_.system.ProgramFolder();
   const StoredSettings stored = ReadStoredSettings(ports_.settings);
-  form_.chkOverwrite.value = stored.overwrite;
-  form_.chkShowVuzuDevod.value = stored.showHowTo;
-  form_.chkParallel.value = stored.parallel;
-  SelectProfile(form_.comboProfile, stored.profile);
+  OptionsLooks& options = state_.options;
+  options.overwrite = stored.overwrite == 1;
+  options.showHowTo = stored.showHowTo == 1;
+  options.parallel = stored.parallel == 1;
+  options.profile = ProfileEntry(stored.profile);
   if (stored.HasWindowState()) {
-    form_.txtDestination.caption = stored.destination;
-    RestorePosition(ports_.system, form_.window, stored);
+    state_.destination = stored.destination;
+    RestorePosition(ports_.system, state_.place, stored);
   } else {
-    form_.txtDestination.caption = DefaultDestination();
+    state_.destination = DefaultDestination();
   }
 
   texts_.SetLanguage(stored.language.empty() ? DetectSystemLanguage(ports_.system.SystemLanguageDisplayName())
                                              : stored.language);
-  SelectLanguage(form_.comboLanguage, texts_.Language());
+  options.language = LanguageEntry(texts_.Language());
 
   // Relative paths of the program (the encoder beside it) start from its folder.
   std::error_code ignored;
@@ -91,9 +93,9 @@ void MainWindowController::Load() {
   LoadTexts(programFolder);
   RegisterTimerLibrary(ports_.system, ports_.desktop, texts_);
 
-  form_.window.height = MainWindowModel::kSmallOuterHeight;
-  ApplyCaptions(form_, texts_);
+  ApplyCaptions(state_, texts_);
   versionPanel_.ShowChecking();
+  Changed(WindowParts::All());
 
   // From here on the option operations save: the start-up has finished.
   siteBaseUrl_ = SiteBaseAddress(stored.siteBaseUrl, VANTREO_SITE_BASE_URL);

@@ -4,39 +4,44 @@
 
 namespace vantreo {
 
-VersionPanel::VersionPanel(MainWindowModel& form, const TextLookup& texts, Desktop& desktop, std::function<void()> changed)
-    : form_(form), texts_(texts), desktop_(desktop), changed_(std::move(changed)) {}
+VersionPanel::VersionPanel(MainWindowState& state, const TextLookup& texts, Desktop& desktop,
+                           std::function<void(WindowParts)> changed)
+    : state_(state), texts_(texts), desktop_(desktop), changed_(std::move(changed)) {}
 
 void VersionPanel::ShowChecking() {
-  form_.frameCheckVersion.visible = true;
-  form_.lblCheckVersion.caption = texts_.GetText("cmdCheckVersion_ing");
+  state_.versionPanel.shown = true;
+  state_.versionPanel.message = texts_.GetText("cmdCheckVersion_ing");
 }
 
-void VersionPanel::SetTimeoutRunning(bool running) { form_.timerCheckVersion.enabled = running; }
+void VersionPanel::SetTimeoutRunning(bool running) {
+  state_.versionPanel.waiting = running;
+  changed_(WindowPart::VersionPanel);
+}
+
+void VersionPanel::ShowOutcome(Tone tone, const char* key) {
+  state_.versionPanel.tone = tone;
+  state_.versionPanel.message = texts_.GetText(key);
+}
 
 void VersionPanel::VersionCheckEnded(VersionOutcome outcome) {
-  Control& label = form_.lblCheckVersion;
   switch (outcome) {
     case VersionOutcome::NoReply:
-      label.foreColour = kRed;
-      label.caption = texts_.GetText("cmdCheckVersion_nointernet");
+      ShowOutcome(Tone::Failure, "cmdCheckVersion_nointernet");
       break;
     case VersionOutcome::Newer:
-      label.foreColour = kGreen;
-      label.caption = texts_.GetText("cmdCheckVersion_yes");
-      form_.cmdGetNewVersion.visible = true;
-      changed_();
+      ShowOutcome(Tone::Success, "cmdCheckVersion_yes");
+      state_.versionPanel.offerDownload = true;
+      changed_(WindowPart::VersionPanel);
       return;
     case VersionOutcome::NotNewer:
-      label.foreColour = kGreen;
-      label.caption = texts_.GetText("cmdCheckVersion_no");
+      ShowOutcome(Tone::Success, "cmdCheckVersion_no");
       break;
   }
-  changed_();
+  changed_(WindowPart::VersionPanel);
   desktop_.PauseShowing(kVersionOutcomeShowMilliseconds);
-  ApplyCaptions(form_, texts_);
-  form_.frameCheckVersion.visible = false;
-  changed_();
+  WindowParts changed = ApplyCaptions(state_, texts_);
+  state_.versionPanel.shown = false;
+  changed_(changed | WindowPart::VersionPanel);
 }
 
 }  // namespace vantreo

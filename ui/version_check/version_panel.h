@@ -6,23 +6,27 @@
 
 #include "core/i18n/text_lookup.h"
 #include "core/version_check/version_check.h"
-#include "ui/main_window/main_window_model.h"
+#include "ui/main_window/main_window_state.h"
+#include "ui/main_window/window_parts.h"
 #include "ui/ports.h"
 
 namespace vantreo {
 
 // How long a "no newer version" or "no reply" outcome stays on the panel.
 inline constexpr int kVersionOutcomeShowMilliseconds = 1500;
+// How long the check waits for the site's reply before it counts as none.
+inline constexpr int kVersionCheckTimeoutMilliseconds = 2000;
 
 class VersionPanel : public VersionCheckListener {
  public:
-  // changed is called after every event that changed the models.
-  VersionPanel(MainWindowModel& form, const TextLookup& texts, Desktop& desktop, std::function<void()> changed);
+  // changed is called with the parts of the window that an event changed.
+  VersionPanel(MainWindowState& state, const TextLookup& texts, Desktop& desktop,
+               std::function<void(WindowParts)> changed);
 
   // The panel over the tab control with the "checking" text.
   void ShowChecking();
 
-  // timerCheckVersion follows the check's time-out.
+  // The time-out's timer follows the check's.
   void SetTimeoutRunning(bool running) override;
 
   // A newer version keeps the panel with the message and the download button.
@@ -31,10 +35,12 @@ class VersionPanel : public VersionCheckListener {
   void VersionCheckEnded(VersionOutcome outcome) override;
 
  private:
-  MainWindowModel& form_;
+  void ShowOutcome(Tone tone, const char* key);
+
+  MainWindowState& state_;
   const TextLookup& texts_;
   Desktop& desktop_;
-  std::function<void()> changed_;
+  std::function<void(WindowParts)> changed_;
 };
 
 }  // namespace vantreo

@@ -25,21 +25,24 @@ constexpr const char* kHd = "iPhone and iPad HD";
 class ProfileChoice : public ProgramTest {
  protected:
   QComboBox* Selector() {
-    window().Sync();
-    return qobject_cast<QComboBox*>(window().Widget(form().comboProfile.name));
+    window().RenderChanges();
+    return qobject_cast<QComboBox*>(window().Widget("comboProfile"));
   }
+
+  // The profile the window's state has chosen, by name.
+  std::string ChosenProfile() { return ProfileNames().at(static_cast<std::size_t>(state().options.profile)); }
 
   void SelectPage(int index) {
     auto* bar = window().findChild<QTabBar*>();
     ASSERT_NE(bar, nullptr);
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
-    ASSERT_TRUE(WaitFor([&] { return form().tabMain.tab == index; }));
+    ASSERT_TRUE(WaitFor([&] { return state().page == index; }));
   }
 
   // Chooses the profile in the selector on the Options page with the keyboard,
   // as a user does.
   void Choose(const QString& name) {
-    ASSERT_NO_FATAL_FAILURE(SelectPage(MainWindowModel::kOptionsTab));
+    ASSERT_NO_FATAL_FAILURE(SelectPage(kOptionsPage));
     QComboBox* selector = Selector();
     ASSERT_NE(selector, nullptr);
     ASSERT_TRUE(selector->isVisible() && selector->isEnabled());
@@ -48,7 +51,7 @@ class ProfileChoice : public ProgramTest {
     selector->setFocus();
     while (selector->currentIndex() != index)
       QTest::keyClick(selector, selector->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
-    ASSERT_NO_FATAL_FAILURE(SelectPage(MainWindowModel::kConvertTab));
+    ASSERT_NO_FATAL_FAILURE(SelectPage(kConvertPage));
   }
 
   // Closes the window (which saves its state) and starts the program again
@@ -77,13 +80,13 @@ TEST_F(ProfileChoice, TheChosenProfileIsSavedRestoredAndConvertsTheBatch) {
   EXPECT_EQ(Selector()->currentText().toStdString(), kClassic);
 
   ASSERT_NO_FATAL_FAILURE(Choose(kHd));
-  EXPECT_EQ(form().comboProfile.Text(), kHd);
+  EXPECT_EQ(ChosenProfile(), kHd);
   EXPECT_NE(ReadSettingsFile().indexOf(QByteArray("Profile=") + kHd), -1)
       << "the choice was not saved: " << ReadSettingsFile().toStdString();
 
   ASSERT_NO_FATAL_FAILURE(Restart());
   EXPECT_EQ(Selector()->currentText().toStdString(), kHd);
-  EXPECT_EQ(form().comboProfile.Text(), kHd);
+  EXPECT_EQ(ChosenProfile(), kHd);
 
   ASSERT_NO_FATAL_FAILURE(Queue({source}));
   Click("cmdConvert");
@@ -112,7 +115,7 @@ TEST_F(ProfileChoice, AStoredNameThatNamesNoProfileStartsWithTheDefault) {
     settings_["Profile"] = stored;
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     EXPECT_EQ(Selector()->currentText().toStdString(), kClassic);
-    EXPECT_EQ(form().comboProfile.Text(), kClassic);
+    EXPECT_EQ(ChosenProfile(), kClassic);
     window().close();
     program_.reset();
   }

@@ -58,7 +58,7 @@ TEST_F(EndlessRuns, PipeAsSourceIsRefusedWithoutARun) {
   EXPECT_EQ(controller().batch().Phase(), BatchPhase::Idle);
   EXPECT_TRUE(EncoderChildPids().empty());
   EXPECT_FALSE(PipeHasReader(pipe));
-  EXPECT_EQ(form().lblStatus.caption, Text("status_stoppedByFile"));
+  EXPECT_EQ(state().run.status, Text("status_stoppedByFile"));
   ExpectUsableAndClean({});
 }
 
@@ -141,7 +141,7 @@ TEST_F(EndlessRuns, InformationRunThatNeverEndsCountsAsUnreadable) {
   EXPECT_GE(clock.elapsed(), kInformationLimit.count());
   EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("a.mkv") + ":\n" + Text("error_badsource")});
   EXPECT_EQ(ReadLines(log), std::vector<std::string>{"info -i " + Source("a.mkv")});
-  EXPECT_EQ(form().lblStatus.caption, Text("status_stoppedByFile"));
+  EXPECT_EQ(state().run.status, Text("status_stoppedByFile"));
   EXPECT_FALSE(std::filesystem::exists(Output("a")));
   ExpectUsableAndClean({});
 }
@@ -180,7 +180,7 @@ TEST_F(EndlessRuns, CancelReturnsAtOnceWhileTheEncoderIgnoresSigterm) {
   // The answer did not wait for the encoder: it still runs, with SIGTERM
   // ignored, while the batch is already over.
   EXPECT_EQ(LifeOf(*encoder), Life::Running) << "the cancel waited for the encoder";
-  EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdCancel_ed"));
   EXPECT_EQ(controller().batch().Phase(), BatchPhase::Idle);
   // A temporary output goes once its encoder has ended, never before: an
   // encoder still running could write or create it again.

@@ -42,7 +42,7 @@ TEST_F(NamesThroughTheWindow, FolderWithTheOutputNameStopsTheBatchBeforeEncoding
   ASSERT_TRUE(WaitForBatchEnd());
   ASSERT_TRUE(WaitForMessages(1));
   EXPECT_EQ(answerer_.texts, std::vector<std::string>{Output("a") + ":\n" + Text("error_outputIsFolder")});
-  EXPECT_EQ(form().lblStatus.caption, Text("status_stoppedByFile"));
+  EXPECT_EQ(state().run.status, Text("status_stoppedByFile"));
   // Only information runs: nothing was encoded, the first file neither.
   EXPECT_EQ(ReadLines(log), (std::vector<std::string>{"info -i " + Source("first.mkv"), "info -i " + Source("a.mkv")}));
   EXPECT_TRUE(std::filesystem::is_directory(Output("a")));
@@ -73,7 +73,7 @@ TEST_F(NamesThroughTheWindow, SourceThatIsItsOwnOutputIsNamedBeforeAnyQuestion) 
   ASSERT_TRUE(MakeClip(Output("self"), 1.0, "320x240"));
   const std::string bytes = ReadFileText(Output("self"));
   ASSERT_NO_FATAL_FAILURE(StartProgram());
-  ASSERT_EQ(form().chkOverwrite.value, 1);
+  ASSERT_TRUE(state().options.overwrite);
   ASSERT_NO_FATAL_FAILURE(Queue({Output("self")}));
 
   Click("cmdConvert");
@@ -131,7 +131,7 @@ TEST_F(NamesThroughTheWindow, TwoHundredFailedFilesFitTheScreen) {
   Click("cmdConvert");
   // Four hundred runs one after another: a slow (sanitized, loaded) machine
   // takes minutes.
-  ASSERT_TRUE(WaitFor([&] { return form().lblStatus.caption == Text("cmdConvert_ed"); }, 5 * kConditionCeilingMs));
+  ASSERT_TRUE(WaitFor([&] { return state().run.status == Text("cmdConvert_ed"); }, 5 * kConditionCeilingMs));
   ASSERT_TRUE(WaitForMessages(1));
   ASSERT_EQ(inspector.seen.size(), 1u);
   const MessageBoxInspector::Seen& box = inspector.seen.front();

@@ -67,7 +67,7 @@ TEST_P(PartNameClash, UserEntryStaysByteForByte) {
     ASSERT_TRUE(WaitForEncodingOf(0, base));
     Click("cmdCancel");
     ClickInCancelDialog("cmdYes");
-    EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
+    EXPECT_EQ(state().run.status, Text("cmdCancel_ed"));
   } else {
     ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
     EXPECT_EQ(StreamSummary(Output(base)), kValidOutput);

@@ -195,7 +195,7 @@ TEST_F(WindowTermination, SigtermCancelsTheBatchSavesTheWindowAndQuits) {
 
   // The batch ended as after a confirmed cancel.
   EXPECT_EQ(controller().batch().Phase(), BatchPhase::Idle);
-  EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdCancel_ed"));
   // A temporary output goes once its encoder has ended, never before.
   EXPECT_TRUE(WaitFor([&] { return TemporaryOutputsBelow(folder_.path()).empty(); }));
   EXPECT_EQ(FileNamesIn(Destination()), std::vector<std::string>{kEarlierOutputName});

@@ -40,7 +40,7 @@ TEST_F(UnwritableDestination, ReadOnlyMountInTheWindow) {
   ASSERT_NO_FATAL_FAILURE(MakeSource("a.mkv", 1.0));
   settings_["Destination"] = readOnly.string() + "/";
   ASSERT_NO_FATAL_FAILURE(StartProgram());
-  ASSERT_EQ(form().txtDestination.caption, readOnly.string() + "/");
+  ASSERT_EQ(state().destination, readOnly.string() + "/");
   ASSERT_NO_FATAL_FAILURE(Queue({Source("a.mkv")}));
   const std::filesystem::path log = folder_.path() / "runs.log";
   PathPrefix path(InstallStandin(folder_.path() / "standin"));
@@ -49,7 +49,7 @@ TEST_F(UnwritableDestination, ReadOnlyMountInTheWindow) {
   // Every status the window shows from the click on.
   std::set<std::string> statuses;
   QTimer watcher;
-  QObject::connect(&watcher, &QTimer::timeout, &watcher, [&] { statuses.insert(form().lblStatus.caption); });
+  QObject::connect(&watcher, &QTimer::timeout, &watcher, [&] { statuses.insert(state().run.status); });
   watcher.start(5);
   Click("cmdConvert");
   // Refused within the click, with nothing started.
@@ -58,7 +58,7 @@ TEST_F(UnwritableDestination, ReadOnlyMountInTheWindow) {
   EXPECT_EQ(controller().batch().Phase(), BatchPhase::Idle);
   EXPECT_TRUE(EncoderChildPids().empty());
   ExpectUsableAndClean({}, false);
-  statuses.insert(form().lblStatus.caption);
+  statuses.insert(state().run.status);
   EXPECT_EQ(statuses.count(Text("cmdConvert_ed")), 0u);
   EXPECT_EQ(statuses.count(Text("cmdConvert_ing")), 0u);
   EXPECT_FALSE(std::filesystem::exists(log)) << "a run was started";

@@ -92,16 +92,16 @@ class SeveralAtOnce : public ProgramTest {
     auto* bar = window().findChild<QTabBar*>();
     ASSERT_NE(bar, nullptr);
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
-    ASSERT_TRUE(WaitFor([&] { return form().tabMain.tab == index; }));
+    ASSERT_TRUE(WaitFor([&] { return state().page == index; }));
   }
 
   // Ticks or clears the real check box on the Options page, as the user does;
   // the choice is saved at once.
   void SetBox(bool ticked) {
-    ASSERT_NO_FATAL_FAILURE(SelectPage(MainWindowModel::kOptionsTab));
-    if ((form().chkParallel.value == 1) != ticked) {
-      window().Sync();
-      auto* box = qobject_cast<QCheckBox*>(window().Widget(form().chkParallel.name));
+    ASSERT_NO_FATAL_FAILURE(SelectPage(kOptionsPage));
+    if (state().options.parallel != ticked) {
+      window().RenderChanges();
+      auto* box = qobject_cast<QCheckBox*>(window().Widget("chkParallel"));
       ASSERT_NE(box, nullptr);
       ASSERT_TRUE(box->isVisible() && box->isEnabled());
       // On the box itself: the control is wider than its box and text.
@@ -112,8 +112,8 @@ class SeveralAtOnce : public ProgramTest {
       EXPECT_NE(ReadSettingsFile().indexOf(ticked ? "optParallel=1" : "optParallel=0"), -1)
           << "the option was not saved: " << ReadSettingsFile().toStdString();
     }
-    EXPECT_EQ(form().chkParallel.value, ticked ? 1 : 0);
-    ASSERT_NO_FATAL_FAILURE(SelectPage(MainWindowModel::kConvertTab));
+    EXPECT_EQ(state().options.parallel, ticked);
+    ASSERT_NO_FATAL_FAILURE(SelectPage(kConvertPage));
   }
 
   // Makes the clips, starts the program, sets the box and queues the clips.
@@ -144,7 +144,7 @@ class SeveralAtOnce : public ProgramTest {
     return WaitFor([&] {
       mostEncoders_ = std::max(mostEncoders_, RunningEncoders());
       if (check) check();
-      return controller().batch().Phase() == BatchPhase::Idle && form().cmdConvert.visible;
+      return controller().batch().Phase() == BatchPhase::Idle && !state().run.converting;
     });
   }
 
@@ -170,26 +170,27 @@ TEST_F(SeveralAtOnce, TickedTheEncodersRunSideBySideAndTheDisplayFollowsTheWhole
   const auto expect = [&](bool holds, const std::string& what) {
     if (!holds && wrong.size() < 5) wrong.push_back(what);
   };
-  float lastValue = 0;
+  double lastValue = 0;
   ASSERT_TRUE(WatchBatch([&] {
     if (controller().batch().Phase() != BatchPhase::Conversion) return;
-    const MainWindowModel& f = form();
-    expect(f.pBar.max == static_cast<float>(total), "the bar spans " + std::to_string(f.pBar.max) +
-                                                         " seconds, not the sum " + std::to_string(total));
-    expect(f.pBar.value >= lastValue, "the bar went back to " + std::to_string(f.pBar.value));
-    expect(f.pBar.value <= f.pBar.max, "the bar passed its end: " + std::to_string(f.pBar.value));
-    lastValue = f.pBar.value;
+    const ProgressLooks& bar = state().progress;
+    const std::string& status = state().run.status;
+    expect(static_cast<float>(bar.barMax) == static_cast<float>(total),
+           "the bar spans " + std::to_string(bar.barMax) + " seconds, not the sum " + std::to_string(total));
+    expect(bar.barValue >= lastValue, "the bar went back to " + std::to_string(bar.barValue));
+    expect(bar.barValue <= bar.barMax, "the bar passed its end: " + std::to_string(bar.barValue));
+    lastValue = bar.barValue;
     // The counter counts the files that have ended.
-    expect(f.lblStatus.caption == Converting(FinishedJobs(), 4),
-           "\"" + f.lblStatus.caption + "\" with " + std::to_string(FinishedJobs()) + " files ended");
-    if (counters.empty() || counters.back() != f.lblStatus.caption) counters.push_back(f.lblStatus.caption);
+    expect(status == Converting(FinishedJobs(), 4),
+           "\"" + status + "\" with " + std::to_string(FinishedJobs()) + " files ended");
+    if (counters.empty() || counters.back() != status) counters.push_back(status);
   }));
   EXPECT_EQ(wrong, std::vector<std::string>{});
   EXPECT_EQ(mostEncoders_, SideBySide(4)) << "encoders of the program at once";
   ASSERT_FALSE(counters.empty());
   EXPECT_EQ(counters.front(), Converting(0, 4));
-  EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ed"));
-  EXPECT_EQ(form().lblPercent.caption, "100%");
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().progress.percent, "100%");
   EXPECT_TRUE(answerer_.texts.empty());
   for (const char* name : {"a", "b", "c", "d"}) EXPECT_EQ(StreamSummary(Output(name)), kValidOutput) << name;
   ExpectUsableAndClean({"a.mp4", "b.mp4", "c.mp4", "d.mp4"});
@@ -226,7 +227,7 @@ TEST_F(SeveralAtOnce, TheOverwriteQuestionsAllComeBeforeAnyEncoderStarts) {
     EXPECT_EQ(question.temporaryOutputs, std::vector<std::string>{});
     EXPECT_EQ(question.phase, BatchPhase::AwaitingAnswer);
   }
-  EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
   for (const char* name : {"a", "b", "c", "d"}) EXPECT_EQ(StreamSummary(Output(name)), kValidOutput) << name;
   if (SideBySide(4) >= 2) {
     EXPECT_GE(mostEncoders_, 2u);
@@ -249,13 +250,13 @@ TEST_F(SeveralAtOnce, CancelStopsEveryEncoderAndRemovesEveryTemporaryOutput) {
   Click("cmdCancel");
   ASSERT_NE(window().cancelDialog(), nullptr);
   ClickInCancelDialog("cmdYes");
-  EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdCancel_ed"));
   // A temporary output goes once its encoder has ended, never before.
   EXPECT_TRUE(WaitFor([&] { return TemporaryOutputsBelow(folder_.path()).empty(); })) << "a temporary output is left";
   EXPECT_TRUE(WaitFor([] { return RunningEncoders() == 0; })) << "an encoder still runs";
   // Nothing of the stopped runs arrives later.
   HandleEventsFor(500);
-  EXPECT_EQ(form().lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdCancel_ed"));
   EXPECT_TRUE(answerer_.texts.empty());
   EXPECT_EQ(ReadFileText(Output("c")), "an earlier c");
   ExpectUsableAndClean({"c.mp4"});
@@ -277,7 +278,7 @@ TEST_F(SeveralAtOnce, AFailedFileIsListedAndTheOthersConvert) {
   ASSERT_TRUE(WatchBatch());
   ASSERT_TRUE(removed);
   ASSERT_TRUE(WaitForMessages(2));
-  EXPECT_EQ(form().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
   EXPECT_EQ(answerer_.texts[1], Source("b.mkv") + ":\n" + Text("error_convertFailed") + " " + Text("reason_encoderFailed") + " (" + Source("b.mkv") + ": No such file or directory)" + LogLine());
   for (const char* name : {"a", "c", "d"}) EXPECT_EQ(StreamSummary(Output(name)), kValidOutput) << name;
   EXPECT_FALSE(std::filesystem::exists(Output("b")));
@@ -296,9 +297,9 @@ TEST_F(SeveralAtOnce, UntickedOneEncoderAtATime) {
     if (!row) return;
     // Each file has the display to itself.
     const Job& job = controller().batch().Jobs()[*row];
-    if (job.media && form().pBar.max != static_cast<float>(job.media->durationSeconds) && wrong.size() < 5)
-      wrong.push_back("the bar spans " + std::to_string(form().pBar.max) + " seconds during " + job.source);
-    if (counters.empty() || counters.back() != form().lblStatus.caption) counters.push_back(form().lblStatus.caption);
+    if (job.media && static_cast<float>(state().progress.barMax) != static_cast<float>(job.media->durationSeconds) && wrong.size() < 5)
+      wrong.push_back("the bar spans " + std::to_string(state().progress.barMax) + " seconds during " + job.source);
+    if (counters.empty() || counters.back() != state().run.status) counters.push_back(state().run.status);
   }));
   EXPECT_EQ(wrong, std::vector<std::string>{});
   EXPECT_EQ(mostEncoders_, 1u);

@@ -15,6 +15,7 @@
 
 #include "core/batch/batch_messages.h"
 #include "core/files/file_text.h"
+#include "core/i18n/languages.h"
 #include "support/encoded_file.h"
 #include "support/temp_folder.h"
 #include "support/ui_fakes.h"
@@ -68,15 +69,21 @@ class BatchDriver {
     EXPECT_FALSE(controller.batch().LogPath().empty()) << "the batch wrote no log";
     return "\n\n" + FilledText(controller.texts(), kKeyBatchLog, {controller.batch().LogPath()});
   }
-  const MainWindowModel& looks() const { return controller.looks(); }
+  const MainWindowState& state() const { return controller.state(); }
 
   void Tick(int seconds) { rig.Tick(seconds); }
+  // A second passes: true when the elapsed time shown moved, as it does only
+  // while a batch runs.
+  bool ElapsedTimeTicks() {
+    const std::string before = state().progress.elapsed;
+    Tick(1);
+    return state().progress.elapsed != before;
+  }
   // The user picks a language of the selector on the Options page.
   void PickLanguage(const std::string& language) {
-    const std::vector<std::string>& items = looks().comboLanguage.items;
-    const auto item = std::find(items.begin(), items.end(), language);
-    ASSERT_NE(item, items.end()) << language;
-    controller.PickLanguage(static_cast<int>(item - items.begin()));
+    const auto item = std::find(kSelectorLanguages.begin(), kSelectorLanguages.end(), language);
+    ASSERT_NE(item, kSelectorLanguages.end()) << language;
+    controller.PickLanguage(static_cast<int>(item - kSelectorLanguages.begin()));
   }
   // The user closes the main window; true when the close is refused.
   bool CloseMainWindow() { return !controller.RequestClose(); }
@@ -85,9 +92,9 @@ class BatchDriver {
   void Queue(const std::vector<std::string>& sources) { controller.AddSources(sources); }
   // Every entry selected, then Delete.
   void ClearQueue() {
-    controller.SelectSources(std::vector<bool>(looks().lstSource.entries.size(), true));
+    controller.SelectSources(std::vector<bool>(state().queue.rows.size(), true));
     controller.RemoveSelected();
-    ASSERT_EQ(looks().lstSource.Count(), 0);
+    ASSERT_TRUE(state().queue.rows.empty());
   }
 
   // The completion of the command under way, as the runner reports it; then

@@ -24,31 +24,22 @@ std::string ArgumentAfter(const CommandLine& command, const std::string& flag) {
   return it == command.arguments.end() || it + 1 == command.arguments.end() ? std::string() : *(it + 1);
 }
 
-void ExpectInputsEnabled(const MainWindowModel& f, bool enabled) {
-  for (const Control* c : {static_cast<const Control*>(&f.lstSource), &f.txtDestination, &f.cmdSourceFile,
-                           &f.cmdDestination, static_cast<const Control*>(&f.chkSubtitles),
-                           static_cast<const Control*>(&f.comboLanguage), static_cast<const Control*>(&f.chkOverwrite),
-                           static_cast<const Control*>(&f.chkShowVuzuDevod),
-                           static_cast<const Control*>(&f.comboProfile), &f.cmdConvert})
-    EXPECT_EQ(c->enabled, enabled) << c->name;
-}
-
+// The converting look: the inputs, Convert and the options locked, Cancel in
+// Convert's place, the elapsed time ticking.
 TEST_F(BatchWindow, ConvertShowsTheConvertingLookAndRunsTheFirstInformationRun) {
   const std::string a = Source("a.avi");
   Queue({a, Source("b.avi")});
   controller.Convert();
 
-  const MainWindowModel& f = looks();
-  EXPECT_FALSE(f.cmdConvert.visible);
-  EXPECT_TRUE(f.cmdCancel.visible);
-  EXPECT_EQ(f.lblStatus.caption, Text("cmdConvert_ing"));
-  EXPECT_EQ(f.lblStatus.foreColour, kBlue);
-  EXPECT_TRUE(f.Timer.enabled);
-  EXPECT_EQ(f.lblTimeE.caption, "00:00:00");
-  ExpectInputsEnabled(f, false);
+  const MainWindowState& s = state();
+  EXPECT_TRUE(s.run.converting);
+  EXPECT_EQ(s.run.status, Text("cmdConvert_ing"));
+  EXPECT_EQ(s.run.statusTone, Tone::Busy);
+  EXPECT_EQ(s.progress.elapsed, "00:00:00");
   EXPECT_EQ(runners.commands, std::vector<CommandLine>{BuildInfoCommand(a)});
   EXPECT_EQ(controller.batch().Phase(), BatchPhase::Info);
   EXPECT_TRUE(desktop.messages.empty());
+  EXPECT_TRUE(ElapsedTimeTicks());
 }
 
 TEST_F(BatchWindow, TheRequestFollowsTheWindow) {
@@ -123,7 +114,7 @@ TEST_F(BatchWindow, TwoSourcesEndWithTheFinishedLookAndBothOutputs) {
   EXPECT_EQ(runners.commands[1], BuildInfoCommand(b));
   EXPECT_EQ(ArgumentAfter(runners.commands[2], "-i"), a);
   EXPECT_EQ(ArgumentAfter(runners.commands[3], "-i"), b);
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
   EXPECT_EQ(controller.batch().Phase(), BatchPhase::Idle);
   EXPECT_TRUE(desktop.messages.empty());
   EXPECT_EQ(DestinationFiles(), (std::vector<std::string>{"a.mp4", "b.mp4"}));
@@ -133,20 +124,20 @@ TEST_F(BatchWindow, FileCounterWithSeveralSourcesOnly) {
   Queue({Source("a.avi"), Source("b.avi"), Source("c.avi")});
   controller.Convert();
   const std::string converting = Text("cmdConvert_ing");
-  EXPECT_EQ(looks().lblStatus.caption, converting) << "no counter during the information runs";
+  EXPECT_EQ(state().run.status, converting) << "no counter during the information runs";
   CompleteInfoRuns(3);
   for (const char* row : {"1", "2", "3"}) {
-    EXPECT_EQ(looks().lblStatus.caption, converting + "(" + row + "/3)");
-    EXPECT_EQ(looks().lblStatus.foreColour, kBlue);
+    EXPECT_EQ(state().run.status, converting + "(" + row + "/3)");
+    EXPECT_EQ(state().run.statusTone, Tone::Busy);
     CompleteEncoding();
   }
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
 
   ClearQueue();
   Queue({Source("single.avi")});
   controller.Convert();
   CompleteInfoRuns(1);
-  EXPECT_EQ(looks().lblStatus.caption, converting);
+  EXPECT_EQ(state().run.status, converting);
 }
 
 TEST_F(BatchWindow, TheFileCounterFollowsTheLanguage) {
@@ -154,14 +145,14 @@ TEST_F(BatchWindow, TheFileCounterFollowsTheLanguage) {
   Queue({Source("a.avi"), Source("b.avi")});
   controller.Convert();
   CompleteInfoRuns(2);
-  EXPECT_EQ(looks().lblStatus.caption, controller.texts().GetText("cmdConvert_ing") + "(1/2)");
+  EXPECT_EQ(state().run.status, controller.texts().GetText("cmdConvert_ing") + "(1/2)");
   EXPECT_NE(controller.texts().GetText("cmdConvert_ing"), controller.texts().GetText("cmdConvert_ing", "English"));
 }
 
 TEST_F(BatchWindow, TheBarMaximumIsTheDurationOfTheFileBeingEncoded) {
   const struct {
     const char* report;
-    float maximum;
+    double maximum;
   } files[] = {
       {"avi_mpeg4_mp3_640x480_25", 5},
       {"avi_mpeg4_mp3_640x480_25_60s", 60},
@@ -176,14 +167,14 @@ TEST_F(BatchWindow, TheBarMaximumIsTheDurationOfTheFileBeingEncoded) {
   bool first = true;
   for (const auto& file : files) {
     SCOPED_TRACE(file.report);
-    EXPECT_EQ(looks().pBar.max, file.maximum);
+    EXPECT_EQ(state().progress.barMax, file.maximum);
     // The converting look leaves the bar: a new file does not put it back.
-    EXPECT_EQ(looks().pBar.value, first ? 0 : 3);
+    EXPECT_EQ(state().progress.barValue, first ? 0 : 3);
     first = false;
     runners.Output("frame=  250 fps= 31 q=28.0 size=   900kB time=00:00:03.00 bitrate= 737.3kbits/s\r");
     CompleteEncoding();
   }
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
 }
 
 // While a file is encoded the elapsed time is that file's; the finished look
@@ -195,32 +186,31 @@ TEST_F(BatchWindow, FinishedLookShowsTheWholeBatchsElapsedTime) {
   CompleteInfoRuns(2);
   Tick(12);
   CompleteEncoding();
-  EXPECT_EQ(looks().lblTimeE.caption, "00:00:00") << "the next file counts from 0";
+  EXPECT_EQ(state().progress.elapsed, "00:00:00") << "the next file counts from 0";
   Tick(7);
-  EXPECT_EQ(looks().lblTimeE.caption, "00:00:07");
+  EXPECT_EQ(state().progress.elapsed, "00:00:07");
   CompleteEncoding();
 
-  const MainWindowModel& f = looks();
-  EXPECT_EQ(f.lblTimeE.caption, "00:00:22");
-  EXPECT_EQ(f.lblPercent.caption, "100%");
-  EXPECT_EQ(f.pBar.value, f.pBar.max);
-  EXPECT_EQ(f.lblTimeR.caption, "00:00:00");
-  EXPECT_EQ(f.window.caption, Text("frmCaption") + " - 100%");
-  EXPECT_EQ(f.lblStatus.caption, Text("cmdConvert_ed"));
-  EXPECT_EQ(f.lblStatus.foreColour, kGreen);
-  EXPECT_FALSE(f.Timer.enabled);
-  EXPECT_TRUE(f.cmdConvert.visible);
-  ExpectInputsEnabled(f, true);
+  const MainWindowState& s = state();
+  EXPECT_EQ(s.progress.elapsed, "00:00:22");
+  EXPECT_EQ(s.progress.percent, "100%");
+  EXPECT_EQ(s.progress.barValue, s.progress.barMax);
+  EXPECT_EQ(s.progress.remaining, "00:00:00");
+  EXPECT_EQ(WindowTitle(s), Text("frmCaption") + " - 100%");
+  EXPECT_EQ(s.run.status, Text("cmdConvert_ed"));
+  EXPECT_EQ(s.run.statusTone, Tone::Success);
+  EXPECT_FALSE(s.run.converting) << "the inputs are free again, Convert is back";
+  EXPECT_FALSE(ElapsedTimeTicks());
 }
 
 TEST_F(BatchWindow, EmptyQueueShowsOnlyTheSourceErrorAndTheWindowStaysAsItWas) {
-  const std::vector<std::string> before = WindowLines(looks());
+  const std::vector<std::string> before = WindowLines(state());
   controller.Convert();
   ASSERT_EQ(desktop.messages.size(), 1u);
   EXPECT_EQ(desktop.messages[0].text, Text("error_badsource"));
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
   EXPECT_EQ(CommandCount(), 0u);
-  EXPECT_EQ(WindowLines(looks()), before);
+  EXPECT_EQ(WindowLines(state()), before);
   EXPECT_EQ(controller.batch().Phase(), BatchPhase::Idle);
 }
 
@@ -247,14 +237,15 @@ TEST_F(BatchWindow, ABadDestinationShowsOnlyItsTextAndTheWindowStaysAsItWas) {
     SCOPED_TRACE(c.name);
     desktop.messages.clear();
     controller.EditDestination(c.destination);
-    const std::vector<std::string> before = WindowLines(looks());
+    const std::vector<std::string> before = WindowLines(state());
     controller.Convert();
     EXPECT_EQ(MessageTexts(), c.messages);
     ASSERT_FALSE(desktop.messages.empty());
     EXPECT_EQ(desktop.messages.back().buttons, MessageButtons::Ok);
     EXPECT_EQ(CommandCount(), 0u);
-    EXPECT_EQ(WindowLines(looks()), before);
-    EXPECT_FALSE(looks().Timer.enabled);
+    EXPECT_EQ(WindowLines(state()), before);
+    EXPECT_FALSE(state().run.converting);
+    EXPECT_FALSE(ElapsedTimeTicks());
   }
 }
 
@@ -283,10 +274,9 @@ TEST_F(BatchWindow, AMissingEncoderIsNamedAndTheWindowGoesBackToIdle) {
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
   EXPECT_EQ(CommandCount(), 1u);
   EXPECT_EQ(controller.batch().Phase(), BatchPhase::Idle);
-  EXPECT_NE(looks().lblStatus.caption, Text("cmdConvert_ing"));
-  EXPECT_TRUE(looks().cmdConvert.visible);
-  EXPECT_TRUE(looks().cmdConvert.enabled);
-  EXPECT_FALSE(looks().Timer.enabled);
+  EXPECT_NE(state().run.status, Text("cmdConvert_ing"));
+  EXPECT_FALSE(state().run.converting) << "Convert is back and free";
+  EXPECT_FALSE(ElapsedTimeTicks());
 }
 
 TEST_F(BatchWindow, FailedRunsAreListedInOneMessage) {
@@ -301,7 +291,7 @@ TEST_F(BatchWindow, FailedRunsAreListedInOneMessage) {
   Complete("", -1);
   CompleteEncoding();  // c
 
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
   ASSERT_EQ(desktop.messages.size(), 1u);
   const std::string failed = Text("error_convertFailed") + " " + Text("reason_encoderFailed");
   EXPECT_EQ(desktop.messages[0].text, a + ":\n" + failed + "\n\n" + b + ":\n" + failed + LogLine());
@@ -353,7 +343,7 @@ TEST_F(BatchWindow, TheFailedListBelongsToOneBatch) {
   CompleteInfoRuns(1);
   CompleteEncoding();
   EXPECT_EQ(desktop.messages.size(), 1u);
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
 }
 
 using LoggedBatch = LoggedBatchWindow;
@@ -413,7 +403,7 @@ TEST_F(BatchWindow, AStoppedBatchOpensNoPage) {
   Queue({Source("a.avi")});
   controller.Convert();
   Complete(InfoReport("text_renamed"));
-  EXPECT_EQ(looks().lblStatus.caption, Text("status_stoppedByFile"));
+  EXPECT_EQ(state().run.status, Text("status_stoppedByFile"));
   EXPECT_TRUE(desktop.urls.empty());
 }
 
@@ -427,15 +417,15 @@ TEST_F(BatchWindow, MoreThanAThousandSourcesAreAllConverted) {
   ASSERT_EQ(controller.batch().Phase(), BatchPhase::Conversion);
   for (int i = 0; i < kSources; ++i) {
     if (i == 0) {
-      EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ing") + "(1/1205)");
+      EXPECT_EQ(state().run.status, Text("cmdConvert_ing") + "(1/1205)");
     }
     if (i == kSources - 1) {
-      EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ing") + "(1205/1205)");
+      EXPECT_EQ(state().run.status, Text("cmdConvert_ing") + "(1205/1205)");
     }
     CompleteEncoding();
   }
   EXPECT_EQ(CommandCount(), static_cast<std::size_t>(2 * kSources));
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
   EXPECT_TRUE(std::filesystem::exists(Output("clip1204")));
   EXPECT_EQ(DestinationFiles().size(), static_cast<std::size_t>(kSources));
 }

@@ -51,19 +51,19 @@ TEST_F(CancelBatch, DialogOpensCentredOnTheMainWindow) {
   desktop.cancelFrameHeight = 1700;
   controller.RequestCancel();
 
-  EXPECT_FALSE(looks().window.enabled);
+  EXPECT_FALSE(state().enabled);
   EXPECT_EQ(desktop.cancelDialogShows, 1);
-  EXPECT_TRUE(controller.cancelLooks().shown);
-  EXPECT_EQ(controller.cancelLooks().window.left, 3000 + 3500 - 2700);
-  EXPECT_EQ(controller.cancelLooks().window.top, 1500 + 2400 - 850);
+  EXPECT_TRUE(controller.cancelQuestion().shown);
+  EXPECT_EQ(controller.cancelQuestion().place.left, 3000 + 3500 - 2700);
+  EXPECT_EQ(controller.cancelQuestion().place.top, 1500 + 2400 - 850);
 }
 
 TEST_F(CancelBatch, DialogOpensCentredOnAMainWindowAnywhereOnTheScreen) {
   StartBatch();
   controller.MainWindowFramed({15000, 90, 11175, 5055});
   controller.RequestCancel();
-  EXPECT_EQ(controller.cancelLooks().window.left, 15000 + 11175 / 2.0 - 5310 / 2.0);
-  EXPECT_EQ(controller.cancelLooks().window.top, 90 + 5055 / 2.0 - 1290 / 2.0);
+  EXPECT_EQ(controller.cancelQuestion().place.left, 15000 + 11175 / 2.0 - 5310 / 2.0);
+  EXPECT_EQ(controller.cancelQuestion().place.top, 90 + 5055 / 2.0 - 1290 / 2.0);
 }
 
 // The window manager frames the question after it was shown: the larger frame
@@ -73,25 +73,25 @@ TEST_F(CancelBatch, DialogIsCentredAgainOnceItsFrameIsKnown) {
   controller.MainWindowFramed({3000, 1500, 7000, 4800});
   controller.RequestCancel();
   controller.CancelQuestionFramed({0, 0, 5310, 1590});
-  EXPECT_EQ(controller.cancelLooks().window.left, 3000 + 3500 - 5310 / 2.0);
-  EXPECT_EQ(controller.cancelLooks().window.top, 1500 + 2400 - 1590 / 2.0);
+  EXPECT_EQ(controller.cancelQuestion().place.left, 3000 + 3500 - 5310 / 2.0);
+  EXPECT_EQ(controller.cancelQuestion().place.top, 1500 + 2400 - 1590 / 2.0);
   controller.CancelQuestionFramed({600, 300, 5310, 1590});
-  EXPECT_EQ(controller.cancelLooks().window.left, 600);
-  EXPECT_EQ(controller.cancelLooks().window.top, 300);
+  EXPECT_EQ(controller.cancelQuestion().place.left, 600);
+  EXPECT_EQ(controller.cancelQuestion().place.top, 300);
 }
 
 TEST_F(CancelBatch, DialogLoadSetsItsCaptions) {
   PickLanguage("Français");
   StartBatch();
   controller.RequestCancel();
-  const CancelQuestionModel& c = controller.cancelLooks();
-  EXPECT_EQ(c.cmdYes.caption, Text("cmdYes"));
-  EXPECT_EQ(c.cmdNo.caption, Text("cmdNo"));
-  EXPECT_EQ(c.lblMsg.caption, Text("cmdCancel_confirm"));
-  EXPECT_FALSE(c.lblMsg.caption.empty());
-  EXPECT_FALSE(c.cmdNo.caption.empty());
-  EXPECT_NE(c.cmdYes.caption, controller.texts().GetText("cmdYes", "English"));
-  EXPECT_EQ(c.window.caption, "Vantreo");
+  const CancelQuestionState& c = controller.cancelQuestion();
+  EXPECT_EQ(c.yes, Text("cmdYes"));
+  EXPECT_EQ(c.no, Text("cmdNo"));
+  EXPECT_EQ(c.message, Text("cmdCancel_confirm"));
+  EXPECT_FALSE(c.message.empty());
+  EXPECT_FALSE(c.no.empty());
+  EXPECT_NE(c.yes, controller.texts().GetText("cmdYes", "English"));
+  EXPECT_EQ(c.title, "Vantreo");
 }
 
 TEST_F(CancelBatch, YesStopsTheBatchAndKeepsEveryFinishedFile) {
@@ -100,20 +100,20 @@ TEST_F(CancelBatch, YesStopsTheBatchAndKeepsEveryFinishedFile) {
   controller.ConfirmCancel();
 
   ExpectStoppedCleanly();
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdCancel_ed"));
-  EXPECT_EQ(looks().lblStatus.foreColour, kRed);
-  EXPECT_TRUE(looks().cmdConvert.visible);
-  EXPECT_FALSE(looks().Timer.enabled);
-  EXPECT_TRUE(looks().window.enabled);
+  EXPECT_EQ(state().run.status, Text("cmdCancel_ed"));
+  EXPECT_EQ(state().run.statusTone, Tone::Failure);
+  EXPECT_FALSE(state().run.converting) << "Convert is back";
+  EXPECT_FALSE(ElapsedTimeTicks());
+  EXPECT_TRUE(state().enabled);
   EXPECT_EQ(desktop.closeRequests, 0);
   EXPECT_EQ(desktop.cancelDialogCloses, 1);
-  EXPECT_FALSE(controller.cancelLooks().shown);
+  EXPECT_FALSE(controller.cancelQuestion().shown);
   EXPECT_TRUE(desktop.messages.empty());
 
   // The stopped runner is heard no more: nothing is left to complete.
   runners.Complete("", 0);
   EXPECT_EQ(CommandCount(), 4u);
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdCancel_ed"));
   EXPECT_TRUE(desktop.messages.empty());
 }
 
@@ -121,22 +121,22 @@ TEST_F(CancelBatch, NoLetsTheBatchGoOn) {
   StartSecondEncoding();
   controller.RequestCancel();
   controller.DeclineCancel();
-  EXPECT_TRUE(looks().window.enabled);
+  EXPECT_TRUE(state().enabled);
   EXPECT_EQ(desktop.cancelDialogCloses, 1);
-  EXPECT_FALSE(controller.cancelLooks().shown);
+  EXPECT_FALSE(controller.cancelQuestion().shown);
   EXPECT_EQ(controller.batch().Phase(), BatchPhase::Conversion);
   EXPECT_NE(runners.current, nullptr);
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ing") + "(2/2)");
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ing") + "(2/2)");
 
   controller.RequestCancel();
   EXPECT_EQ(desktop.cancelDialogShows, 2);
   controller.DeclineCancel();  // the close box and Escape act as No
-  EXPECT_TRUE(looks().window.enabled);
+  EXPECT_TRUE(state().enabled);
   EXPECT_EQ(desktop.cancelDialogCloses, 2);
   EXPECT_EQ(controller.batch().Phase(), BatchPhase::Conversion);
 
   CompleteEncoding();
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
   EXPECT_EQ(ReadFileText(Output("b")), EncodedFile("encoded"));
 }
 
@@ -144,14 +144,14 @@ TEST_F(CancelBatch, TheBatchGoesOnWhileTheDialogIsOpen) {
   StartSecondEncoding();
   controller.RequestCancel();
   runners.Output("frame=  250 fps= 31 q=28.0 size=   900kB time=2.50 bitrate= 737.3kbits/s\r");
-  EXPECT_EQ(looks().lblPercent.caption, "50%");
+  EXPECT_EQ(state().progress.percent, "50%");
   runners.Output("frame=  500 fps= 31 q=28.0 size=  1800kB time=5.00 bitrate= 737.3kbits/s\r");
   CompleteEncoding();
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
   // Yes after the batch has finished still gives the cancelled look.
   controller.ConfirmCancel();
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdCancel_ed"));
-  EXPECT_TRUE(looks().window.enabled);
+  EXPECT_EQ(state().run.status, Text("cmdCancel_ed"));
+  EXPECT_TRUE(state().enabled);
   EXPECT_EQ(ReadFileText(Output("b")), EncodedFile("encoded"));
 }
 
@@ -159,17 +159,17 @@ TEST_F(CancelBatch, CloseDuringABatchAsksFirst) {
   StartSecondEncoding();
   EXPECT_TRUE(CloseMainWindow());
   EXPECT_EQ(desktop.cancelDialogShows, 1);
-  EXPECT_FALSE(looks().window.enabled);
+  EXPECT_FALSE(state().enabled);
 
   controller.DeclineCancel();
   EXPECT_EQ(desktop.closeRequests, 0);
-  EXPECT_TRUE(looks().window.enabled);
+  EXPECT_TRUE(state().enabled);
   EXPECT_EQ(controller.batch().Phase(), BatchPhase::Conversion);
 
   EXPECT_TRUE(CloseMainWindow());
   controller.ConfirmCancel();
   EXPECT_EQ(desktop.closeRequests, 1);
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdCancel_ed"));
   ExpectStoppedCleanly();
   // The cancelled look lets the close through.
   EXPECT_FALSE(CloseMainWindow());
@@ -182,10 +182,10 @@ TEST_F(CancelBatch, TheWindowStaysWhileTheQuestionIsOpen) {
   StartSecondEncoding();
   controller.RequestCancel();
   CompleteEncoding();
-  ASSERT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed")) << "the batch finished under the question";
+  ASSERT_EQ(state().run.status, Text("cmdConvert_ed")) << "the batch finished under the question";
   EXPECT_TRUE(CloseMainWindow());
   EXPECT_EQ(desktop.cancelDialogShows, 1) << "the open question is not asked twice";
-  EXPECT_TRUE(controller.cancelLooks().shown);
+  EXPECT_TRUE(controller.cancelQuestion().shown);
 
   controller.DeclineCancel();
   EXPECT_FALSE(CloseMainWindow());
@@ -196,8 +196,8 @@ TEST_F(CancelBatch, TheWindowStaysWhileTheQuestionIsOpen) {
 TEST_F(CancelBatch, TerminationEndsTheBatchLikeAConfirmedCancel) {
   StartSecondEncoding();
   controller.EndForTermination();
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdCancel_ed"));
-  EXPECT_TRUE(looks().window.enabled);
+  EXPECT_EQ(state().run.status, Text("cmdCancel_ed"));
+  EXPECT_TRUE(state().enabled);
   EXPECT_EQ(desktop.cancelDialogShows, 0);
   ExpectStoppedCleanly();
   EXPECT_FALSE(CloseMainWindow());
@@ -207,15 +207,15 @@ TEST_F(CancelBatch, TerminationEndsTheBatchLikeAConfirmedCancel) {
   StartSecondEncoding();
   controller.RequestCancel();
   controller.EndForTermination();
-  EXPECT_FALSE(controller.cancelLooks().shown);
-  EXPECT_TRUE(looks().window.enabled);
+  EXPECT_FALSE(controller.cancelQuestion().shown);
+  EXPECT_TRUE(state().enabled);
   EXPECT_FALSE(CloseMainWindow());
 }
 
 TEST_F(CancelBatch, TerminationWithoutABatchChangesNothingButLetsTheWindowClose) {
-  const MainWindowModel before = looks();
+  const MainWindowState before = state();
   controller.EndForTermination();
-  EXPECT_EQ(looks().lblStatus.caption, before.lblStatus.caption);
+  EXPECT_EQ(state().run.status, before.run.status);
   EXPECT_FALSE(CloseMainWindow());
 }
 
@@ -231,7 +231,7 @@ TEST_F(CancelBatch, CancelThenYesKeepsTheWindowOpen) {
 TEST_F(CancelBatch, CloseWithoutABatchGoesAhead) {
   EXPECT_FALSE(CloseMainWindow());
   EXPECT_EQ(desktop.cancelDialogShows, 0);
-  EXPECT_TRUE(looks().window.enabled);
+  EXPECT_TRUE(state().enabled);
 
   // Nor after a finished batch.
   Queue({Source("a.avi")});
@@ -259,7 +259,7 @@ TEST_F(CancelBatch, CloseDuringInformationRunsAsksToo) {
 TEST_F(CancelBatch, CancelWithoutABatchAsksNothing) {
   controller.RequestCancel();
   EXPECT_EQ(desktop.cancelDialogShows, 0);
-  EXPECT_TRUE(looks().window.enabled);
+  EXPECT_TRUE(state().enabled);
 
   Queue({Source("a.avi")});
   controller.Convert();
@@ -267,7 +267,7 @@ TEST_F(CancelBatch, CancelWithoutABatchAsksNothing) {
   CompleteEncoding();
   controller.RequestCancel();
   EXPECT_EQ(desktop.cancelDialogShows, 0) << "nor after a finished batch";
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
 }
 
 }  // namespace

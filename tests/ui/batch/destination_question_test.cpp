@@ -31,7 +31,7 @@ TEST_F(DestinationQuestion, AMissingTypedFolderIsCreatedWhenTheUserAgrees) {
   CompleteInfoRuns(1);
   CompleteEncoding();
   EXPECT_TRUE(std::filesystem::exists(typed + "/a.mp4")) << "a folder typed without its final / is that folder";
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
 }
 
 // Each problem named in plain words, and no batch begins.
@@ -61,8 +61,8 @@ TEST_F(DestinationQuestion, WhatIsWrongWithTheDestinationIsSaid) {
     EXPECT_EQ(MessageTexts(), expected);
     EXPECT_EQ(CommandCount(), 0u);
     EXPECT_EQ(controller.batch().Phase(), BatchPhase::Idle);
-    EXPECT_TRUE(looks().cmdConvert.visible);
-    EXPECT_EQ(looks().lblStatus.caption, "");
+    EXPECT_FALSE(state().run.converting);
+    EXPECT_EQ(state().run.status, "");
   }
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
 }

@@ -34,8 +34,8 @@ std::vector<fs::path> EncodeCaptures() {
 }
 
 // The input's duration in whole seconds, read independently of the batch.
-float DurationOf(const std::string& text) {
-  return static_cast<float>(std::floor(TimeToSeconds(RegexCapture(text, "Duration: ", ".., start:")).value_or(0)));
+double DurationOf(const std::string& text) {
+  return std::floor(TimeToSeconds(RegexCapture(text, "Duration: ", ".., start:")).value_or(0));
 }
 
 // The last time=HH:MM:SS.hh of the text; negative when there is none.
@@ -64,15 +64,16 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // Everything the progress display writes.
 struct Display {
-  std::string txtTime, remaining, percent, title;
-  float bar = 0;
+  std::string lastTime, remaining, percent, title;
+  double bar = 0;
   bool operator==(const Display&) const = default;
 };
-Display DisplayOf(const MainWindowModel& f) {
-  return {f.txtTime.caption, f.lblTimeR.caption, f.lblPercent.caption, f.window.caption, f.pBar.value};
+Display DisplayOf(const MainWindowState& s) {
+  const ProgressLooks& p = s.progress;
+  return {p.lastTime, p.remaining, p.percent, WindowTitle(s), p.barValue};
 }
 void PrintTo(const Display& d, std::ostream* out) {
-  *out << "{txtTime=" << d.txtTime << " bar=" << d.bar << " remaining=" << d.remaining << " percent=" << d.percent
+  *out << "{lastTime=" << d.lastTime << " bar=" << d.bar << " remaining=" << d.remaining << " percent=" << d.percent
        << " title=" << d.title << "}";
 }
 
@@ -104,20 +105,20 @@ TEST(EncoderCaptureRouting, AnyPieceBoundariesEndWhereLineByLineDeliveryEnds) {
     SCOPED_TRACE(file.string());
     const std::string text = ReadFileText(file.string());
     ASSERT_FALSE(text.empty());
-    const float duration = DurationOf(text);
+    const double duration = DurationOf(text);
 
     EncodingRun byLines(text);
-    ASSERT_EQ(byLines.looks().pBar.max, duration);
+    ASSERT_EQ(byLines.state().progress.barMax, duration);
     for (const std::string& line : Lines(text)) byLines.runners.Output(line);
-    const Display expected = DisplayOf(byLines.looks());
+    const Display expected = DisplayOf(byLines.state());
 
     const double last = LastProgressTime(text);
     if (last >= 0) {
-      EXPECT_EQ(LeadingNumber(expected.txtTime), last);
+      EXPECT_EQ(LeadingNumber(expected.lastTime), last);
       EXPECT_GE(LeadingNumber(expected.percent), 99);
       EXPECT_LE(LeadingNumber(expected.percent), 100);
     } else {
-      EXPECT_EQ(expected.txtTime, "");
+      EXPECT_EQ(expected.lastTime, "");
     }
 
     for (const auto& [name, size] : sizes) {
@@ -125,15 +126,15 @@ TEST(EncoderCaptureRouting, AnyPieceBoundariesEndWhereLineByLineDeliveryEnds) {
         SCOPED_TRACE(std::string(name) + ", seed " + std::to_string(seed));
         std::mt19937 random(seed);
         EncodingRun run(text);
-        float bar = run.looks().pBar.value;
+        double bar = run.state().progress.barValue;
         for (size_t at = 0; at < text.size();) {
           const size_t length = size(random);
           run.runners.Output(std::string_view(text).substr(at, length));
           at += length;
-          ASSERT_GE(run.looks().pBar.value, bar) << "at " << at;
-          bar = run.looks().pBar.value;
+          ASSERT_GE(run.state().progress.barValue, bar) << "at " << at;
+          bar = run.state().progress.barValue;
         }
-        EXPECT_EQ(DisplayOf(run.looks()), expected);
+        EXPECT_EQ(DisplayOf(run.state()), expected);
       }
     }
   }

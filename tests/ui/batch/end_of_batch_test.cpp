@@ -19,13 +19,13 @@ TEST_F(EndOfBatch, AFinishedBatchOffersToOpenItsDestinationFolder) {
   std::filesystem::create_directories(typed);
   controller.EditDestination(typed);
   Queue({Source("a.avi")});
-  EXPECT_FALSE(looks().lnkOpenDestination.visible);
+  EXPECT_FALSE(state().run.destinationLink);
   controller.Convert();
   CompleteInfoRuns(1);
-  EXPECT_FALSE(looks().lnkOpenDestination.visible);
+  EXPECT_FALSE(state().run.destinationLink);
   CompleteEncoding();
-  EXPECT_TRUE(looks().lnkOpenDestination.visible);
-  EXPECT_EQ(looks().lnkOpenDestination.caption, Text("lnkOpenDestination"));
+  EXPECT_TRUE(state().run.destinationLink);
+  EXPECT_EQ(state().texts.openDestination, Text("lnkOpenDestination"));
 
   controller.EditDestination(Destination());  // a later edit does not change the batch's folder
   controller.OpenDestinationFolder();
@@ -40,27 +40,27 @@ TEST_F(EndOfBatch, TheLinkGoesWhenANewBatchStartsOrTheQueueChanges) {
     controller.Convert();
     CompleteInfoRuns(sources.size());
     for (std::size_t i = 0; i < sources.size(); ++i) CompleteEncoding();
-    ASSERT_TRUE(looks().lnkOpenDestination.visible);
+    ASSERT_TRUE(state().run.destinationLink);
   };
   finish({Source("a.avi")});
   controller.Convert();
-  EXPECT_FALSE(looks().lnkOpenDestination.visible) << "a new batch";
+  EXPECT_FALSE(state().run.destinationLink) << "a new batch";
   CompleteInfoRuns(1);
   CompleteEncoding();
 
   finish({Source("a.avi")});
   Queue({Source("b.avi")});
-  EXPECT_FALSE(looks().lnkOpenDestination.visible) << "a file added";
+  EXPECT_FALSE(state().run.destinationLink) << "a file added";
 
   finish({Source("a.avi"), Source("b.avi")});
   controller.SetListGeometry(16, 0);
   controller.MoveSource(0, 40);
-  EXPECT_FALSE(looks().lnkOpenDestination.visible) << "the order changed";
+  EXPECT_FALSE(state().run.destinationLink) << "the order changed";
 
   finish({Source("a.avi")});
   controller.SelectSources({true});
   controller.RemoveSelected();
-  EXPECT_FALSE(looks().lnkOpenDestination.visible) << "a file removed";
+  EXPECT_FALSE(state().run.destinationLink) << "a file removed";
   controller.OpenDestinationFolder();
   EXPECT_TRUE(desktop.urls.empty()) << "a hidden link opens nothing";
 }
@@ -70,11 +70,11 @@ TEST_F(EndOfBatch, NoLinkAfterACancelOrAStop) {
   controller.Convert();
   controller.RequestCancel();
   controller.ConfirmCancel();
-  EXPECT_FALSE(looks().lnkOpenDestination.visible);
+  EXPECT_FALSE(state().run.destinationLink);
   controller.Convert();
   Complete(InfoReport("text_renamed"));
-  EXPECT_EQ(looks().lblStatus.caption, Text("status_stoppedByFile"));
-  EXPECT_FALSE(looks().lnkOpenDestination.visible);
+  EXPECT_EQ(state().run.status, Text("status_stoppedByFile"));
+  EXPECT_FALSE(state().run.destinationLink);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // batch's jobs and the run's progress, through cancel and failure, cleared
 // once the queue is edited after the batch.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,17 @@ std::string ProgressLine(const std::string& time) {
 class FileStatusWindow : public BatchWindow {
  protected:
   using Statuses = std::vector<std::string>;
-  const Statuses& Shown() const { return looks().lstSource.statuses; }
+  // The status beside each file of the queue, in its order.
+  Statuses Shown() const {
+    Statuses shown;
+    for (const QueueRow& row : state().queue.rows) shown.push_back(row.status);
+    return shown;
+  }
+  // No file of the queue shows a status.
+  bool NoneShown() const {
+    const std::vector<QueueRow>& rows = state().queue.rows;
+    return std::all_of(rows.begin(), rows.end(), [](const QueueRow& row) { return row.status.empty(); });
+  }
   std::string Percent(int percent) const {
     return FilledText(controller.texts(), kKeyFileConverting, {std::to_string(percent)});
   }
@@ -32,7 +43,7 @@ class FileStatusWindow : public BatchWindow {
   // under way.
   void ConvertThree() {
     Queue({Source("a.avi"), Source("b.avi"), Source("c.avi")});
-    EXPECT_TRUE(Shown().empty()) << "no status before a batch";
+    EXPECT_TRUE(NoneShown()) << "no status before a batch";
     controller.Convert();
   }
   // The encoding commands under way, by their index among the commands.
@@ -60,7 +71,7 @@ TEST_F(FileStatusWindow, OneAtATimeEachFileGoesFromReadingToConverted) {
   CompleteEncoding();
   CompleteEncoding();
   EXPECT_EQ(Shown(), (Statuses{Converted(), Converted(), Converted()}));
-  EXPECT_EQ(looks().lblStatus.caption, Text(kKeyFinished));
+  EXPECT_EQ(state().run.status, Text(kKeyFinished));
 }
 
 TEST_F(FileStatusWindow, SeveralAtOnceEachRunningFileShowsItsOwnPercentage) {
@@ -119,7 +130,7 @@ TEST_F(FileStatusWindow, ASourceThatStopsTheBatchLeavesEveryFileCancelled) {
   CompleteInfoRuns(1, "b.avi: Invalid data found when processing input\n");
   EXPECT_EQ(Shown(), (Statuses{Cancelled(), Cancelled()}));
   // Stopped by the file, not cancelled by the user.
-  EXPECT_EQ(looks().lblStatus.caption, Text("status_stoppedByFile"));
+  EXPECT_EQ(state().run.status, Text("status_stoppedByFile"));
 }
 
 TEST_F(FileStatusWindow, TheStatusesFollowTheLanguage) {
@@ -155,9 +166,12 @@ TEST_F(FileStatusWindow, EditingTheQueueAfterTheBatchClearsTheStatuses) {
     ConvertThree();
     CompleteInfoRuns(3);
     for (int i = 0; i < 3; ++i) CompleteEncoding();
-    ASSERT_EQ(Shown().size(), 3u);
+    ASSERT_EQ(Shown(), Statuses(3, Converted()));
     c.edit(*this);
-    EXPECT_EQ(Shown().empty(), c.clears);
+    EXPECT_EQ(NoneShown(), c.clears);
+    if (!c.clears) {
+      EXPECT_EQ(Shown(), Statuses(3, Converted()));
+    }
     EXPECT_EQ(controller.run().phase == RunPhase::Idle, c.clears);
   }
 }
@@ -168,7 +182,7 @@ TEST_F(FileStatusWindow, ARefusedRequestShowsNoStatusOfTheBatchBefore) {
   for (int i = 0; i < 3; ++i) CompleteEncoding();
   controller.EditDestination((folder.path() / "missing").string() + "/");
   controller.Convert();
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(NoneShown());
   // Whether to create the folder, and No says what is wrong with it.
   EXPECT_EQ(desktop.messages.size(), 2u);
 }

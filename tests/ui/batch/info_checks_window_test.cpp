@@ -13,22 +13,28 @@
 namespace vantreo::test {
 namespace {
 
-void ExpectEndedLook(const MainWindowController& controller, const char* statusKey) {
-  const MainWindowModel& looks = controller.looks();
-  EXPECT_EQ(looks.lblStatus.caption, controller.texts().GetText(statusKey));
-  EXPECT_EQ(looks.lblStatus.foreColour, kRed);
-  EXPECT_TRUE(looks.cmdConvert.visible);
-  EXPECT_FALSE(looks.Timer.enabled);
-  EXPECT_EQ(controller.batch().Phase(), BatchPhase::Idle);
+// Convert is back and the elapsed time stands still.
+template <typename Rig>
+void ExpectEndedLook(BatchDriver<Rig>& window, const char* statusKey) {
+  const MainWindowState& state = window.state();
+  EXPECT_EQ(state.run.status, window.Text(statusKey));
+  EXPECT_EQ(state.run.statusTone, Tone::Failure);
+  EXPECT_FALSE(state.run.converting);
+  EXPECT_FALSE(window.ElapsedTimeTicks());
+  EXPECT_EQ(window.controller.batch().Phase(), BatchPhase::Idle);
 }
 
 // The user kept an output: the batch was stopped on purpose.
-void ExpectCancelledLook(const MainWindowController& controller) { ExpectEndedLook(controller, "cmdCancel_ed"); }
+template <typename Rig>
+void ExpectCancelledLook(BatchDriver<Rig>& window) {
+  ExpectEndedLook(window, "cmdCancel_ed");
+}
 
 // The batch stopped at a file it cannot convert: not the user's doing.
-void ExpectStoppedLook(const MainWindowController& controller) {
-  ExpectEndedLook(controller, "status_stoppedByFile");
-  EXPECT_NE(controller.texts().GetText("status_stoppedByFile"), controller.texts().GetText("cmdCancel_ed"));
+template <typename Rig>
+void ExpectStoppedLook(BatchDriver<Rig>& window) {
+  ExpectEndedLook(window, "status_stoppedByFile");
+  EXPECT_NE(window.Text("status_stoppedByFile"), window.Text("cmdCancel_ed"));
 }
 
 TEST_F(BatchWindow, OverwriteAnsweredNoEndsTheBatchWithTheCancelledLookAndNoMessage) {
@@ -43,7 +49,7 @@ TEST_F(BatchWindow, OverwriteAnsweredNoEndsTheBatchWithTheCancelledLookAndNoMess
   ASSERT_EQ(desktop.messages.size(), 1u) << "the question only";
   EXPECT_EQ(desktop.messages[0].text, Output("b") + ":\n" + Text("cmdConvert_overwrite"));
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::YesNo);
-  ExpectCancelledLook(controller);
+  ExpectCancelledLook(*this);
   EXPECT_EQ(ReadFileText(Output("b")), "earlier output");
   EXPECT_EQ(runners.current, nullptr);
 }
@@ -59,7 +65,7 @@ TEST_F(BatchWindow, OverwriteAnsweredYesGoesOn) {
   EXPECT_EQ(controller.batch().Phase(), BatchPhase::Conversion);
   CompleteEncoding("new output");
   EXPECT_EQ(ReadFileText(Output("a")), EncodedFile("new output"));
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
 }
 
 // The batch's step that asks ends before the window shows the question: the
@@ -129,7 +135,7 @@ TEST_F(BatchWindow, SameFileMessageNamesTheSourceBeforeAnyQuestion) {
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{source + ":\n" + Text("error_SourceDestintaionSame")});
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
-    ExpectStoppedLook(controller);
+    ExpectStoppedLook(*this);
     EXPECT_EQ(ReadFileText(source), "the source itself");
   }
   EXPECT_EQ(CommandCount(), 2u);
@@ -143,7 +149,7 @@ TEST_F(BatchWindow, SameFileWithoutTheQuestionWhenTheOptionIsCleared) {
   controller.Convert();
   CompleteInfoRuns(1);
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{source + ":\n" + Text("error_SourceDestintaionSame")});
-  ExpectStoppedLook(controller);
+  ExpectStoppedLook(*this);
   EXPECT_EQ(ReadFileText(source), "the source itself");
 }
 
@@ -157,7 +163,7 @@ TEST_F(BatchWindow, TwoNamesOfOneFileAreTheSameFile) {
   controller.Convert();
   CompleteInfoRuns(1);
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{link + ":\n" + Text("error_SourceDestintaionSame")});
-  ExpectStoppedLook(controller);
+  ExpectStoppedLook(*this);
   EXPECT_EQ(ReadFileText(output), "the source itself");
 }
 
@@ -172,7 +178,7 @@ TEST_F(BatchWindow, LetterCaseMakesADifferentFile) {
   EXPECT_TRUE(desktop.messages.empty());
   EXPECT_EQ(controller.batch().Phase(), BatchPhase::Conversion);
   CompleteEncoding();
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
   EXPECT_EQ(ReadFileText(source), "source");
   EXPECT_EQ(ReadFileText(Output("clip")), EncodedFile("encoded"));
 }
@@ -202,7 +208,7 @@ TEST_P(UnreadableSource, IsAskedAboutThenAnsweredNoStopsTheBatchNamingIt) {
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::YesNo);
   EXPECT_EQ(desktop.messages[1].text, bad + ":\n" + Text("error_badsource"));
   EXPECT_EQ(desktop.messages[1].buttons, MessageButtons::Ok);
-  ExpectStoppedLook(controller);
+  ExpectStoppedLook(*this);
   EXPECT_TRUE(DestinationFiles().empty());
 }
 
@@ -226,7 +232,7 @@ TEST_F(LoggedChecks, TheMessageIsShownBeforeTheStoppedLook) {
   Complete("");
   ASSERT_EQ(desktop.Kinds(), std::vector<std::string>{"message"});
   EXPECT_EQ(desktop.calls[0].status, Text("cmdConvert_ing"));
-  ExpectStoppedLook(controller);
+  ExpectStoppedLook(*this);
 }
 
 TEST_F(BatchWindow, TheSameOutputOfTwoSourcesIsAskedWhateverTheOption) {
@@ -243,7 +249,7 @@ TEST_F(BatchWindow, TheSameOutputOfTwoSourcesIsAskedWhateverTheOption) {
     CompleteInfoRuns(2);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{Output("a") + ":\n" + Text("cmdConvert_overwrite")});
     EXPECT_EQ(CommandCount(), 2u);
-    ExpectCancelledLook(controller);
+    ExpectCancelledLook(*this);
   }
 }
 

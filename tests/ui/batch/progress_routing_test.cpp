@@ -20,7 +20,7 @@ class ProgressRouting : public BatchWindow {
     Queue({Source("a.avi")});
     controller.Convert();
     CompleteInfoRuns(1, InfoReport("avi_mpeg4_mp3_640x480_25_60s"));
-    ASSERT_EQ(looks().pBar.max, 60);
+    ASSERT_EQ(state().progress.barMax, 60);
     Tick(7);
   }
   std::string Title(const std::string& percent) const { return Text("frmCaption") + " - " + percent; }
@@ -29,31 +29,31 @@ class ProgressRouting : public BatchWindow {
 TEST_F(ProgressRouting, OutputOfTheEncodingRunMovesTheDisplay) {
   StartEncoding();
   runners.Output(kLine10 + " speed=1x    \r");
-  const MainWindowModel& f = looks();
-  EXPECT_EQ(f.txtTime.caption, "10");
-  EXPECT_EQ(f.pBar.value, 10);
-  EXPECT_EQ(f.lblTimeR.caption, "00:00:35");  // (60 - 10) x 0.7
-  EXPECT_EQ(f.lblPercent.caption, "16.7%");
-  EXPECT_EQ(f.window.caption, Title("16.7%"));
-  EXPECT_EQ(f.lblTimeE.caption, "00:00:07");
+  const ProgressLooks& p = state().progress;
+  EXPECT_EQ(p.lastTime, "10");
+  EXPECT_EQ(p.barValue, 10);
+  EXPECT_EQ(p.remaining, "00:00:35");  // (60 - 10) x 0.7
+  EXPECT_EQ(p.percent, "16.7%");
+  EXPECT_EQ(WindowTitle(state()), Title("16.7%"));
+  EXPECT_EQ(p.elapsed, "00:00:07");
 }
 
 TEST_F(ProgressRouting, ALineSplitOverPiecesShowsOnceItIsComplete) {
   StartEncoding();
   runners.Output("frame=  250 fps= 31 q=28.0 size=   900k");
   runners.Output("B time=10.00 bitrate= 737.3kbi");
-  EXPECT_EQ(looks().txtTime.caption, "");
-  EXPECT_EQ(looks().lblPercent.caption, "0%");
+  EXPECT_EQ(state().progress.lastTime, "");
+  EXPECT_EQ(state().progress.percent, "0%");
   runners.Output("ts/s speed=1x    \r");
-  EXPECT_EQ(looks().txtTime.caption, "10");
-  EXPECT_EQ(looks().lblPercent.caption, "16.7%");
+  EXPECT_EQ(state().progress.lastTime, "10");
+  EXPECT_EQ(state().progress.percent, "16.7%");
 }
 
 TEST_F(ProgressRouting, TheLineShapesTheEncodersPrintReachTheDisplay) {
   const struct {
     const char* name;
     std::vector<std::string> pieces;
-    const char* txtTime;  // what the display shows afterwards; nullptr: as before
+    const char* lastTime;  // what the display shows afterwards; nullptr: as before
     const char* percent;
   } cases[] = {
       {"plain seconds", {"size=   900kB time=10.00 bitrate= 737.3kbits/s\r"}, "10", "16.7%"},
@@ -84,13 +84,13 @@ TEST_F(ProgressRouting, TheLineShapesTheEncodersPrintReachTheDisplay) {
     controller.Convert();
     CompleteInfoRuns(1, InfoReport("avi_mpeg4_mp3_640x480_25_60s"));
     Tick(7);
-    const std::vector<std::string> before = WindowLines(looks());
+    const std::vector<std::string> before = WindowLines(state());
     for (const std::string& piece : c.pieces) runners.Output(piece);
-    if (c.txtTime == nullptr) {
-      EXPECT_EQ(WindowLines(looks()), before);
+    if (c.lastTime == nullptr) {
+      EXPECT_EQ(WindowLines(state()), before);
     } else {
-      EXPECT_EQ(looks().txtTime.caption, c.txtTime);
-      EXPECT_EQ(looks().lblPercent.caption, c.percent);
+      EXPECT_EQ(state().progress.lastTime, c.lastTime);
+      EXPECT_EQ(state().progress.percent, c.percent);
     }
     CompleteEncoding();
   }
@@ -99,53 +99,59 @@ TEST_F(ProgressRouting, TheLineShapesTheEncodersPrintReachTheDisplay) {
 TEST_F(ProgressRouting, OutputOfTheInformationRunsDoesNotReachTheDisplay) {
   Queue({Source("a.avi")});
   controller.Convert();
-  const std::vector<std::string> before = WindowLines(looks());
+  const std::vector<std::string> before = WindowLines(state());
   runners.Output(kLine10 + "\r");
   runners.Output("frame=  250 fps= 31 q=28.0 size=   900kB time=55.00 bit");
-  EXPECT_EQ(WindowLines(looks()), before);
+  EXPECT_EQ(WindowLines(state()), before);
 
   CompleteInfoRuns(1, InfoReport("avi_mpeg4_mp3_640x480_25_60s"));
   // Nothing of the information run's text was kept for the encoding run: the
   // rest of its line completes a line without a time, which reads as time 0.
   runners.Output("rate= 737.3kbits/s\r");
-  EXPECT_EQ(looks().txtTime.caption, "0");
-  EXPECT_EQ(looks().lblPercent.caption, "0%");
-  EXPECT_EQ(looks().pBar.value, 0);
+  EXPECT_EQ(state().progress.lastTime, "0");
+  EXPECT_EQ(state().progress.percent, "0%");
+  EXPECT_EQ(state().progress.barValue, 0);
   runners.Output(kLine20 + "\r");
-  EXPECT_EQ(looks().txtTime.caption, "20.5");
-  EXPECT_EQ(looks().lblPercent.caption, "34.2%");
+  EXPECT_EQ(state().progress.lastTime, "20.5");
+  EXPECT_EQ(state().progress.percent, "34.2%");
 }
 
 TEST_F(ProgressRouting, TheTimerTickDuringTheRunCountsFromTheRunsStart) {
   Queue({Source("a.avi")});
   controller.Convert();
   Tick(3);  // the information run is counted too
-  EXPECT_EQ(looks().lblTimeE.caption, "00:00:03");
+  EXPECT_EQ(state().progress.elapsed, "00:00:03");
   CompleteInfoRuns(1, InfoReport("avi_mpeg4_mp3_640x480_25_60s"));
-  EXPECT_EQ(looks().lblTimeE.caption, "00:00:00");
+  EXPECT_EQ(state().progress.elapsed, "00:00:00");
   Tick(1);
-  EXPECT_EQ(looks().lblTimeE.caption, "00:00:01");
+  EXPECT_EQ(state().progress.elapsed, "00:00:01");
 }
 
 TEST_F(ProgressRouting, AfterTheBatchOutputChangesNothing) {
   StartEncoding();
   runners.Output(kLine10 + "\r");
   CompleteEncoding();
-  const std::vector<std::string> finished = WindowLines(looks());
+  const std::vector<std::string> finished = WindowLines(state());
   runners.Output(kLine20 + "\r");
-  EXPECT_EQ(WindowLines(looks()), finished);
+  EXPECT_EQ(WindowLines(state()), finished);
 }
 
+// The window renders only the parts reported changed: a progress line moves
+// the progress display and the file's status, nothing else.
 TEST_F(ProgressRouting, ThePresenterReportsEveryChangeOfTheDisplay) {
   int changes = 0;
   controller.OnChanged([&changes] { ++changes; });
   StartEncoding();
   const int atStart = changes;
   EXPECT_GT(atStart, 0);
+  controller.TakeChanges();
   runners.Output(kLine10 + "\r");
   EXPECT_EQ(changes, atStart + 1);
+  const WindowParts parts = controller.TakeChanges();
+  EXPECT_EQ(parts, WindowPart::Progress | WindowPart::Queue);
   runners.Output("frame=  250 fps= 31");  // no complete line: nothing to show
   EXPECT_EQ(changes, atStart + 1);
+  EXPECT_TRUE(controller.TakeChanges().Empty());
 }
 
 TEST_F(ProgressRouting, ArbitraryTextInArbitraryPiecesNeverBreaksTheDisplay) {
@@ -156,25 +162,25 @@ TEST_F(ProgressRouting, ArbitraryTextInArbitraryPiecesNeverBreaksTheDisplay) {
   std::mt19937 random(7);
   std::string text;
   for (int i = 0; i < 20000; ++i) text += words[random() % words.size()];
-  const MainWindowModel& f = looks();
-  float bar = f.pBar.value;
+  const MainWindowState& s = state();
+  double bar = s.progress.barValue;
   size_t at = 0;
   while (at < text.size()) {
     const size_t length = 1 + random() % 64;
     runners.Output(text.substr(at, length));
     at += length;
-    ASSERT_GE(f.pBar.value, bar);
-    bar = f.pBar.value;
-    ASSERT_LE(bar, f.pBar.max);
-    const std::string& percent = f.lblPercent.caption;
+    ASSERT_GE(s.progress.barValue, bar);
+    bar = s.progress.barValue;
+    ASSERT_LE(bar, s.progress.barMax);
+    const std::string& percent = s.progress.percent;
     ASSERT_TRUE(!percent.empty() && percent.back() == '%') << percent;
     const double value = std::stod(percent);
     ASSERT_GE(value, 0);
     ASSERT_LE(value, 100);
-    ASSERT_EQ(f.lblStatus.caption, Text("cmdConvert_ing"));
+    ASSERT_EQ(s.run.status, Text("cmdConvert_ing"));
   }
   CompleteEncoding();
-  EXPECT_EQ(f.lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(s.run.status, Text("cmdConvert_ed"));
 }
 
 }  // namespace

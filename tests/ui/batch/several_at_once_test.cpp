@@ -113,26 +113,26 @@ TEST_F(SeveralAtOnce, TheDisplayFollowsTheWholeBatch) {
   StartThree();
   const std::vector<std::size_t> running = Encoding();
   ASSERT_EQ(running.size(), std::min<std::size_t>(3, EncodersForThisMachine(DefaultOutputProfile())));
-  const MainWindowModel& f = looks();
-  EXPECT_EQ(f.pBar.max, 15) << "the sum of the durations";
-  EXPECT_EQ(f.lblStatus.caption, Converting(0, 3));
+  const MainWindowState& s = state();
+  EXPECT_EQ(s.progress.barMax, 15) << "the sum of the durations";
+  EXPECT_EQ(s.run.status, Converting(0, 3));
 
   Tick(2);
   runners.Output(running.front(), ProgressLine("00:00:02.50"));
-  EXPECT_FLOAT_EQ(f.pBar.value, 2.5f);
-  EXPECT_EQ(f.lblPercent.caption, "16.7%");
-  EXPECT_EQ(f.window.caption, Text("frmCaption") + " - 16.7%");
+  EXPECT_DOUBLE_EQ(s.progress.barValue, 2.5);
+  EXPECT_EQ(s.progress.percent, "16.7%");
+  EXPECT_EQ(WindowTitle(s), Text("frmCaption") + " - 16.7%");
 
   Finish(running.front());
-  EXPECT_EQ(f.lblStatus.caption, Converting(1, 3)) << "the counter counts finished files";
-  EXPECT_FLOAT_EQ(f.pBar.value, 5.0f);
-  EXPECT_EQ(f.lblPercent.caption, "33.3%");
+  EXPECT_EQ(s.run.status, Converting(1, 3)) << "the counter counts finished files";
+  EXPECT_DOUBLE_EQ(s.progress.barValue, 5.0);
+  EXPECT_EQ(s.progress.percent, "33.3%");
   Tick(1);
-  EXPECT_EQ(f.lblTimeE.caption, "00:00:03") << "the elapsed time is the whole batch's, not restarted per file";
+  EXPECT_EQ(s.progress.elapsed, "00:00:03") << "the elapsed time is the whole batch's, not restarted per file";
 
   while (!Encoding().empty()) Finish(Encoding().front());
-  EXPECT_EQ(f.lblStatus.caption, Text("cmdConvert_ed"));
-  EXPECT_EQ(f.lblPercent.caption, "100%");
+  EXPECT_EQ(s.run.status, Text("cmdConvert_ed"));
+  EXPECT_EQ(s.progress.percent, "100%");
   EXPECT_EQ(DestinationFiles(), (std::vector<std::string>{"a.mp4", "b.mp4", "c.mp4"}));
 }
 
@@ -142,8 +142,8 @@ TEST_F(SeveralAtOnce, UntickedEachFileHasItsOwnDisplay) {
   controller.Convert();
   CompleteInfoRuns(2);
   EXPECT_EQ(Encoding().size(), 1u);
-  EXPECT_EQ(looks().pBar.max, 5);
-  EXPECT_EQ(looks().lblStatus.caption, Converting(1, 2));
+  EXPECT_EQ(state().progress.barMax, 5);
+  EXPECT_EQ(state().run.status, Converting(1, 2));
 }
 
 TEST_F(SeveralAtOnce, CancelStopsEveryEncoder) {
@@ -152,16 +152,18 @@ TEST_F(SeveralAtOnce, CancelStopsEveryEncoder) {
   controller.ConfirmCancel();
   EXPECT_TRUE(Encoding().empty());
   EXPECT_EQ(runners.Live(), 0u);
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdCancel_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdCancel_ed"));
   EXPECT_TRUE(DestinationFiles().empty()) << "no temporary file is left";
 }
 
+// The running batch locks the options, this one among them.
 TEST_F(SeveralAtOnce, TheOptionIsDisabledWhileABatchRuns) {
   StartThree();
-  EXPECT_FALSE(looks().chkParallel.enabled);
+  EXPECT_TRUE(state().run.converting);
   controller.RequestCancel();
   controller.ConfirmCancel();
-  EXPECT_TRUE(looks().chkParallel.enabled);
+  EXPECT_FALSE(state().run.converting);
+  EXPECT_TRUE(state().options.parallel) << "the option itself stays ticked";
 }
 
 // Someone who works in another window learns when the batch is done.

@@ -39,12 +39,12 @@ TEST_F(UnreadableQuestion, YesConvertsTheOthersAndListsTheUnreadableOnesAsFailed
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::YesNo);
   EXPECT_TRUE(desktop.messages[0].details.empty());
   EXPECT_EQ(controller.batch().Phase(), BatchPhase::Conversion);
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ing") + "(1/4)");
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ing") + "(1/4)");
 
   CompleteEncoding();
   CompleteEncoding();
   EXPECT_EQ(DestinationFiles(), (std::vector<std::string>{"a.mp4", "c.mp4"}));
-  EXPECT_EQ(looks().lblStatus.caption, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
   ASSERT_EQ(desktop.messages.size(), 2u);
   // The failed list, then the line naming the batch's log.
   const std::string failed =
@@ -57,8 +57,8 @@ TEST_F(UnreadableQuestion, YesConvertsTheOthersAndListsTheUnreadableOnesAsFailed
 TEST_F(UnreadableQuestion, NoneReadableStopsAtTheFirstWithoutTheQuestion) {
   RunInfos({"a.avi", "b.avi"}, {"a.avi", "b.avi"});
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{Source("a.avi") + ":\n" + Text("error_badsource")});
-  EXPECT_EQ(looks().lblStatus.caption, Text("status_stoppedByFile"));
-  EXPECT_EQ(looks().lblStatus.foreColour, kRed);
+  EXPECT_EQ(state().run.status, Text("status_stoppedByFile"));
+  EXPECT_EQ(state().run.statusTone, Tone::Failure);
 }
 
 TEST_F(UnreadableQuestion, ALongListIsShortenedInTheQuestionAndWholeInItsDetails) {
@@ -107,7 +107,7 @@ TEST_F(UnreadableQuestion, OpensAfterTheBatchStep) {
     EXPECT_EQ(desktop.messages.size(), cancelFirst ? 0u : 1u);
     EXPECT_EQ(controller.batch().Phase(), cancelFirst ? BatchPhase::Idle : BatchPhase::Conversion);
     if (cancelFirst) {
-      EXPECT_EQ(looks().lblStatus.caption, Text("cmdCancel_ed"));
+      EXPECT_EQ(state().run.status, Text("cmdCancel_ed"));
     }
     controller.batch().Cancel();
   }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -18,62 +19,71 @@ struct CaptionRow {
   std::string* caption;
 };
 
-std::vector<CaptionRow> CaptionRows(MainWindowModel& f) {
+std::vector<CaptionRow> CaptionRows(MainWindowTexts& t) {
   return {
-      {"frmCaption", &f.window.caption},
-      {"tabMain_Convert", &f.tabMain.tabCaptions[MainWindowModel::kConvertTab]},
-      {"tabMain_Options", &f.tabMain.tabCaptions[MainWindowModel::kOptionsTab]},
-      {"tabMain_About", &f.tabMain.tabCaptions[MainWindowModel::kAboutTab]},
-      {"cmdConvert", &f.cmdConvert.caption},
-      {"cmdSourceFile", &f.cmdSourceFile.caption},
-      {"cmdDestination", &f.cmdDestination.caption},
-      {"chkSubtitles", &f.chkSubtitles.caption},
-      {"cmdCancel", &f.cmdCancel.caption},
-      {"lblTimeElapsed", &f.lblTimeElapsed.caption},
-      {"lblTimeRemaining", &f.lblTimeRemaining.caption},
-      {"lblLanguage", &f.lblLanguage.caption},
-      {"chkOverwrite", &f.chkOverwrite.caption},
-      {"chkShowVuzuDevod", &f.chkShowVuzuDevod.caption},
-      {"cmdGetNewVersion", &f.cmdGetNewVersion.caption},
-      {"cmdDonate", &f.cmdDonate.caption},
+      {"frmCaption", &t.title},
+      {"tabMain_Convert", &t.pages[kConvertPage]},
+      {"tabMain_Options", &t.pages[kOptionsPage]},
+      {"tabMain_About", &t.pages[kAboutPage]},
+      {"cmdConvert", &t.convert},
+      {"cmdSourceFile", &t.addSources},
+      {"cmdDestination", &t.chooseDestination},
+      {"chkSubtitles", &t.subtitles},
+      {"cmdCancel", &t.cancel},
+      {"lblTimeElapsed", &t.timeElapsed},
+      {"lblTimeRemaining", &t.timeRemaining},
+      {"lnkOpenDestination", &t.openDestination},
+      {"lblLanguage", &t.language},
+      {"chkOverwrite", &t.overwrite},
+      {"chkShowVuzuDevod", &t.showHowTo},
+      {"chkParallel", &t.parallel},
+      {"lblProfile", &t.profile},
+      {"cmdGetNewVersion", &t.getNewVersion},
+      {"cmdDonate", &t.donate},
   };
 }
 
 // Marks every caption so that one left unwritten shows.
-void Scribble(MainWindowModel& f) {
-  for (const CaptionRow& row : CaptionRows(f)) *row.caption = "stale";
-  f.lblStatus.caption = "stale";
+void Scribble(MainWindowState& state) {
+  for (const CaptionRow& row : CaptionRows(state.texts)) *row.caption = "stale";
+  state.texts.about = state.texts.contact = "stale";
+  state.run.status = "stale";
 }
 
 TEST(ApplyCaptions, WritesEveryCaptionInTheCurrentLanguage) {
   for (const Language& language : kLanguages) {
     SCOPED_TRACE(std::string(language.name));
-    MainWindowModel form;
+    MainWindowState state;
     TextLookup texts;
     LoadDeliveredTexts(texts, std::string(language.name));
-    Scribble(form);
-    ApplyCaptions(form, texts);
-    for (const CaptionRow& row : CaptionRows(form)) {
+    Scribble(state);
+    ApplyCaptions(state, texts);
+    for (const CaptionRow& row : CaptionRows(state.texts)) {
       EXPECT_FALSE(row.caption->empty()) << row.key;
       EXPECT_EQ(*row.caption, texts.GetText(row.key)) << row.key;
     }
-    EXPECT_EQ(form.lblStatus.caption, "");
+    EXPECT_EQ(state.run.status, "");
   }
 }
 
-TEST(ApplyCaptions, ALanguageChangeShowsTheNewLanguageWithTheConvertTabSelected) {
-  MainWindowModel form;
+TEST(ApplyCaptions, ALanguageChangeShowsTheNewLanguageWithTheConvertPageSelected) {
+  MainWindowState state;
   TextLookup texts;
   LoadDeliveredTexts(texts, "English");
-  ApplyCaptions(form, texts);
-  EXPECT_EQ(form.window.caption, "Vantreo - video converter for iPhone");
-  form.tabMain.tab = MainWindowModel::kOptionsTab;  // the language is picked on the Options page
+  ApplyCaptions(state, texts);
+  EXPECT_EQ(state.texts.title, "Vantreo - video converter for iPhone");
+  state.page = kOptionsPage;  // the language is picked on the Options page
   texts.SetLanguage("Français");
-  ApplyCaptions(form, texts);
-  EXPECT_EQ(form.window.caption, "Vantreo - convertisseur vidéo pour iPhone");
-  EXPECT_EQ(form.tabMain.tabCaptions, (std::vector<std::string>{"Conversion", "Options", "À propos"}));
-  EXPECT_EQ(form.cmdConvert.caption, "Convertir");
-  EXPECT_EQ(form.tabMain.tab, MainWindowModel::kConvertTab);
+  const WindowParts changed = ApplyCaptions(state, texts);
+  EXPECT_EQ(state.texts.title, "Vantreo - convertisseur vidéo pour iPhone");
+  EXPECT_EQ(WindowTitle(state), "Vantreo - convertisseur vidéo pour iPhone");
+  EXPECT_EQ(state.texts.pages, (std::array<std::string, kPageCount>{"Conversion", "Options", "À propos"}));
+  EXPECT_EQ(state.texts.convert, "Convertir");
+  EXPECT_EQ(state.page, kConvertPage);
+  // The Qt layer redraws only what it is told changed.
+  for (WindowPart part :
+       {WindowPart::Texts, WindowPart::Run, WindowPart::Progress, WindowPart::VersionPanel, WindowPart::Page})
+    EXPECT_TRUE(changed.Has(part)) << static_cast<int>(part);
 }
 
 TEST(ApplyCaptions, AKeyMissingFromTheLanguageFileLeavesItsCaptionEmpty) {
@@ -84,34 +94,44 @@ TEST(ApplyCaptions, AKeyMissingFromTheLanguageFileLeavesItsCaptionEmpty) {
   TextLookup texts;
   texts.SetTable(table);
   texts.SetLanguage("English");
-  MainWindowModel form;
-  Scribble(form);
-  ApplyCaptions(form, texts);
-  EXPECT_EQ(form.cmdDonate.caption, "");
-  EXPECT_EQ(form.cmdConvert.caption, "Convert");
+  MainWindowState state;
+  Scribble(state);
+  ApplyCaptions(state, texts);
+  EXPECT_EQ(state.texts.donate, "");
+  EXPECT_EQ(state.texts.convert, "Convert");
 }
 
-TEST(ApplyCaptions, ResetsTheVersionCheckControlsAndLeavesTheirOwnersParts) {
+TEST(ApplyCaptions, ResetsTheVersionPanelsLooksAndLeavesTheRestOfTheWindow) {
   TextLookup texts;
   LoadDeliveredTexts(texts);
-  MainWindowModel f;
-  f.frameCheckVersion.top = 5160;
-  f.lblCheckVersion.foreColour = kGreen;
-  f.lblCheckVersion.caption = "checking";
-  f.cmdGetNewVersion.visible = true;
-  f.frameCheckVersion.visible = true;
-  f.cmdCancel.visible = false;
-  f.cmdCancel.enabled = false;
-  ApplyCaptions(f, texts);
-  EXPECT_EQ(f.frameCheckVersion.top, 0);
-  EXPECT_EQ(f.lblCheckVersion.foreColour, Colour::ButtonText());
-  EXPECT_FALSE(f.cmdGetNewVersion.visible);
-  // Not ApplyCaptions' to change:
-  EXPECT_EQ(f.lblCheckVersion.caption, "checking");
-  EXPECT_TRUE(f.frameCheckVersion.visible);
-  EXPECT_FALSE(f.cmdCancel.visible);
-  EXPECT_FALSE(f.cmdCancel.enabled);
-  EXPECT_EQ(f.lblSubtitlesTip.caption, " ?");
+  MainWindowState state;
+  state.versionPanel = {true, "checking", Tone::Success, true, true};
+  state.queue.rows = {{"/clips/a.avi", "", true}, {"/clips/b.avi", "", false}};
+  state.queue.current = 1;
+  state.destination = "/srv/out/";
+  state.subtitles = true;
+  state.options = {true, false, true, 3, 1};
+  state.place = {1500, 3000, 11175, 5055};
+  state.enabled = false;
+  const std::vector<std::string> before = WindowLines(state);
+  ApplyCaptions(state, texts);
+  EXPECT_EQ(state.versionPanel.tone, Tone::Normal);
+  EXPECT_FALSE(state.versionPanel.offerDownload);
+  // Not ApplyCaptions' to change: the panel's message and whether it is shown
+  // belong to the version check, the rest to their own operations.
+  EXPECT_TRUE(state.versionPanel.shown);
+  EXPECT_EQ(state.versionPanel.message, "checking");
+  EXPECT_TRUE(state.versionPanel.waiting);
+  const std::vector<std::string> after = WindowLines(state);
+  ASSERT_EQ(after.size(), before.size());
+  for (const char* kept : {"queue:", "destination:", "options:", "place:"}) {
+    SCOPED_TRACE(kept);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      if (before[i].rfind(kept, 0) == 0) {
+        EXPECT_EQ(after[i], before[i]);
+      }
+    }
+  }
 }
 
 // The About text's last line is the contact link's; the text box shows the
@@ -119,23 +139,23 @@ TEST(ApplyCaptions, ResetsTheVersionCheckControlsAndLeavesTheirOwnersParts) {
 TEST(ApplyCaptions, TheAboutTextsLastLineIsTheContactLink) {
   for (const Language& language : kLanguages) {
     SCOPED_TRACE(std::string(language.name));
-    MainWindowModel f;
+    MainWindowState state;
     TextLookup texts;
     LoadDeliveredTexts(texts, std::string(language.name));
-    Scribble(f);
-    f.lblContact.caption = f.txtAbout.caption = "stale";
-    ApplyCaptions(f, texts);
+    Scribble(state);
+    ApplyCaptions(state, texts);
     const std::string about = texts.GetText("txtAbout");
-    const std::string& line = f.lblContact.caption;
+    const std::string& line = state.texts.contact;
+    const std::string& box = state.texts.about;
     ASSERT_FALSE(line.empty());
     EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     EXPECT_NE(line.front(), ' ');
     EXPECT_NE(line.back(), '\r');
-    ASSERT_FALSE(f.txtAbout.caption.empty());
-    EXPECT_EQ(f.txtAbout.caption.back(), '\n');
+    ASSERT_FALSE(box.empty());
+    EXPECT_EQ(box.back(), '\n');
     EXPECT_EQ(about.rfind(line), about.find(line)) << "the line shows once";
-    EXPECT_EQ(about.compare(0, f.txtAbout.caption.size(), f.txtAbout.caption), 0) << "the box shows the text before it";
-    EXPECT_EQ(about.find(line), about.find_first_not_of(" \r\n", f.txtAbout.caption.size()));
+    EXPECT_EQ(about.compare(0, box.size(), box), 0) << "the box shows the text before it";
+    EXPECT_EQ(about.find(line), about.find_first_not_of(" \r\n", box.size()));
   }
 }
 

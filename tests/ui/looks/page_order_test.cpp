@@ -8,9 +8,9 @@ namespace vantreo::test {
 namespace {
 
 TEST(PageOrder, StepsGoRoundAtBothEnds) {
-  constexpr int convert = MainWindowModel::kConvertTab;
-  constexpr int options = MainWindowModel::kOptionsTab;
-  constexpr int about = MainWindowModel::kAboutTab;
+  constexpr int convert = kConvertPage;
+  constexpr int options = kOptionsPage;
+  constexpr int about = kAboutPage;
   const struct {
     int page, step, expected;
   } cases[] = {

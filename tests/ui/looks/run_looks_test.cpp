@@ -1,4 +1,4 @@
-// The five looks of the main window, control by control.
+// The five looks of the main window, part by part.
 
 #include <gtest/gtest.h>
 
@@ -17,26 +17,28 @@ namespace vantreo::test {
 namespace {
 
 enum Look { kIdle, kConverting, kFinished, kCancelled, kStopped };
+constexpr Look kLooks[] = {kIdle, kConverting, kFinished, kCancelled, kStopped};
 constexpr const char* kLookNames[] = {"idle", "converting", "finished", "cancelled", "stopped"};
 const std::string kElapsedPassed = "00:04:07";
 
-void Show(Look look, MainWindowModel& form, const TextLookup& texts) {
+WindowParts Show(Look look, MainWindowState& state, const TextLookup& texts) {
   switch (look) {
-    case kIdle: return ApplyCaptions(form, texts);
-    case kConverting: return ShowConverting(form, texts);
-    case kFinished: return ShowFinished(form, texts, kElapsedPassed);
-    case kCancelled: return ShowCancelled(form, texts);
-    case kStopped: return ShowStopped(form, texts);
+    case kIdle: return ApplyCaptions(state, texts);
+    case kConverting: return ShowConverting(state, texts);
+    case kFinished: return ShowFinished(state, texts, kElapsedPassed);
+    case kCancelled: return ShowCancelled(state, texts);
+    case kStopped: return ShowStopped(state, texts);
   }
+  return {};
 }
 
 std::string YesNo(bool value) { return value ? "yes" : "no"; }
 
-// One row of the looks table: how to read the property, and its value in each
+// One row of the looks table: how to read the part, and its value in each
 // look; nothing means the look leaves it as it was.
 struct LookRow {
   std::string name;
-  std::function<std::string(MainWindowModel&)> read;
+  std::function<std::string(const MainWindowState&)> read;
   std::array<std::optional<std::string>, 5> values;
 };
 
@@ -44,134 +46,201 @@ std::vector<LookRow> LooksTable(const TextLookup& texts) {
   const std::optional<std::string> same;
   const std::string zero = "00:00:00";
   const std::string title = texts.GetText("frmCaption");
-  std::vector<LookRow> rows = {
-      {"Timer enabled", [](MainWindowModel& f) { return YesNo(f.Timer.enabled); }, {"no", "yes", "no", "no", "no"}},
-      {"cmdConvert visible", [](MainWindowModel& f) { return YesNo(f.cmdConvert.visible); },
-       {"yes", "no", "yes", "yes", "yes"}},
-      {"pBar value", [](MainWindowModel& f) { return std::to_string(f.pBar.value); },
-       {std::to_string(5.0f), same, std::to_string(90.0f), std::to_string(5.0f), std::to_string(5.0f)}},
-      {"lblPercent", [](MainWindowModel& f) { return f.lblPercent.caption; }, {"0%", same, "100%", "0%", "0%"}},
-      {"lblTimeE", [](MainWindowModel& f) { return f.lblTimeE.caption; }, {zero, same, kElapsedPassed, zero, zero}},
-      {"lblTimeR", [](MainWindowModel& f) { return f.lblTimeR.caption; }, {zero, same, zero, zero, zero}},
-      {"lblStatus caption", [](MainWindowModel& f) { return f.lblStatus.caption; },
+  const std::string normal = ToneText(Tone::Normal);
+  const std::string link = texts.GetText("lnkOpenDestination");
+  using S = const MainWindowState&;
+  return {
+      // Converting runs the elapsed time, puts Cancel in Convert's place and
+      // locks the queue, the destination, Convert and the options.
+      {"converting", [](S s) { return YesNo(s.run.converting); }, {"no", "yes", "no", "no", "no"}},
+      {"bar value", [](S s) { return std::to_string(s.progress.barValue); },
+       {std::to_string(0.0), same, std::to_string(90.0), std::to_string(0.0), std::to_string(0.0)}},
+      {"bar scale", [](S s) { return std::to_string(s.progress.barMax); }, {same, same, same, same, same}},
+      {"percent", [](S s) { return s.progress.percent; }, {"0%", same, "100%", "0%", "0%"}},
+      {"elapsed", [](S s) { return s.progress.elapsed; }, {zero, same, kElapsedPassed, zero, zero}},
+      {"remaining", [](S s) { return s.progress.remaining; }, {zero, same, zero, zero, zero}},
+      {"status", [](S s) { return s.run.status; },
        {"", texts.GetText("cmdConvert_ing"), texts.GetText("cmdConvert_ed"), texts.GetText("cmdCancel_ed"),
         texts.GetText("status_stoppedByFile")}},
-      {"lblStatus colour", [](MainWindowModel& f) { return ColourText(f.lblStatus.foreColour); },
-       {same, ColourText(kBlue), ColourText(kGreen), ColourText(kRed), ColourText(kRed)}},
-      {"title", [](MainWindowModel& f) { return f.window.caption; }, {title, same, title + " - 100%", title, title}},
-      {"selected tab", [](MainWindowModel& f) { return std::to_string(f.tabMain.tab); }, {"0", same, "0", "0", "0"}},
-      {"lnkOpenDestination visible", [](MainWindowModel& f) { return YesNo(f.lnkOpenDestination.visible); },
-       {"no", "no", "yes", "no", "no"}},
-      {"lnkOpenDestination caption", [](MainWindowModel& f) { return f.lnkOpenDestination.caption; },
-       {texts.GetText("lnkOpenDestination"), same, texts.GetText("lnkOpenDestination"),
-        texts.GetText("lnkOpenDestination"), texts.GetText("lnkOpenDestination")}},
+      {"status tone", [](S s) { return ToneText(s.run.statusTone); },
+       {same, ToneText(Tone::Busy), ToneText(Tone::Success), ToneText(Tone::Failure), ToneText(Tone::Failure)}},
+      {"title", [](S s) { return WindowTitle(s); }, {title, same, title + " - 100%", title, title}},
+      {"page", [](S s) { return std::to_string(s.page); }, {"0", same, "0", "0", "0"}},
+      {"destination link", [](S s) { return YesNo(s.run.destinationLink); }, {"no", "no", "yes", "no", "no"}},
+      {"destination link caption", [](S s) { return s.texts.openDestination; }, {link, same, link, link, link}},
+      {"version panel tone", [](S s) { return ToneText(s.versionPanel.tone); }, {normal, same, normal, normal, normal}},
+      {"download offered", [](S s) { return YesNo(s.versionPanel.offerDownload); }, {"no", same, "no", "no", "no"}},
   };
-  const std::vector<std::pair<const char*, std::function<Control&(MainWindowModel&)>>> disabledWhileConverting = {
-      {"lstSource", [](MainWindowModel& f) -> Control& { return f.lstSource; }},
-      {"txtDestination", [](MainWindowModel& f) -> Control& { return f.txtDestination; }},
-      {"cmdSourceFile", [](MainWindowModel& f) -> Control& { return f.cmdSourceFile; }},
-      {"cmdDestination", [](MainWindowModel& f) -> Control& { return f.cmdDestination; }},
-      {"chkSubtitles", [](MainWindowModel& f) -> Control& { return f.chkSubtitles; }},
-      {"comboLanguage", [](MainWindowModel& f) -> Control& { return f.comboLanguage; }},
-      {"chkOverwrite", [](MainWindowModel& f) -> Control& { return f.chkOverwrite; }},
-      {"chkShowVuzuDevod", [](MainWindowModel& f) -> Control& { return f.chkShowVuzuDevod; }},
-      {"comboProfile", [](MainWindowModel& f) -> Control& { return f.comboProfile; }},
-      {"cmdConvert", [](MainWindowModel& f) -> Control& { return f.cmdConvert; }},
-  };
-  for (const auto& [name, control] : disabledWhileConverting) {
-    rows.push_back({std::string(name) + " enabled", [control](MainWindowModel& f) { return YesNo(control(f).enabled); },
-                    {"yes", "no", "yes", "yes", "yes"}});
-  }
-  return rows;
 }
 
 // A window in a state that no look produces, with every flag set to `flags`.
-void Scramble(MainWindowModel& f, bool flags) {
-  for (Control* c : f.Controls()) {
-    c->enabled = flags;
-    c->caption = "stale";
-  }
-  f.cmdConvert.visible = flags;
-  f.Timer.enabled = flags;
-  f.window.caption = "stale";
-  f.lblStatus.foreColour = Colour::Rgb(0x56, 0x34, 0x12);
-  f.pBar.min = 5;
-  f.pBar.max = 90;
-  f.pBar.value = 42;
-  f.tabMain.tab = MainWindowModel::kAboutTab;
+void Scramble(MainWindowState& s, bool flags) {
+  MainWindowTexts& t = s.texts;
+  for (std::string* text : {&t.title, &t.pages[0], &t.pages[1], &t.pages[2], &t.addSources, &t.chooseDestination,
+                            &t.subtitles, &t.convert, &t.cancel, &t.timeElapsed, &t.timeRemaining,
+                            &t.openDestination, &t.language, &t.overwrite, &t.showHowTo, &t.parallel, &t.profile,
+                            &t.getNewVersion, &t.donate, &t.about, &t.contact})
+    *text = "stale";
+  // Neither tone is the one the idle look would reset it to, and each is not
+  // the tone of some look that must set its own.
+  s.run = {flags, "stale", flags ? Tone::Success : Tone::Busy, flags};
+  s.progress = {90, 42, "stale", "stale", "stale", flags, "stale"};
+  s.page = kAboutPage;
+  s.versionPanel = {true, "stale", Tone::Failure, flags, flags};
 }
 
-TEST(RunStateViews, EveryLookSetsEveryControlOfTheLooksTable) {
+TEST(RunStateViews, EveryLookSetsEveryPartOfTheLooksTable) {
   TextLookup texts;
   LoadDeliveredTexts(texts);
   const std::vector<LookRow> rows = LooksTable(texts);
-  for (Look look : {kIdle, kConverting, kFinished, kCancelled, kStopped}) {
+  for (Look look : kLooks) {
     for (bool flags : {false, true}) {
-      MainWindowModel form;
-      Scramble(form, flags);
+      MainWindowState state;
+      Scramble(state, flags);
       std::vector<std::string> before;
-      for (const LookRow& row : rows) before.push_back(row.read(form));
-      Show(look, form, texts);
+      for (const LookRow& row : rows) before.push_back(row.read(state));
+      Show(look, state, texts);
       for (size_t i = 0; i < rows.size(); ++i) {
         const std::string expected = rows[i].values[look].value_or(before[i]);
-        EXPECT_EQ(rows[i].read(form), expected)
+        EXPECT_EQ(rows[i].read(state), expected)
             << kLookNames[look] << ", starting with flags " << flags << ": " << rows[i].name;
       }
     }
   }
 }
 
-TEST(RunStateViews, ConvertingLeavesTheSubtitleTipAndTheAboutPageUsable) {
+// The parts of the window each line of WindowLines shows; any of them,
+// reported changed, has the line drawn again.
+const std::vector<std::pair<std::string, std::vector<WindowPart>>>& PartsOfLines() {
+  static const std::vector<std::pair<std::string, std::vector<WindowPart>>> parts = {
+      {"texts:", {WindowPart::Texts}},
+      {"title:", {WindowPart::Texts, WindowPart::Progress}},
+      {"run:", {WindowPart::Run}},
+      {"progress:", {WindowPart::Progress}},
+      {"queue:", {WindowPart::Queue}},
+      {"destination:", {WindowPart::Destination}},
+      {"options:", {WindowPart::Options}},
+      {"page:", {WindowPart::Page}},
+      {"version panel:", {WindowPart::VersionPanel}},
+      {"place:", {WindowPart::Place, WindowPart::Enabled}},
+  };
+  return parts;
+}
+
+// The Qt layer draws only the parts a look reports: whatever a look changes
+// must be among them, or the window goes on showing the old state.
+TEST(RunStateViews, EveryLookReportsThePartsItChanged) {
   TextLookup texts;
   LoadDeliveredTexts(texts);
-  MainWindowModel f;
-  ApplyCaptions(f, texts);
-  ShowConverting(f, texts);
-  EXPECT_TRUE(f.lblSubtitlesTip.enabled);
-  EXPECT_TRUE(f.cmdDonate.enabled);
-  EXPECT_TRUE(f.lblContact.enabled);
-  EXPECT_TRUE(f.txtAbout.enabled);
-  // cmdCancel lies under cmdConvert and shows once cmdConvert is hidden.
-  EXPECT_TRUE(f.cmdCancel.visible);
-  EXPECT_TRUE(f.cmdCancel.enabled);
-  EXPECT_EQ(f.cmdCancel.left, f.cmdConvert.left);
-  EXPECT_EQ(f.cmdCancel.top, f.cmdConvert.top);
-  EXPECT_EQ(f.cmdCancel.width, f.cmdConvert.width);
-  EXPECT_EQ(f.cmdCancel.height, f.cmdConvert.height);
+  for (Look look : kLooks) {
+    for (bool flags : {false, true}) {
+      SCOPED_TRACE(std::string(kLookNames[look]) + ", starting with flags " + YesNo(flags));
+      MainWindowState state;
+      Scramble(state, flags);
+      const std::vector<std::string> before = WindowLines(state);
+      const WindowParts reported = Show(look, state, texts);
+      const std::vector<std::string> after = WindowLines(state);
+      ASSERT_EQ(after.size(), before.size());
+      for (std::size_t i = 0; i < after.size(); ++i) {
+        if (after[i] == before[i]) continue;
+        bool drawn = false;
+        bool known = false;
+        for (const auto& [prefix, parts] : PartsOfLines()) {
+          if (after[i].rfind(prefix, 0) != 0) continue;
+          known = true;
+          for (WindowPart part : parts) drawn = drawn || reported.Has(part);
+        }
+        EXPECT_TRUE(known) << after[i];
+        EXPECT_TRUE(drawn) << "changed but not reported: " << after[i];
+      }
+    }
+  }
+}
+
+// Cancel takes Convert's place in the same box, and nothing but the run
+// changes: the pages, the About page's links and the version panel stay as
+// they were.
+TEST(RunStateViews, ConvertingChangesOnlyTheRun) {
+  TextLookup texts;
+  LoadDeliveredTexts(texts);
+  MainWindowState state;
+  ApplyCaptions(state, texts);
+  state.page = kAboutPage;
+  std::vector<std::string> before = WindowLines(state);
+  EXPECT_EQ(ShowConverting(state, texts), WindowParts(WindowPart::Run));
+  std::vector<std::string> after = WindowLines(state);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (before[i].rfind("run:", 0) != 0) {
+      EXPECT_EQ(after[i], before[i]);
+    }
+  }
+  EXPECT_TRUE(state.run.converting);
+  EXPECT_TRUE(state.enabled);
+  EXPECT_EQ(state.texts.cancel, texts.GetText("cmdCancel"));
+  EXPECT_FALSE(state.texts.cancel.empty());
 }
 
 TEST(RunStateViews, ConvertingAgainDropsTheFileCounterAndLeavesTheBar) {
   TextLookup texts;
   LoadDeliveredTexts(texts);
-  MainWindowModel f;
-  ApplyCaptions(f, texts);
-  f.pBar.max = 60;
-  ShowConverting(f, texts);
+  MainWindowState state;
+  ApplyCaptions(state, texts);
+  state.progress.barMax = 60;
+  ShowConverting(state, texts);
   // The first file runs: counter in the status, progress, ticks.
-  f.lblStatus.caption += "(1/2)";
-  f.pBar.value = 59;
-  f.lblPercent.caption = "99.9%";
-  f.lblTimeE.caption = "00:00:12";
-  f.window.caption = "x - 99.9%";
-  ShowConverting(f, texts);
-  EXPECT_EQ(f.lblStatus.caption, texts.GetText("cmdConvert_ing"));
-  EXPECT_TRUE(f.Timer.enabled);
-  EXPECT_EQ(f.pBar.value, 59) << "the look leaves the bar to the run";
-  EXPECT_EQ(f.lblPercent.caption, "99.9%");
-  EXPECT_EQ(f.lblTimeE.caption, "00:00:12");
-  EXPECT_EQ(f.window.caption, "x - 99.9%");
+  ShowFileCounter(state, texts, 1, 2);
+  ASSERT_EQ(state.run.status, texts.GetText("cmdConvert_ing") + "(1/2)");
+  state.progress.barValue = 59;
+  state.progress.percent = "99.9%";
+  state.progress.elapsed = "00:00:12";
+  state.progress.percentInTitle = true;
+  ShowConverting(state, texts);
+  EXPECT_EQ(state.run.status, texts.GetText("cmdConvert_ing"));
+  EXPECT_TRUE(state.run.converting);
+  EXPECT_EQ(state.progress.barValue, 59) << "the look leaves the bar to the run";
+  EXPECT_EQ(state.progress.barMax, 60);
+  EXPECT_EQ(state.progress.percent, "99.9%");
+  EXPECT_EQ(state.progress.elapsed, "00:00:12");
+  EXPECT_EQ(WindowTitle(state), texts.GetText("frmCaption") + " - 99.9%");
+}
+
+TEST(RunStateViews, TheFileCounterShowsOnlyForSeveralFiles) {
+  TextLookup texts;
+  LoadDeliveredTexts(texts);
+  const std::string converting = texts.GetText("cmdConvert_ing");
+  const struct {
+    const char* name;
+    std::size_t number, count;
+    std::string status;
+    bool reported;
+  } cases[] = {
+      {"a batch of one", 1, 1, converting, false},
+      {"the first of two", 1, 2, converting + "(1/2)", true},
+      {"the last of twelve", 12, 12, converting + "(12/12)", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MainWindowState state;
+    ApplyCaptions(state, texts);
+    ShowConverting(state, texts);
+    const WindowParts reported = ShowFileCounter(state, texts, c.number, c.count);
+    EXPECT_EQ(state.run.status, c.status);
+    EXPECT_EQ(state.run.statusTone, Tone::Busy);
+    EXPECT_EQ(reported.Has(WindowPart::Run), c.reported);
+  }
 }
 
 TEST(RunStateViews, TheIdleLookEmptiesTheStatusButKeepsItsColour) {
   TextLookup texts;
   LoadDeliveredTexts(texts);
-  MainWindowModel f;
-  ShowCancelled(f, texts);
-  ApplyCaptions(f, texts);
-  EXPECT_EQ(f.lblStatus.caption, "");
-  EXPECT_EQ(f.lblStatus.foreColour, kRed);
-  ShowConverting(f, texts);
-  EXPECT_EQ(f.lblStatus.foreColour, kBlue);
+  MainWindowState state;
+  ShowCancelled(state, texts);
+  ApplyCaptions(state, texts);
+  EXPECT_EQ(state.run.status, "");
+  EXPECT_EQ(state.run.statusTone, Tone::Failure);
+  ShowConverting(state, texts);
+  EXPECT_EQ(state.run.statusTone, Tone::Busy);
 }
 
 }  // namespace

@@ -7,9 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "ui/cancel_question/cancel_question_model.h"
-#include "ui/main_window/main_window_model.h"
-#include "ui/main_window/window_layout.h"
+#include "ui/cancel_question/cancel_question_state.h"
+#include "ui/main_window/main_window_layout.h"
 #include "ui/twips.h"
 
 namespace vantreo::test {
@@ -68,29 +67,66 @@ bool Overlap(const PixelRect& a, const PixelRect& b) {
   return !Apart(a.left, a.width, b.left, b.width) && !Apart(a.top, a.height, b.top, b.height);
 }
 
+struct NamedBox {
+  const char* name;
+  TwipBox box;
+};
+
+// The boxes of a layout by the container they lie on: the window, the
+// version panel, each page of tabMain and the status frame.
+std::vector<std::vector<NamedBox>> Containers(const MainWindowLayout& l) {
+  return {
+      {{"tabMain", l.tabMain}, {"frameCheckVersion", l.frameCheckVersion}},
+      {{"lblCheckVersion", l.lblCheckVersion}, {"cmdGetNewVersion", l.cmdGetNewVersion}},
+      {{"lstSource", l.lstSource},
+       {"cmdSourceFile", l.cmdSourceFile},
+       {"txtDestination", l.txtDestination},
+       {"cmdDestination", l.cmdDestination},
+       {"lblSubtitlesTip", l.lblSubtitlesTip},
+       {"chkSubtitles", l.chkSubtitles},
+       {"cmdConvert", l.cmdConvert},
+       {"txtTime", l.txtTime},
+       {"lblStatus", l.lblStatus},
+       {"pBar", l.pBar}},
+      {{"lblPercent", l.lblPercent},
+       {"lblTimeElapsed", l.lblTimeElapsed},
+       {"lblTimeE", l.lblTimeE},
+       {"lblTimeRemaining", l.lblTimeRemaining},
+       {"lblTimeR", l.lblTimeR},
+       {"lnkOpenDestination", l.lnkOpenDestination}},
+      {{"lblLanguage", l.lblLanguage},
+       {"comboLanguage", l.comboLanguage},
+       {"chkOverwrite", l.chkOverwrite},
+       {"chkShowVuzuDevod", l.chkShowVuzuDevod},
+       {"chkParallel", l.chkParallel},
+       {"lblProfile", l.lblProfile},
+       {"comboProfile", l.comboProfile}},
+      {{"txtAbout", l.txtAbout}, {"lblContact", l.lblContact}, {"cmdDonate", l.cmdDonate}},
+  };
+}
+
 // Every pair of controls that share a container (and a page) and do not
 // overlap in twips does not overlap in pixels either, in both layouts of the
 // main window and in the cancel question, at every DPI.
 TEST(TwipScale, NeighboursNeverOverlapAfterRounding) {
-  MainWindowModel small;
-  MainWindowModel large;
-  large.lstSource.entries = {"a", "b"};
-  FitWindowToQueue(large);
-  CancelQuestionModel question;
-  const std::vector<std::vector<const Control*>> windows = {
-      std::as_const(small).Controls(), std::as_const(large).Controls(), {&question.lblMsg, &question.cmdYes, &question.cmdNo}};
+  std::vector<std::vector<NamedBox>> containers = Containers(LayoutForQueue(0));
+  for (std::vector<NamedBox>& tall : Containers(LayoutForQueue(2))) containers.push_back(std::move(tall));
+  containers.push_back({{"lblMsg", CancelQuestionLayout::kMessage},
+                        {"cmdYes", CancelQuestionLayout::kYes},
+                        {"cmdNo", CancelQuestionLayout::kNo}});
   int pairs = 0;
   for (double dpi : kDpis) {
     const TwipScale scale(dpi);
-    for (const auto& controls : windows)
-      for (const Control* a : controls)
-        for (const Control* b : controls) {
-          if (a >= b || a->container != b->container || a->tabPage != b->tabPage) continue;
-          if (!Apart(a->left, a->width, b->left, b->width) && !Apart(a->top, a->height, b->top, b->height)) continue;
+    for (const std::vector<NamedBox>& boxes : containers)
+      for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+          const TwipBox& a = boxes[i].box;
+          const TwipBox& b = boxes[j].box;
+          if (!Apart(a.left, a.width, b.left, b.width) && !Apart(a.top, a.height, b.top, b.height)) continue;
           ++pairs;
-          EXPECT_FALSE(Overlap(scale.Rect(a->left, a->top, a->width, a->height),
-                               scale.Rect(b->left, b->top, b->width, b->height)))
-              << a->name << " and " << b->name << " at " << dpi << " DPI";
+          EXPECT_FALSE(
+              Overlap(scale.Rect(a.left, a.top, a.width, a.height), scale.Rect(b.left, b.top, b.width, b.height)))
+              << boxes[i].name << " and " << boxes[j].name << " at " << dpi << " DPI";
         }
   }
   EXPECT_GT(pairs, 100);

@@ -1,130 +1,128 @@
-// The two window layouts: which properties change, by how much, and when.
+// The two window layouts: which boxes change, by how much, and when.
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "ui/main_window/window_layout.h"
-#include "ui_harness.h"
+#include "ui/main_window/main_window_layout.h"
 
 namespace vantreo::test {
 namespace {
 
 struct LayoutRow {
   const char* what;
-  std::function<double(const MainWindowModel&)> read;
+  std::function<double(const MainWindowLayout&)> read;
   double small;
   double large;
 };
 
 // The layout values as designed, written out independently of the code.
+// cmdCancel has no row of its own: it lies in cmdConvert's box.
 const std::vector<LayoutRow>& LayoutTable() {
+  using L = const MainWindowLayout&;
   static const std::vector<LayoutRow> rows = {
-      {"window height", [](const MainWindowModel& f) { return f.window.height; }, 4695, 5895},
-      {"tabMain height", [](const MainWindowModel& f) { return f.tabMain.height; }, 4335, 5535},
-      {"lstSource height", [](const MainWindowModel& f) { return f.lstSource.height; }, 300, 1500},
-      {"txtDestination top", [](const MainWindowModel& f) { return f.txtDestination.top; }, 1200, 2400},
-      {"cmdDestination top", [](const MainWindowModel& f) { return f.cmdDestination.top; }, 1200, 2400},
-      {"chkSubtitles top", [](const MainWindowModel& f) { return f.chkSubtitles.top; }, 1680, 2880},
-      {"lblSubtitlesTip top", [](const MainWindowModel& f) { return f.lblSubtitlesTip.top; }, 1680, 2880},
-      {"cmdConvert top", [](const MainWindowModel& f) { return f.cmdConvert.top; }, 2040, 3240},
-      {"cmdCancel top", [](const MainWindowModel& f) { return f.cmdCancel.top; }, 2040, 3240},
-      {"lblStatus top", [](const MainWindowModel& f) { return f.lblStatus.top; }, 2760, 3960},
-      {"pBar top", [](const MainWindowModel& f) { return f.pBar.top; }, 3240, 4440},
-      {"cmdDonate top", [](const MainWindowModel& f) { return f.cmdDonate.top; }, 3480, 4080},
-      {"txtAbout top", [](const MainWindowModel& f) { return f.txtAbout.top; }, 600, 1200},
-      {"lblContact top", [](const MainWindowModel& f) { return f.lblContact.top; }, 2400, 3000},
-      // Controls that never move.
-      {"cmdSourceFile top", [](const MainWindowModel& f) { return f.cmdSourceFile.top; }, 720, 720},
-      {"lstSource top", [](const MainWindowModel& f) { return f.lstSource.top; }, 720, 720},
-      {"txtTime top", [](const MainWindowModel& f) { return f.txtTime.top; }, 2160, 2160},
-      {"lblPercent top", [](const MainWindowModel& f) { return f.lblPercent.top; }, 480, 480},
-      {"lblTimeE top", [](const MainWindowModel& f) { return f.lblTimeE.top; }, 960, 960},
-      {"comboLanguage top", [](const MainWindowModel& f) { return f.comboLanguage.top; }, 720, 720},
-      {"chkOverwrite top", [](const MainWindowModel& f) { return f.chkOverwrite.top; }, 1380, 1380},
-      {"chkShowVuzuDevod top", [](const MainWindowModel& f) { return f.chkShowVuzuDevod.top; }, 1740, 1740},
-      {"frameCheckVersion height", [](const MainWindowModel& f) { return f.frameCheckVersion.height; }, 4335, 4335},
-      {"window width", [](const MainWindowModel& f) { return f.window.width; }, 10935, 10935},
+      {"window height", [](L l) { return l.outerHeight; }, 4695, 5895},
+      {"tabMain height", [](L l) { return l.tabMain.height; }, 4335, 5535},
+      {"lstSource height", [](L l) { return l.lstSource.height; }, 300, 1500},
+      {"txtDestination top", [](L l) { return l.txtDestination.top; }, 1200, 2400},
+      {"cmdDestination top", [](L l) { return l.cmdDestination.top; }, 1200, 2400},
+      {"chkSubtitles top", [](L l) { return l.chkSubtitles.top; }, 1680, 2880},
+      {"lblSubtitlesTip top", [](L l) { return l.lblSubtitlesTip.top; }, 1680, 2880},
+      {"cmdConvert top", [](L l) { return l.cmdConvert.top; }, 2040, 3240},
+      {"lblStatus top", [](L l) { return l.lblStatus.top; }, 2760, 3960},
+      {"pBar top", [](L l) { return l.pBar.top; }, 3240, 4440},
+      {"cmdDonate top", [](L l) { return l.cmdDonate.top; }, 3480, 4080},
+      {"txtAbout top", [](L l) { return l.txtAbout.top; }, 600, 1200},
+      {"lblContact top", [](L l) { return l.lblContact.top; }, 2400, 3000},
+      // Boxes that never move.
+      {"cmdSourceFile top", [](L l) { return l.cmdSourceFile.top; }, 720, 720},
+      {"lstSource top", [](L l) { return l.lstSource.top; }, 720, 720},
+      {"txtTime top", [](L l) { return l.txtTime.top; }, 2160, 2160},
+      {"lblPercent top", [](L l) { return l.lblPercent.top; }, 480, 480},
+      {"lblTimeE top", [](L l) { return l.lblTimeE.top; }, 960, 960},
+      {"comboLanguage top", [](L l) { return l.comboLanguage.top; }, 720, 720},
+      {"chkOverwrite top", [](L l) { return l.chkOverwrite.top; }, 1380, 1380},
+      {"chkShowVuzuDevod top", [](L l) { return l.chkShowVuzuDevod.top; }, 1740, 1740},
+      // The version panel lies over the tab control's top in both layouts.
+      {"frameCheckVersion top", [](L l) { return l.frameCheckVersion.top; }, 0, 0},
+      {"frameCheckVersion height", [](L l) { return l.frameCheckVersion.height; }, 4335, 4335},
+      {"window width", [](L l) { return l.width; }, 10935, 10935},
   };
   return rows;
 }
 
-void ExpectLayout(const MainWindowModel& f, bool large) {
+void ExpectLayout(const MainWindowLayout& l, bool large) {
   for (const LayoutRow& row : LayoutTable())
-    EXPECT_EQ(row.read(f), large ? row.large : row.small) << row.what << (large ? " (large)" : " (small)");
+    EXPECT_EQ(row.read(l), large ? row.large : row.small) << row.what << (large ? " (large)" : " (small)");
 }
 
-void Queue(MainWindowModel& f, int count) {
-  f.lstSource.entries.clear();
-  f.lstSource.selected.clear();
-  for (int i = 0; i < count; ++i) {
-    f.lstSource.entries.push_back("/clips/" + std::to_string(i) + ".avi");
-    f.lstSource.selected.push_back(false);
+// The layout follows the queue's size alone: small up to one file, tall from
+// the second on, and back to small exactly when the queue shrinks again.
+TEST(WindowLayout, GrowsOnTheSecondEntryOnly) {
+  const struct {
+    std::size_t files;
+    bool large;
+  } cases[] = {{0, false}, {1, false}, {2, true}, {3, true}, {502, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.files);
+    EXPECT_EQ(TallLayout(c.files), c.large);
+    ExpectLayout(LayoutForQueue(c.files), c.large);
   }
 }
 
-TEST(WindowLayout, GrowsOnTheSecondEntryOnlyAndShrinksBackExactly) {
-  MainWindowModel f;
-  ExpectLayout(f, false);
-
-  Queue(f, 1);
-  FitWindowToQueue(f);
-  ExpectLayout(f, false);
-
-  Queue(f, 2);
-  FitWindowToQueue(f);
-  ExpectLayout(f, true);
-
-  Queue(f, 3);
-  FitWindowToQueue(f);
-  FitWindowToQueue(f);
-  ExpectLayout(f, true);
-
-  Queue(f, 1);
-  FitWindowToQueue(f);
-  ExpectLayout(f, false);
-  FitWindowToQueue(f);
-  ExpectLayout(f, false);
-
-  Queue(f, 2);
-  FitWindowToQueue(f);
-  Queue(f, 0);
-  FitWindowToQueue(f);
-  ExpectLayout(f, false);
-}
-
-TEST(WindowLayout, GrowsOnlyFromExactlyTheSmallHeight) {
-  for (double height : {4694.0, 4695.5, 4000.0, 5000.0}) {
-    SCOPED_TRACE(height);
-    MainWindowModel f;
-    Queue(f, 2);
-    f.window.height = height;
-    FitWindowToQueue(f);
-    EXPECT_EQ(f.window.height, height);
-    EXPECT_EQ(f.lstSource.height, 300);
-    EXPECT_EQ(f.txtDestination.top, 1200);
+// The Qt layer sizes the client area to the outer height less what the
+// window manager draws around it; in both layouts that is the tab control,
+// with no strip left over or cut off at the bottom.
+TEST(WindowLayout, TheClientAreaIsTheTabControl) {
+  for (std::size_t files : {1u, 2u}) {
+    SCOPED_TRACE(files);
+    const MainWindowLayout l = LayoutForQueue(files);
+    EXPECT_EQ(l.outerHeight - kFrameAllowance, l.tabMain.top + l.tabMain.height);
   }
 }
 
-TEST(WindowLayout, ShrinksOnlyAboveTheSmallHeight) {
-  for (double height : {4695.0, 4000.0}) {
-    SCOPED_TRACE(height);
-    MainWindowModel f;
-    f.window.height = height;
-    Queue(f, 1);
-    FitWindowToQueue(f);
-    EXPECT_EQ(f.window.height, height);
-    EXPECT_EQ(f.txtDestination.top, 1200);
+// No box of a page reaches past the tab control, in either layout: a box
+// moved down by the taller layout gets the room the tab control grew by.
+TEST(WindowLayout, EveryPageLiesInsideTheTabControl) {
+  using L = MainWindowLayout;
+  const std::pair<const char*, TwipBox L::*> boxes[] = {
+      {"lstSource", &L::lstSource},
+      {"cmdSourceFile", &L::cmdSourceFile},
+      {"txtDestination", &L::txtDestination},
+      {"cmdDestination", &L::cmdDestination},
+      {"lblSubtitlesTip", &L::lblSubtitlesTip},
+      {"chkSubtitles", &L::chkSubtitles},
+      {"cmdConvert", &L::cmdConvert},
+      {"txtTime", &L::txtTime},
+      {"lblStatus", &L::lblStatus},
+      {"pBar", &L::pBar},
+      {"lblLanguage", &L::lblLanguage},
+      {"comboLanguage", &L::comboLanguage},
+      {"chkOverwrite", &L::chkOverwrite},
+      {"chkShowVuzuDevod", &L::chkShowVuzuDevod},
+      {"chkParallel", &L::chkParallel},
+      {"lblProfile", &L::lblProfile},
+      {"comboProfile", &L::comboProfile},
+      {"txtAbout", &L::txtAbout},
+      {"lblContact", &L::lblContact},
+      {"cmdDonate", &L::cmdDonate},
+      {"frameCheckVersion", &L::frameCheckVersion},
+  };
+  for (std::size_t files : {1u, 2u}) {
+    const MainWindowLayout l = LayoutForQueue(files);
+    for (const auto& [name, member] : boxes) {
+      SCOPED_TRACE(std::string(name) + (TallLayout(files) ? " (large)" : " (small)"));
+      const TwipBox& box = l.*member;
+      EXPECT_GE(box.left, 0);
+      EXPECT_GE(box.top, 0);
+      EXPECT_LE(box.left + box.width, l.tabMain.width);
+      EXPECT_LE(box.top + box.height, l.tabMain.height);
+    }
   }
-  // Any height above the small one takes the whole step off, whatever it was.
-  MainWindowModel f;
-  f.window.height = 5000;
-  Queue(f, 0);
-  FitWindowToQueue(f);
-  EXPECT_EQ(f.window.height, 3800);
-  EXPECT_EQ(f.txtDestination.top, 0);
 }
 
 }  // namespace

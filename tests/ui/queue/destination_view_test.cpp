@@ -14,7 +14,9 @@ const std::string kStart = "/home/ann/Videos/";
 class DestinationWindow : public QueueWindow {
  protected:
   void SetUp() override { controller.EditDestination(kStart); }
-  const std::string& destination() { return looks().txtDestination.caption; }
+  const std::string& destination() { return looks().destination; }
+  // The box shows the destination again only when told it changed.
+  bool Redrawn() { return TakeDrawn().Has(WindowPart::Destination); }
 };
 
 TEST_F(DestinationWindow, ChooserOpensInTheCurrentDestination) {
@@ -40,6 +42,7 @@ TEST_F(DestinationWindow, APickedFolderBecomesTheDestinationWithATrailingSlash) 
     desktop.folderAnswers = {c.folder};
     controller.ChooseDestination();
     EXPECT_EQ(destination(), c.expected);
+    EXPECT_TRUE(Redrawn());
   }
 }
 
@@ -47,6 +50,7 @@ TEST_F(DestinationWindow, CancelledChooserChangesNothing) {
   desktop.folderAnswers = {std::nullopt};
   controller.ChooseDestination();
   EXPECT_EQ(destination(), kStart);
+  EXPECT_FALSE(Redrawn());
   EXPECT_TRUE(desktop.messages.empty());
 }
 
@@ -73,6 +77,7 @@ TEST_F(DestinationWindow, DropTakesTheFolderOfTheFirstPath) {
     controller.EditDestination(kStart);
     controller.DropDestination(c.files);
     EXPECT_EQ(destination(), c.expected);
+    EXPECT_TRUE(Redrawn());
   }
   EXPECT_TRUE(entries().empty()) << "a drop on the destination leaves the queue";
 }
@@ -80,6 +85,7 @@ TEST_F(DestinationWindow, DropTakesTheFolderOfTheFirstPath) {
 TEST_F(DestinationWindow, AnEmptyFileListChangesNothing) {
   controller.DropDestination({});
   EXPECT_EQ(destination(), kStart);
+  EXPECT_FALSE(Redrawn());
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/ui_fakes.h"
+#include "ui/main_window/main_window_layout.h"
 #include "ui/queue/queue_view.h"
 #include "ui_harness.h"
 
@@ -15,29 +17,63 @@ namespace vantreo::test {
 
 using Entries = std::vector<std::string>;
 
+// The paths the rows show, in their order.
+inline Entries Paths(const QueueLooks& list) {
+  Entries paths;
+  for (const QueueRow& row : list.rows) paths.push_back(row.path);
+  return paths;
+}
+
+// Which rows are selected, in their order.
+inline std::vector<bool> Selections(const QueueLooks& list) {
+  std::vector<bool> selected;
+  for (const QueueRow& row : list.rows) selected.push_back(row.selected);
+  return selected;
+}
+
 class QueueWindow : public ::testing::Test {
  protected:
+  QueueWindow() { controller.OnChanged([this] { Render(); }); }
+
   // Entries put into the queue as a drop of them would.
   void Put(const Entries& entries) { controller.AddSources(entries); }
   void Select(std::initializer_list<int> indexes) {
-    std::vector<bool> selected = list().selected;
+    std::vector<bool> selected = Selections(list());
     for (int i : indexes) selected.at(static_cast<std::size_t>(i)) = true;
     controller.SelectSources(selected);
   }
 
-  const ListBox& list() { return looks().lstSource; }
-  const MainWindowModel& looks() { return controller.looks(); }
-  const Entries& entries() { return list().entries; }
-  double height() { return looks().window.height; }
-  // The list shows the queue the batch will take, entry for entry.
+  const QueueLooks& list() { return looks().queue; }
+  const MainWindowState& looks() { return controller.state(); }
+  Entries entries() { return Paths(list()); }
+  // The layout the window is drawn in, and its outer height.
+  const MainWindowLayout& layout() const { return drawnLayout_; }
+  double height() const { return drawnLayout_.outerHeight; }
+  // The parts reported changed since the last call.
+  WindowParts TakeDrawn() { return std::exchange(drawn_, WindowParts()); }
+  // The list shows the queue the batch will take, entry for entry, and no
+  // batch's statuses.
   void ExpectListShowsTheQueue() {
-    EXPECT_EQ(list().entries, controller.queue().Entries());
-    EXPECT_EQ(list().selected.size(), list().entries.size());
+    EXPECT_EQ(entries(), controller.queue().Entries());
+    for (const QueueRow& row : list().rows) EXPECT_EQ(row.status, "") << row.path;
   }
 
   FakeWindow fake;
   MainWindowController& controller = fake.controller;
   FakeDesktop& desktop = fake.desktop;
+
+ private:
+  // As the Qt layer does: the window is laid out again, and resized, only
+  // when the controller reports that its layout changed.
+  void Render() {
+    const WindowParts parts = controller.TakeChanges();
+    drawn_ |= parts;
+    if (parts.Has(WindowPart::Layout)) drawnLayout_ = LayoutForQueue(list().rows.size());
+  }
+
+  // The first drawing is that of the empty queue.
+  MainWindowLayout drawnLayout_ = LayoutForQueue(0);
+  WindowParts drawn_;
 };
 
 }  // namespace vantreo::test

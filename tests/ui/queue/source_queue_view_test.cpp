@@ -1,6 +1,7 @@
 // Filling and emptying the source queue from the window: the open dialog's
 // answer, drops from the file manager, and Delete.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,9 @@ TEST(SourceQueueDialog, AnswersBecomeEntries) {
     fake.controller.AddSources(c.queued);
     fake.desktop.sourceAnswers = {c.answer};
     fake.controller.AddSourcesByDialog();
-    EXPECT_EQ(fake.controller.looks().lstSource.entries, c.expected);
+    EXPECT_EQ(Paths(fake.controller.state().queue), c.expected);
     EXPECT_EQ(fake.controller.queue().Entries(), c.expected);
-    EXPECT_EQ(fake.controller.looks().lstSource.selected, std::vector<bool>(c.expected.size(), false));
+    EXPECT_EQ(Selections(fake.controller.state().queue), std::vector<bool>(c.expected.size(), false));
     EXPECT_TRUE(fake.desktop.sourceAnswers.empty()) << "the dialog was not opened";
   }
 }
@@ -63,17 +64,19 @@ TEST_F(SourceQueueWindow, LongAnswersAreTakenWhole) {
   controller.AddSourcesByDialog();
   EXPECT_EQ(entries(), (Entries{longPath, widePath}));
   controller.AddSourcesByDialog();
-  EXPECT_EQ(list().Count(), 502);
+  EXPECT_EQ(list().rows.size(), 502u);
   ExpectListShowsTheQueue();
 }
 
 TEST_F(SourceQueueWindow, CancelledDialogChangesNothing) {
   Put({"/a.avi", "/b.avi"});
   ASSERT_EQ(height(), 5895);
+  TakeDrawn();
   controller.AddSourcesByDialog();  // no answer: cancelled
   EXPECT_EQ(entries(), (Entries{"/a.avi", "/b.avi"}));
   EXPECT_EQ(height(), 5895);
-  EXPECT_EQ(list().height, 1500);
+  EXPECT_EQ(layout().lstSource.height, 1500);
+  EXPECT_TRUE(TakeDrawn().Empty()) << "nothing to draw again";
 }
 
 TEST_F(SourceQueueWindow, DialogGrowsTheWindowFromTheSecondEntry) {
@@ -84,7 +87,7 @@ TEST_F(SourceQueueWindow, DialogGrowsTheWindowFromTheSecondEntry) {
   EXPECT_EQ(height(), 5895);
   controller.AddSourcesByDialog();
   EXPECT_EQ(height(), 5895);
-  EXPECT_EQ(looks().txtDestination.top, 2400);
+  EXPECT_EQ(layout().txtDestination.top, 2400);
   EXPECT_EQ(entries(), (Entries{"/clips/a.avi", "/clips/b.avi", "/clips/c.avi"}));
 }
 
@@ -96,20 +99,20 @@ TEST(FileDrags, OnlyFileListsAreOfferedADrop) {
 
 TEST_F(SourceQueueWindow, DropAddsNewPathsInOrderAndFolders) {
   Put({"/clips/b.avi"});
-  const std::string destination = looks().txtDestination.caption;
+  const std::string destination = looks().destination;
   controller.AddSources({"/clips/c.avi", "/clips/b.avi", "/clips/Holiday", "/clips/a.avi"});
   EXPECT_EQ(entries(), (Entries{"/clips/b.avi", "/clips/c.avi", "/clips/Holiday", "/clips/a.avi"}));
   ExpectListShowsTheQueue();
   EXPECT_EQ(height(), 5895);
-  EXPECT_EQ(list().height, 1500);
-  EXPECT_EQ(looks().txtDestination.caption, destination) << "a drop on the list leaves the destination";
+  EXPECT_EQ(layout().lstSource.height, 1500);
+  EXPECT_EQ(looks().destination, destination) << "a drop on the list leaves the destination";
 }
 
 TEST_F(SourceQueueWindow, ANewEntryIsNotSelectedAndTheOthersKeepTheirSelection) {
   Put({"/a.avi", "/b.avi"});
   Select({1});
   controller.AddSources({"/c.avi"});
-  EXPECT_EQ(list().selected, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(Selections(list()), (std::vector<bool>{false, true, false}));
 }
 
 TEST(SourceQueueDelete, RemovesEverySelectedEntryInOrder) {
@@ -133,17 +136,17 @@ TEST(SourceQueueDelete, RemovesEverySelectedEntryInOrder) {
     for (int i : c.selected) selected[static_cast<std::size_t>(i)] = true;
     fake.controller.SelectSources(selected);
     fake.controller.RemoveSelected();
-    EXPECT_EQ(fake.controller.looks().lstSource.entries, c.expected);
+    EXPECT_EQ(Paths(fake.controller.state().queue), c.expected);
     EXPECT_EQ(fake.controller.queue().Entries(), c.expected);
-    EXPECT_EQ(fake.controller.looks().lstSource.selected, std::vector<bool>(c.expected.size(), false));
+    EXPECT_EQ(Selections(fake.controller.state().queue), std::vector<bool>(c.expected.size(), false));
   }
 }
 
-TEST(SourceQueueDelete, AnEmptyListStaysAsItIs) {
-  FakeWindow empty;
-  empty.controller.RemoveSelected();
-  EXPECT_EQ(empty.controller.looks().lstSource.Count(), 0);
-  EXPECT_EQ(empty.controller.looks().window.height, 4695);
+TEST_F(SourceQueueWindow, DeleteLeavesAnEmptyListAsItIs) {
+  controller.RemoveSelected();
+  EXPECT_TRUE(list().rows.empty());
+  EXPECT_EQ(height(), 4695);
+  EXPECT_TRUE(TakeDrawn().Empty());
 }
 
 TEST_F(SourceQueueWindow, RemovingDownToOneEntryShrinksTheWindow) {
@@ -154,17 +157,46 @@ TEST_F(SourceQueueWindow, RemovingDownToOneEntryShrinksTheWindow) {
   controller.RemoveSelected();
   EXPECT_EQ(entries(), Entries{"/c/b"});
   EXPECT_EQ(height(), 4695);
-  EXPECT_EQ(looks().cmdDonate.top, 3480);
-  EXPECT_EQ(list().height, 300);
+  EXPECT_EQ(layout().cmdDonate.top, 3480);
+  EXPECT_EQ(layout().lstSource.height, 300);
 
   controller.AddSourcesByDialog();
   ASSERT_EQ(height(), 5895);
   Select({0, 1, 2});
   controller.RemoveSelected();
-  EXPECT_EQ(list().Count(), 0);
+  EXPECT_TRUE(list().rows.empty());
   EXPECT_EQ(height(), 4695);
-  EXPECT_EQ(list().height, 300);
-  EXPECT_EQ(looks().txtDestination.top, 1200);
+  EXPECT_EQ(layout().lstSource.height, 300);
+  EXPECT_EQ(layout().txtDestination.top, 1200);
+}
+
+// The window changes its layout exactly when the queue crosses from one entry
+// to two or back, never again while it stays on one side.
+TEST_F(SourceQueueWindow, TheLayoutChangesOnlyWhenTheQueueCrossesTwoEntries) {
+  const struct {
+    const char* name;
+    std::function<void()> edit;
+    std::size_t entries;
+    bool relaid;
+  } steps[] = {
+      {"first entry", [this] { Put({"/c/a"}); }, 1, false},
+      {"second entry", [this] { Put({"/c/b"}); }, 2, true},
+      {"third entry", [this] { Put({"/c/c"}); }, 3, false},
+      {"a duplicate only", [this] { Put({"/c/c"}); }, 3, false},
+      {"down to two", [this] { Select({2}); controller.RemoveSelected(); }, 2, false},
+      {"down to one", [this] { Select({0}); controller.RemoveSelected(); }, 1, true},
+      {"down to none", [this] { Select({0}); controller.RemoveSelected(); }, 0, false},
+      {"two at once", [this] { Put({"/c/d", "/c/e"}); }, 2, true},
+      {"all at once", [this] { Select({0, 1}); controller.RemoveSelected(); }, 0, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    TakeDrawn();
+    step.edit();
+    EXPECT_EQ(list().rows.size(), step.entries);
+    EXPECT_EQ(TakeDrawn().Has(WindowPart::Layout), step.relaid);
+    EXPECT_EQ(height(), step.entries >= 2 ? 5895 : 4695);
+  }
 }
 
 TEST_F(SourceQueueWindow, TheCurrentEntryStaysInsideTheList) {
@@ -173,10 +205,10 @@ TEST_F(SourceQueueWindow, TheCurrentEntryStaysInsideTheList) {
   Select({1, 2});
   controller.RemoveSelected();
   EXPECT_EQ(entries(), Entries{"a"});
-  EXPECT_EQ(list().listIndex, 0);
+  EXPECT_EQ(list().current, 0);
   Select({0});
   controller.RemoveSelected();
-  EXPECT_EQ(list().listIndex, -1);
+  EXPECT_EQ(list().current, -1);
 }
 
 }  // namespace

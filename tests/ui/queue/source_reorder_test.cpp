@@ -24,7 +24,7 @@ TEST_F(SourceReorder, TheDroppedEntryMovesToTheEntryUnderThePointer) {
     const char* name;
     int dragged;
     double y;
-    int topIndex;
+    int topRow;
     Entries expected;
   } cases[] = {
       {"down", 0, 40, 0, {"b", "c", "a", "d", "e"}},
@@ -43,9 +43,9 @@ TEST_F(SourceReorder, TheDroppedEntryMovesToTheEntryUnderThePointer) {
     SCOPED_TRACE(c.name);
     FakeWindow fresh;
     fresh.controller.AddSources({"a", "b", "c", "d", "e"});
-    fresh.controller.SetListGeometry(16, c.topIndex);
+    fresh.controller.SetListGeometry(16, c.topRow);
     fresh.controller.MoveSource(c.dragged, c.y);
-    EXPECT_EQ(fresh.controller.looks().lstSource.entries, c.expected);
+    EXPECT_EQ(Paths(fresh.controller.state().queue), c.expected);
     EXPECT_EQ(fresh.controller.queue().Entries(), c.expected) << "the batch takes the new order";
   }
 }
@@ -60,18 +60,18 @@ TEST_F(SourceReorder, SelectionTravelsWithItsEntryAndTheMovedOneIsCurrent) {
   Select({0, 3});
   DropOnList(0, 40);
   EXPECT_EQ(entries(), (Entries{"b", "c", "a", "d", "e"}));
-  EXPECT_EQ(list().selected, (std::vector<bool>{false, false, true, true, false}));
-  EXPECT_EQ(list().listIndex, 2);
+  EXPECT_EQ(Selections(list()), (std::vector<bool>{false, false, true, true, false}));
+  EXPECT_EQ(list().current, 2);
 }
 
 TEST_F(SourceReorder, DragOverMakesTheEntryUnderThePointerCurrent) {
   DragOverList(50);
-  EXPECT_EQ(list().listIndex, 3);
+  EXPECT_EQ(list().current, 3);
   DragOverList(900);
-  EXPECT_EQ(list().listIndex, 4);
+  EXPECT_EQ(list().current, 4);
   controller.SetListGeometry(16, 1);
   DragOverList(0);
-  EXPECT_EQ(list().listIndex, 1);
+  EXPECT_EQ(list().current, 1);
   EXPECT_EQ(entries(), (Entries{"a", "b", "c", "d", "e"}));
   EXPECT_EQ(controller.queue().Entries(), (Entries{"a", "b", "c", "d", "e"}));
 }
@@ -81,19 +81,23 @@ TEST_F(SourceReorder, NothingHappensWithoutAValidDraggedEntry) {
   for (int dragged : {-1, 5, 99}) DropOnList(dragged, 20);
   EXPECT_EQ(entries(), (Entries{"a", "b", "c", "d", "e"}));
   EXPECT_EQ(controller.queue().Entries(), (Entries{"a", "b", "c", "d", "e"}));
-  EXPECT_EQ(list().listIndex, 1);
+  EXPECT_EQ(list().current, 1);
 
   FakeWindow empty;
   empty.controller.HoverSource(10);
   empty.controller.MoveSource(0, 10);
-  EXPECT_EQ(empty.controller.looks().lstSource.listIndex, -1);
-  EXPECT_EQ(empty.controller.looks().lstSource.Count(), 0);
+  EXPECT_EQ(empty.controller.state().queue.current, -1);
+  EXPECT_TRUE(empty.controller.state().queue.rows.empty());
 }
 
 TEST_F(SourceReorder, ReorderingLeavesTheLayout) {
   const double before = height();
+  TakeDrawn();
   DropOnList(4, 0);
   EXPECT_EQ(height(), before);
+  const WindowParts drawn = TakeDrawn();
+  EXPECT_TRUE(drawn.Has(WindowPart::Queue)) << "the list shows the new order";
+  EXPECT_FALSE(drawn.Has(WindowPart::Layout));
 }
 
 }  // namespace

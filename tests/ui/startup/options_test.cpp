@@ -53,7 +53,7 @@ TEST_F(SavingWindow, TogglingOneOptionWritesEveryOptionKey) {
                                      {"optParallel", "0"},
                                      {"Language", "Français"},
                                      {"Profile", "iPhone (all models)"}}));
-  EXPECT_EQ(looks().tabMain.tab, MainWindowModel::kOptionsTab);
+  EXPECT_EQ(state().page, kOptionsPage);
 
   settings.writes.clear();
   controller.SetOption(WindowOption::Overwrite, 0);
@@ -70,7 +70,7 @@ TEST_F(SavingWindow, TogglingOneOptionWritesEveryOptionKey) {
                                      {"optParallel", "1"},
                                      {"Language", "Français"},
                                      {"Profile", "iPhone (all models)"}}));
-  EXPECT_EQ(looks().tabMain.tab, MainWindowModel::kOptionsTab);
+  EXPECT_EQ(state().page, kOptionsPage);
 }
 
 // A newer version leaves its download button on the panel, which applying the
@@ -78,34 +78,41 @@ TEST_F(SavingWindow, TogglingOneOptionWritesEveryOptionKey) {
 void ShowNewerVersion(MainWindowController& controller) {
   controller.versionCheck().Connected();
   controller.versionCheck().DataArrived("CURRENT_VERSION=>9<=CURRENT_VERSION");
-  ASSERT_TRUE(controller.looks().cmdGetNewVersion.visible);
+  ASSERT_TRUE(controller.state().versionPanel.offerDownload);
 }
 
 TEST_F(SavingWindow, PickingTheCurrentLanguageSavesWithoutReapplyingCaptions) {
   ShowNewerVersion(controller);
+  controller.TakeChanges();
   controller.PickLanguage(3);  // "Français", already current
+  const WindowParts changed = controller.TakeChanges();
+  EXPECT_FALSE(changed.Has(WindowPart::Texts));
+  EXPECT_TRUE(changed.Has(WindowPart::Page));
   EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "1"},
                                      {"optShowVuzuDevod", "1"},
                                      {"optParallel", "0"},
                                      {"Language", "Français"},
                                      {"Profile", "iPhone (all models)"}}));
-  EXPECT_TRUE(looks().cmdGetNewVersion.visible);
-  EXPECT_EQ(looks().tabMain.tab, MainWindowModel::kOptionsTab);
+  EXPECT_TRUE(state().versionPanel.offerDownload);
+  EXPECT_EQ(state().page, kOptionsPage);
   EXPECT_EQ(controller.texts().Language(), "Français");
 }
 
 TEST_F(SavingWindow, PickingAnotherLanguageReappliesCaptionsAndShowsTheOptionsPage) {
   ShowNewerVersion(controller);
+  controller.TakeChanges();
   controller.PickLanguage(2);  // "Español"
+  const WindowParts changed = controller.TakeChanges();
+  EXPECT_TRUE(changed.Has(WindowPart::Texts));
+  EXPECT_TRUE(changed.Has(WindowPart::Page));
   EXPECT_EQ(settings.values.at("Language"), "Español");
   EXPECT_EQ(controller.texts().Language(), "Español");
-  EXPECT_EQ(looks().window.caption, controller.texts().GetText("frmCaption", "Español"));
-  EXPECT_NE(looks().window.caption, controller.texts().GetText("frmCaption", "Français"));
-  EXPECT_EQ(looks().cmdConvert.caption, controller.texts().GetText("cmdConvert", "Español"));
-  EXPECT_EQ(looks().tabMain.tabCaptions[MainWindowModel::kOptionsTab],
-            controller.texts().GetText("tabMain_Options", "Español"));
-  EXPECT_FALSE(looks().cmdGetNewVersion.visible);
-  EXPECT_EQ(looks().tabMain.tab, MainWindowModel::kOptionsTab);
+  EXPECT_EQ(WindowTitle(state()), controller.texts().GetText("frmCaption", "Español"));
+  EXPECT_NE(WindowTitle(state()), controller.texts().GetText("frmCaption", "Français"));
+  EXPECT_EQ(state().texts.convert, controller.texts().GetText("cmdConvert", "Español"));
+  EXPECT_EQ(state().texts.pages[kOptionsPage], controller.texts().GetText("tabMain_Options", "Español"));
+  EXPECT_FALSE(state().versionPanel.offerDownload);
+  EXPECT_EQ(state().page, kOptionsPage);
 }
 
 TEST_F(SavingWindow, TheNewLanguageReachesTheNextBatchAndTheLinks) {
@@ -149,14 +156,14 @@ TEST_F(SavingWindow, WhatOneRunSavesTheNextRunRestores) {
   StartedSession next(folder, settings.values);
   next.fake.system.languageDisplayName = "Français (France)";
   next.Start();
-  const MainWindowModel& f = next.fake.controller.looks();
-  EXPECT_EQ(f.chkOverwrite.value, 0);
-  EXPECT_EQ(f.chkShowVuzuDevod.value, 1);
+  const MainWindowState& f = next.fake.controller.state();
+  EXPECT_FALSE(f.options.overwrite);
+  EXPECT_TRUE(f.options.showHowTo);
   EXPECT_EQ(next.fake.controller.texts().Language(), "Polski");
-  EXPECT_EQ(f.comboLanguage.Text(), "Polski");
-  EXPECT_EQ(f.txtDestination.caption, "/srv/out/");
-  EXPECT_EQ(f.window.top, 2000);
-  EXPECT_EQ(f.window.left, 4000);
+  EXPECT_EQ(LanguageShown(f), "Polski");
+  EXPECT_EQ(f.destination, "/srv/out/");
+  EXPECT_EQ(f.place.top, 2000);
+  EXPECT_EQ(f.place.left, 4000);
 }
 
 TEST_F(SavingWindow, PickingAProfileWritesEveryOptionKeyAndTheProfileByName) {
@@ -166,8 +173,8 @@ TEST_F(SavingWindow, PickingAProfileWritesEveryOptionKeyAndTheProfileByName) {
                                      {"optParallel", "0"},
                                      {"Language", "Français"},
                                      {"Profile", "iPhone and iPad HD"}}));
-  EXPECT_EQ(looks().comboProfile.Text(), "iPhone and iPad HD");
-  EXPECT_EQ(looks().tabMain.tab, MainWindowModel::kOptionsTab);
+  EXPECT_EQ(ProfileShown(state()), "iPhone and iPad HD");
+  EXPECT_EQ(state().page, kOptionsPage);
   // Another option saves the chosen profile again, not the default.
   settings.writes.clear();
   controller.SetOption(WindowOption::Parallel, true);
@@ -180,13 +187,13 @@ TEST(StoredProfile, TheChosenProfileIsRestoredAndAnUnknownOneGivesTheDefault) {
   ProgramFolder folder;
   StartedSession first(folder);
   first.Start();
-  EXPECT_EQ(first.fake.controller.looks().comboProfile.Text(), "iPhone (all models)");
+  EXPECT_EQ(ProfileShown(first.fake.controller.state()), "iPhone (all models)");
   first.fake.controller.PickProfile(2);
   first.fake.controller.Unload();
 
   StartedSession next(folder, first.fake.settings.values);
   next.Start();
-  EXPECT_EQ(next.fake.controller.looks().comboProfile.Text(), "iPhone HEVC 4K");
+  EXPECT_EQ(ProfileShown(next.fake.controller.state()), "iPhone HEVC 4K");
   EXPECT_TRUE(next.fake.settings.writes.empty());
 
   const std::pair<const char*, const char*> stored[] = {
@@ -201,7 +208,7 @@ TEST(StoredProfile, TheChosenProfileIsRestoredAndAnUnknownOneGivesTheDefault) {
     SCOPED_TRACE(value);
     StartedSession s(folder, {{"Profile", value}});
     s.Start();
-    EXPECT_EQ(s.fake.controller.looks().comboProfile.Text(), shown);
+    EXPECT_EQ(ProfileShown(s.fake.controller.state()), shown);
   }
 }
 
@@ -212,9 +219,11 @@ TEST(SavingBeforeStartUp, OptionHandlersDoNothingUntilTheStartUpHasFinished) {
   fake.controller.SetOption(WindowOption::ShowHowTo, false);
   fake.controller.PickProfile(2);
   EXPECT_TRUE(fake.settings.writes.empty());
-  EXPECT_EQ(fake.controller.looks().tabMain.tab, MainWindowModel::kConvertTab);
+  EXPECT_EQ(fake.controller.state().page, kConvertPage);
   EXPECT_EQ(fake.controller.texts().Language(), "");
-  EXPECT_EQ(fake.controller.looks().window.caption, "");
+  EXPECT_EQ(WindowTitle(fake.controller.state()), "");
+  // The boxes show what was chosen; nothing else changes.
+  EXPECT_EQ(fake.controller.TakeChanges(), WindowParts(WindowPart::Options));
 }
 
 }  // namespace

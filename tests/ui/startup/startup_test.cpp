@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,16 +70,16 @@ TEST_F(StartUpWindow, EmptyStoreGivesTheDefaultsAndStaysEmpty) {
   const ScopedEnvironment homeVariable("HOME", home);
   const ScopedEnvironment configVariable("XDG_CONFIG_HOME", home + "/config");
   Start();
-  EXPECT_EQ(looks().txtDestination.caption, home + "/Vid\xc3\xa9os/Clipvault/");
+  EXPECT_EQ(state().destination, home + "/Vid\xc3\xa9os/Clipvault/");
   EXPECT_FALSE(std::filesystem::exists(home + "/Vid\xc3\xa9os"));
-  EXPECT_EQ(looks().chkOverwrite.value, 1);
-  EXPECT_EQ(looks().chkShowVuzuDevod.value, 1);
-  EXPECT_EQ(looks().chkSubtitles.value, 0);
+  EXPECT_TRUE(state().options.overwrite);
+  EXPECT_TRUE(state().options.showHowTo);
+  EXPECT_FALSE(state().subtitles);
   EXPECT_EQ(controller.texts().Language(), "Español");
-  EXPECT_EQ(looks().comboLanguage.Text(), "Español");
-  EXPECT_EQ(looks().cmdConvert.caption, controller.texts().GetText("cmdConvert", "Español"));
-  EXPECT_EQ(looks().window.top, 0);
-  EXPECT_EQ(looks().window.left, 0);
+  EXPECT_EQ(LanguageShown(state()), "Español");
+  EXPECT_EQ(state().texts.convert, controller.texts().GetText("cmdConvert", "Español"));
+  EXPECT_EQ(state().place.top, 0);
+  EXPECT_EQ(state().place.left, 0);
   EXPECT_TRUE(settings.writes.empty());
   EXPECT_TRUE(settings.values.empty());
   EXPECT_TRUE(desktop.messages.empty());
@@ -86,24 +87,26 @@ TEST_F(StartUpWindow, EmptyStoreGivesTheDefaultsAndStaysEmpty) {
 
 TEST_F(StartUpWindow, SizesTheWindowShowsTheVersionPanelAndStartsTheCheck) {
   Start();
-  const MainWindowModel& f = looks();
-  EXPECT_EQ(f.window.height, 4695);
+  const MainWindowState& f = state();
+  EXPECT_EQ(OuterHeight(f), 4695);
+  EXPECT_EQ(controller.TakeChanges(), WindowParts::All()) << "the first drawing draws every part";
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(folder.path()));
   EXPECT_EQ(system.registerCalls, std::vector<std::string>{folder.path() + "/libTicklet.so"});
   // All captions and the idle look, with the Convert page selected.
-  EXPECT_EQ(f.window.caption, "Vantreo - video converter for iPhone");
-  EXPECT_EQ(f.cmdConvert.caption, "Convert");
-  EXPECT_EQ(f.tabMain.tab, MainWindowModel::kConvertTab);
-  EXPECT_EQ(f.lblStatus.caption, "");
-  EXPECT_FALSE(f.Timer.enabled);
+  EXPECT_EQ(WindowTitle(f), "Vantreo - video converter for iPhone");
+  EXPECT_EQ(f.texts.convert, "Convert");
+  EXPECT_EQ(f.page, kConvertPage);
+  EXPECT_EQ(f.run.status, "");
+  EXPECT_FALSE(f.run.converting);
   // The version-check panel covers the tab control and says it is checking.
-  EXPECT_TRUE(f.frameCheckVersion.visible);
-  EXPECT_EQ(f.frameCheckVersion.top, 0);
-  EXPECT_EQ(f.frameCheckVersion.height, f.tabMain.height);
-  EXPECT_EQ(f.lblCheckVersion.caption, controller.texts().GetText("cmdCheckVersion_ing"));
-  EXPECT_FALSE(f.lblCheckVersion.caption.empty());
-  EXPECT_FALSE(f.cmdGetNewVersion.visible);
-  EXPECT_TRUE(f.timerCheckVersion.enabled) << "the time-out covers the connection too";
+  EXPECT_TRUE(f.versionPanel.shown);
+  const MainWindowLayout layout = LayoutForQueue(f.queue.rows.size());
+  EXPECT_EQ(layout.frameCheckVersion.top, layout.tabMain.top);
+  EXPECT_EQ(layout.frameCheckVersion.height, layout.tabMain.height);
+  EXPECT_EQ(f.versionPanel.message, controller.texts().GetText("cmdCheckVersion_ing"));
+  EXPECT_FALSE(f.versionPanel.message.empty());
+  EXPECT_FALSE(f.versionPanel.offerDownload);
+  EXPECT_TRUE(f.versionPanel.waiting) << "the time-out covers the connection too";
   // The built-in site address, with its trailing "/", and one connection to it.
   EXPECT_EQ(controller.siteBaseUrl(), BuiltInSiteAddress());
   const Address site = SplitAddress(BuiltInSiteAddress());
@@ -112,7 +115,7 @@ TEST_F(StartUpWindow, SizesTheWindowShowsTheVersionPanelAndStartsTheCheck) {
   controller.versionCheck().Connected();
   EXPECT_EQ(socket.sent, "GET " + site.path + "current_version.php?version=0.74b HTTP/1.0\r\n" +
                              "User-Agent: Vantreo/0.74\r\n" + "Host: " + site.host + "\r\n" + "\r\n");
-  EXPECT_TRUE(f.timerCheckVersion.enabled);
+  EXPECT_TRUE(f.versionPanel.waiting);
 }
 
 TEST_F(StartUpWindow, StoredSiteAddressOverridesTheBuiltInOne) {
@@ -148,13 +151,13 @@ TEST_F(StartUpWindow, FullStoreIsRestoredAndNothingIsWritten) {
                      {"optOverwrite", "0"},   {"optShowVuzuDevod", "0"}, {"Language", "Italiano"}};
   const auto before = settings.values;
   Start();
-  EXPECT_EQ(looks().txtDestination.caption, "/srv/films/");
-  EXPECT_EQ(looks().chkOverwrite.value, 0);
-  EXPECT_EQ(looks().chkShowVuzuDevod.value, 0);
-  EXPECT_EQ(looks().comboLanguage.Text(), "Italiano");
+  EXPECT_EQ(state().destination, "/srv/films/");
+  EXPECT_FALSE(state().options.overwrite);
+  EXPECT_FALSE(state().options.showHowTo);
+  EXPECT_EQ(LanguageShown(state()), "Italiano");
   EXPECT_EQ(controller.texts().Language(), "Italiano");
-  EXPECT_EQ(looks().window.top, 1500);
-  EXPECT_EQ(looks().window.left, 3000);
+  EXPECT_EQ(state().place.top, 1500);
+  EXPECT_EQ(state().place.left, 3000);
   EXPECT_TRUE(settings.writes.empty());
   EXPECT_EQ(settings.values, before);
 }
@@ -170,10 +173,10 @@ TEST(StartUpStore, DestinationNeedsBothTopAndLeft) {
   for (const auto& store : stores) {
     StartedSession s(folder, store);
     s.Start();
-    const MainWindowModel& f = s.fake.controller.looks();
-    EXPECT_EQ(f.txtDestination.caption, DefaultDestination());
-    EXPECT_EQ(f.window.top, 0);
-    EXPECT_EQ(f.window.left, 0);
+    const MainWindowState& f = s.fake.controller.state();
+    EXPECT_EQ(f.destination, DefaultDestination());
+    EXPECT_EQ(f.place.top, 0);
+    EXPECT_EQ(f.place.left, 0);
     EXPECT_TRUE(s.fake.settings.writes.empty());
   }
 }
@@ -183,11 +186,11 @@ TEST(StartUpStore, KeyNamesAreReadWhateverTheirLetterCase) {
   StartedSession s(folder, {{"TOP", "1500"}, {"Left", "3000"}, {"destination", "/srv/films/"},
                             {"OPTOVERWRITE", "0"}, {"language", "Dutch"}});
   s.Start();
-  const MainWindowModel& f = s.fake.controller.looks();
-  EXPECT_EQ(f.txtDestination.caption, "/srv/films/");
-  EXPECT_EQ(f.window.top, 1500);
-  EXPECT_EQ(f.window.left, 3000);
-  EXPECT_EQ(f.chkOverwrite.value, 0);
+  const MainWindowState& f = s.fake.controller.state();
+  EXPECT_EQ(f.destination, "/srv/films/");
+  EXPECT_EQ(f.place.top, 1500);
+  EXPECT_EQ(f.place.left, 3000);
+  EXPECT_FALSE(f.options.overwrite);
   EXPECT_EQ(s.fake.controller.texts().Language(), "Dutch");
 }
 
@@ -226,10 +229,10 @@ TEST(StartUpStore, PositionIsRestoredOnlyWellInsideTheScreen) {
     s.fake.system.screenHeight = c.screenHeight;
     s.fake.system.fontDpi = c.fontDpi;
     s.Start();
-    const MainWindowModel& f = s.fake.controller.looks();
-    EXPECT_EQ(f.txtDestination.caption, "/d/");
-    EXPECT_EQ(f.window.top, c.moved ? std::stod(c.top) : 0);
-    EXPECT_EQ(f.window.left, c.moved ? std::stod(c.left) : 0);
+    const MainWindowState& f = s.fake.controller.state();
+    EXPECT_EQ(f.destination, "/d/");
+    EXPECT_EQ(f.place.top, c.moved ? std::stod(c.top) : 0);
+    EXPECT_EQ(f.place.left, c.moved ? std::stod(c.left) : 0);
   }
 }
 
@@ -237,33 +240,46 @@ TEST_F(StartUpWindow, StoredFrenchShowsFrenchEverywhere) {
   settings.values["Language"] = "Français";
   system.languageDisplayName = "English (United States)";
   Start();
-  const MainWindowModel& f = looks();
-  EXPECT_EQ(f.comboLanguage.Text(), "Français");
-  EXPECT_EQ(f.window.caption, "Vantreo - convertisseur vidéo pour iPhone");
-  for (const char* name : {"cmdConvert", "cmdSourceFile", "cmdDestination", "chkOverwrite", "chkShowVuzuDevod",
-                           "chkSubtitles", "lblLanguage", "cmdDonate", "cmdCancel", "lblTimeElapsed",
-                           "lblTimeRemaining", "cmdGetNewVersion"}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(looks().Find(name)->caption, French(name));
-    EXPECT_NE(French(name), English(name));
+  const MainWindowState& f = state();
+  EXPECT_EQ(LanguageShown(f), "Français");
+  EXPECT_EQ(WindowTitle(f), "Vantreo - convertisseur vidéo pour iPhone");
+  using T = MainWindowTexts;
+  const std::pair<const char*, std::string T::*> captions[] = {
+      {"cmdConvert", &T::convert},
+      {"cmdSourceFile", &T::addSources},
+      {"cmdDestination", &T::chooseDestination},
+      {"chkOverwrite", &T::overwrite},
+      {"chkShowVuzuDevod", &T::showHowTo},
+      {"chkSubtitles", &T::subtitles},
+      {"lblLanguage", &T::language},
+      {"cmdDonate", &T::donate},
+      {"cmdCancel", &T::cancel},
+      {"lblTimeElapsed", &T::timeElapsed},
+      {"lblTimeRemaining", &T::timeRemaining},
+      {"cmdGetNewVersion", &T::getNewVersion},
+  };
+  for (const auto& [key, caption] : captions) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(f.texts.*caption, French(key));
+    EXPECT_NE(French(key), English(key));
   }
   // The About text, whose last line is the contact link's.
-  EXPECT_EQ(f.txtAbout.caption + f.lblContact.caption, French("txtAbout"));
+  EXPECT_EQ(f.texts.about + f.texts.contact, French("txtAbout"));
   EXPECT_NE(French("txtAbout"), English("txtAbout"));
-  EXPECT_EQ(f.tabMain.tabCaptions,
-            (std::vector<std::string>{French("tabMain_Convert"), French("tabMain_Options"), French("tabMain_About")}));
-  EXPECT_EQ(f.lblCheckVersion.caption, French("cmdCheckVersion_ing"));
+  EXPECT_EQ(f.texts.pages, (std::array<std::string, kPageCount>{French("tabMain_Convert"), French("tabMain_Options"),
+                                                                French("tabMain_About")}));
+  EXPECT_EQ(f.versionPanel.message, French("cmdCheckVersion_ing"));
 }
 
 TEST_F(StartUpWindow, UnknownStoredLanguageKeepsItsNameAndShowsKeys) {
   settings.values["Language"] = "Deutsch";
   Start();
   EXPECT_EQ(controller.texts().Language(), "Deutsch");
-  EXPECT_EQ(looks().comboLanguage.Text(), "Roman");
-  EXPECT_EQ(looks().comboLanguage.listIndex, 8);
-  EXPECT_EQ(looks().window.caption, "frmCaption");
-  EXPECT_EQ(looks().cmdConvert.caption, "cmdConvert");
-  EXPECT_EQ(looks().lblCheckVersion.caption, "cmdCheckVersion_ing");
+  EXPECT_EQ(LanguageShown(state()), "Roman");
+  EXPECT_EQ(state().options.language, 8);
+  EXPECT_EQ(WindowTitle(state()), "frmCaption");
+  EXPECT_EQ(state().texts.convert, "cmdConvert");
+  EXPECT_EQ(state().versionPanel.message, "cmdCheckVersion_ing");
   EXPECT_TRUE(settings.writes.empty());
 }
 
@@ -273,13 +289,13 @@ TEST_F(StartUpWindow, RussianSystemGivesRussianCaptionsAndTheSelectorShowsRussia
   system.languageDisplayName = "Russian (Russia)";
   Start();
   EXPECT_EQ(controller.texts().Language(), "Russian");
-  EXPECT_EQ(looks().comboLanguage.Text(), "Russian");
+  EXPECT_EQ(LanguageShown(state()), "Russian");
   controller.SetOption(WindowOption::Overwrite, false);
   EXPECT_EQ(settings.values.at("Language"), "Russian");
   EXPECT_EQ(controller.texts().Language(), "Russian");
   settings.writes.clear();
-  EXPECT_EQ(looks().cmdConvert.caption, controller.texts().GetText("cmdConvert", "Russian"));
-  EXPECT_NE(looks().cmdConvert.caption, English("cmdConvert"));
+  EXPECT_EQ(state().texts.convert, controller.texts().GetText("cmdConvert", "Russian"));
+  EXPECT_NE(state().texts.convert, English("cmdConvert"));
   EXPECT_TRUE(settings.writes.empty());
 }
 
@@ -287,40 +303,42 @@ TEST_F(StartUpWindow, FrenchSystemGivesFrench) {
   system.languageDisplayName = "Français (France)";
   Start();
   EXPECT_EQ(controller.texts().Language(), "Français");
-  EXPECT_EQ(looks().comboLanguage.Text(), "Français");
-  EXPECT_EQ(looks().cmdConvert.caption, "Convertir");
+  EXPECT_EQ(LanguageShown(state()), "Français");
+  EXPECT_EQ(state().texts.convert, "Convertir");
 }
 
 TEST_F(StartUpWindow, LanguageSelectionIsCaseSensitive) {
   settings.values["Language"] = "français";
   Start();
   EXPECT_EQ(controller.texts().Language(), "français");
-  EXPECT_EQ(looks().comboLanguage.Text(), "Roman");
+  EXPECT_EQ(LanguageShown(state()), "Roman");
 }
 
 TEST(StartUpStore, EachListedLanguageSelectsItself) {
   ProgramFolder folder;
-  const std::vector<std::string> items = MainWindowModel().comboLanguage.items;
+  const std::vector<std::string> items(kSelectorLanguages.begin(), kSelectorLanguages.end());
   ASSERT_EQ(items, (std::vector<std::string>{"English", "Dutch", "Español", "Français", "Italiano", "Polski",
                                              "Português", "Russian", "Roman"}));
   for (int i = 0; i < static_cast<int>(items.size()); ++i) {
     SCOPED_TRACE(items[i]);
     StartedSession s(folder, {{"Language", items[i]}});
     s.Start();
-    EXPECT_EQ(s.fake.controller.looks().comboLanguage.listIndex, i);
+    EXPECT_EQ(s.fake.controller.state().options.language, i);
+    EXPECT_EQ(LanguageShown(s.fake.controller.state()), items[i]);
     EXPECT_EQ(s.fake.controller.texts().Language(), items[i]);
   }
 }
 
 TEST(StartUpStore, StoredOptionsThatAreNotZeroOrOneCheckTheBoxes) {
   ProgramFolder folder;
-  const std::pair<const char*, int> cases[] = {{"2", 1}, {"word", 1}, {"", 1}, {"-1", 1}, {"0", 0}, {"1", 1}};
+  const std::pair<const char*, bool> cases[] = {{"2", true}, {"word", true}, {"", true},
+                                                {"-1", true}, {"0", false}, {"1", true}};
   for (const auto& [stored, expected] : cases) {
     SCOPED_TRACE(stored);
     StartedSession s(folder, {{"optOverwrite", stored}, {"optShowVuzuDevod", stored}});
     s.Start();
-    EXPECT_EQ(s.fake.controller.looks().chkOverwrite.value, expected);
-    EXPECT_EQ(s.fake.controller.looks().chkShowVuzuDevod.value, expected);
+    EXPECT_EQ(s.fake.controller.state().options.overwrite, expected);
+    EXPECT_EQ(s.fake.controller.state().options.showHowTo, expected);
     EXPECT_TRUE(s.fake.settings.writes.empty());
   }
 }
@@ -336,14 +354,15 @@ TEST(StartUpWithoutLanguageFile, SaysSoOnceInEnglishAndGoesOn) {
   EXPECT_NE(desktop.messages[0].text.find("could not be read"), std::string::npos);
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
   // The rest of the start-up still runs.
-  const MainWindowModel& f = s.fake.controller.looks();
-  EXPECT_EQ(f.window.height, 4695);
+  const MainWindowState& f = s.fake.controller.state();
+  EXPECT_EQ(OuterHeight(f), 4695);
+  EXPECT_EQ(s.fake.controller.TakeChanges(), WindowParts::All());
   EXPECT_EQ(s.fake.system.registerCalls.size(), 1u);
   EXPECT_EQ(s.fake.socket.connects.size(), 1u);
   EXPECT_FALSE(s.fake.controller.siteBaseUrl().empty());
-  EXPECT_TRUE(f.frameCheckVersion.visible);
-  EXPECT_EQ(f.txtDestination.caption, DefaultDestination());
-  EXPECT_EQ(f.comboLanguage.Text(), "Français");
+  EXPECT_TRUE(f.versionPanel.shown);
+  EXPECT_EQ(f.destination, DefaultDestination());
+  EXPECT_EQ(LanguageShown(f), "Français");
 }
 
 TEST(StartUpTimerLibrary, AFailureIsReportedInTheCurrentLanguageAndTheStartGoesOn) {
@@ -367,7 +386,7 @@ TEST(StartUpTimerLibrary, AFailureIsReportedInTheCurrentLanguageAndTheStartGoesO
     EXPECT_NE(s.fake.desktop.messages[0].text, texts.GetText(c.key, "English"));
     EXPECT_EQ(s.fake.desktop.messages[0].buttons, MessageButtons::Ok);
     EXPECT_EQ(s.fake.socket.connects.size(), 1u);
-    EXPECT_EQ(s.fake.controller.looks().window.caption, texts.GetText("frmCaption", "Français"));
+    EXPECT_EQ(WindowTitle(s.fake.controller.state()), texts.GetText("frmCaption", "Français"));
   }
 }
 

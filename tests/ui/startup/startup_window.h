@@ -6,11 +6,31 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
+#include "core/i18n/languages.h"
 #include "support/ui_fakes.h"
+#include "ui/main_window/main_window_layout.h"
 #include "ui_harness.h"
 
 namespace vantreo::test {
+
+// The language selector's text: its entry, or nothing for none.
+inline std::string LanguageShown(const MainWindowState& state) {
+  const int index = state.options.language;
+  return index >= 0 && index < static_cast<int>(kSelectorLanguages.size()) ? std::string(kSelectorLanguages[index])
+                                                                           : std::string();
+}
+
+// The profile selector's text.
+inline std::string ProfileShown(const MainWindowState& state) {
+  const std::vector<std::string> names = ProfileNames();
+  const int index = state.options.profile;
+  return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
+}
+
+// The window's outer height in the layout its queue takes.
+inline double OuterHeight(const MainWindowState& state) { return LayoutForQueue(state.queue.rows.size()).outerHeight; }
 
 // The built-in site address as the start-up completes it.
 inline std::string BuiltInSiteAddress() {
@@ -36,7 +56,7 @@ class StartUpWindow : public ::testing::Test {
   void Start() { controller.Load(); }
   std::string French(const std::string& key) const { return controller.texts().GetText(key, "Français"); }
   std::string English(const std::string& key) const { return controller.texts().GetText(key, "English"); }
-  const MainWindowModel& looks() const { return controller.looks(); }
+  const MainWindowState& state() const { return controller.state(); }
 
   ProgramFolder folder;
   FakeWindow fake;

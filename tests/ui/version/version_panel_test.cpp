@@ -12,6 +12,7 @@
 
 #include "support/ui_fakes.h"
 #include "ui/main_window/captions.h"
+#include "ui/main_window/main_window_layout.h"
 #include "ui_harness.h"
 
 namespace vantreo::test {
@@ -23,16 +24,17 @@ constexpr const char* kEqual = "HTTP/1.1 200 OK\r\n\r\nCURRENT_VERSION=>0.74<=CU
 
 // What the panel showed at a moment of the check.
 struct PanelView {
-  std::string caption;
-  Colour colour;
-  bool frameVisible;
-  bool getNewVersionVisible;
+  std::string message;
+  Tone tone;
+  bool shown;
+  bool offerDownload;
+  bool waiting;  // the time-out runs
   bool operator==(const PanelView&) const = default;
 };
 
 void PrintTo(const PanelView& v, std::ostream* out) {
-  *out << "{'" << v.caption << "' " << ColourText(v.colour) << " frame=" << v.frameVisible
-       << " button=" << v.getNewVersionVisible << "}";
+  *out << "{'" << v.message << "' " << ToneText(v.tone) << " shown=" << v.shown << " download=" << v.offerDownload
+       << " waiting=" << v.waiting << "}";
 }
 
 class VersionPanelTest : public ::testing::Test {
@@ -44,35 +46,46 @@ class VersionPanelTest : public ::testing::Test {
   void Reset() {
     fake = std::make_unique<Parts>();
     atChange.clear();
+    partsAtChange.clear();
     atPause.clear();
     LoadDeliveredTexts(fake->texts, "English");
-    ApplyCaptions(fake->form, fake->texts);
+    ApplyCaptions(fake->state, fake->texts);
     fake->panel.ShowChecking();
-    fake->form.window.caption.clear();
+    fake->state.texts.title.clear();
     fake->desktop.onPause = [this] { atPause.push_back(View()); };
   }
 
-  // The panel on the main window's looks and the check it shows.
+  // The panel on the main window's state and the check it shows.
   struct Parts {
-    MainWindowModel form;
+    MainWindowState state;
     TextLookup texts;
     FakeDesktop desktop;
     FakeSocket socket;
-    std::function<void()> changed = [] {};
-    VersionPanel panel{form, texts, desktop, [this] { changed(); }};
+    std::function<void(WindowParts)> changed = [](WindowParts) {};
+    VersionPanel panel{state, texts, desktop, [this](WindowParts parts) { changed(parts); }};
     VersionCheck check{socket, panel};
   };
 
   FakeSocket& socket() { return fake->socket; }
-  MainWindowModel& form() { return fake->form; }
+  MainWindowState& state() { return fake->state; }
+  const VersionPanelLooks& panel() { return fake->state.versionPanel; }
   std::string Text(const std::string& key) { return fake->texts.GetText(key); }
-  PanelView View() {
-    return {form().lblCheckVersion.caption, form().lblCheckVersion.foreColour, form().frameCheckVersion.visible,
-            form().cmdGetNewVersion.visible};
+  PanelView View() { return {panel().message, panel().tone, panel().shown, panel().offerDownload, panel().waiting}; }
+  // The panel as the check leaves it before its outcome: the time-out
+  // started, then stopped at the end.
+  std::vector<PanelView> Waited() {
+    const PanelView checking{Text("cmdCheckVersion_ing"), Tone::Normal, true, false, true};
+    PanelView stopped = checking;
+    stopped.waiting = false;
+    return {checking, stopped};
   }
 
+  // Every change is recorded as the Qt layer would draw it.
   void Start(const std::string& url = kUrl) {
-    fake->changed = [this] { atChange.push_back(View()); };
+    fake->changed = [this](WindowParts parts) {
+      atChange.push_back(View());
+      partsAtChange.push_back(parts);
+    };
     fake->check.Start(url, "0.74");
   }
   void Connected() { fake->check.Connected(); }
@@ -81,28 +94,37 @@ class VersionPanelTest : public ::testing::Test {
   void Tick() { fake->check.TimedOut(); }
 
   // Applying the captions writes the window title, which Reset cleared.
-  bool CaptionsApplied() { return form().window.caption == Text("frmCaption"); }
+  bool CaptionsApplied() { return state().texts.title == Text("frmCaption"); }
 
   std::unique_ptr<Parts> fake;
   std::vector<PanelView> atChange, atPause;
+  std::vector<WindowParts> partsAtChange;
 };
 
 TEST_F(VersionPanelTest, TheStartUpLeavesThePanelCheckingOverTheTabs) {
-  EXPECT_TRUE(form().frameCheckVersion.visible);
-  EXPECT_EQ(form().frameCheckVersion.top, 0);
-  EXPECT_EQ(form().lblCheckVersion.caption, Text("cmdCheckVersion_ing"));
-  EXPECT_FALSE(form().cmdGetNewVersion.visible);
+  EXPECT_TRUE(panel().shown);
+  const MainWindowLayout layout = LayoutForQueue(state().queue.rows.size());
+  EXPECT_EQ(layout.frameCheckVersion.top, layout.tabMain.top);
+  EXPECT_EQ(panel().message, Text("cmdCheckVersion_ing"));
+  EXPECT_FALSE(panel().offerDownload);
+  EXPECT_EQ(panel().tone, Tone::Normal);
 }
 
+// The Qt layer runs timerCheckVersion while the panel says it waits; it
+// learns of each change as a change of the panel.
 TEST_F(VersionPanelTest, TimerCheckVersionFollowsTheTimeOut) {
   Start();
-  EXPECT_TRUE(form().timerCheckVersion.enabled) << "the time-out covers the connection too";
-  EXPECT_EQ(form().timerCheckVersion.interval, 2000);
+  EXPECT_TRUE(panel().waiting) << "the time-out covers the connection too";
+  ASSERT_EQ(partsAtChange.size(), 1u);
+  EXPECT_TRUE(partsAtChange[0].Has(WindowPart::VersionPanel));
   Connected();
-  EXPECT_TRUE(form().timerCheckVersion.enabled);
+  EXPECT_TRUE(panel().waiting);
   EXPECT_FALSE(socket().sent.empty());
   Data(kEqual);
-  EXPECT_FALSE(form().timerCheckVersion.enabled);
+  EXPECT_FALSE(panel().waiting);
+  ASSERT_GE(partsAtChange.size(), 2u);
+  EXPECT_EQ(atChange[1], Waited()[1]);
+  EXPECT_TRUE(partsAtChange[1].Has(WindowPart::VersionPanel));
 }
 
 enum class Ending { NewerData, EqualData, OlderData, NoMarkers, MinusOne, SocketError, TimeOut, ErrorBeforeConnect };
@@ -110,20 +132,20 @@ enum class Ending { NewerData, EqualData, OlderData, NoMarkers, MinusOne, Socket
 struct OutcomeCase {
   const char* name;
   Ending ending;
-  const char* captionKey;
-  Colour colour;
+  const char* messageKey;
+  Tone tone;
   bool panelStays;
 };
 
 const std::vector<OutcomeCase> kOutcomes = {
-    {"newer version", Ending::NewerData, "cmdCheckVersion_yes", kGreen, true},
-    {"same version", Ending::EqualData, "cmdCheckVersion_no", kGreen, false},
-    {"older version", Ending::OlderData, "cmdCheckVersion_no", kGreen, false},
-    {"reply without markers", Ending::NoMarkers, "cmdCheckVersion_no", kGreen, false},
-    {"reply of exactly -1", Ending::MinusOne, "cmdCheckVersion_nointernet", kRed, false},
-    {"socket error while waiting", Ending::SocketError, "cmdCheckVersion_nointernet", kRed, false},
-    {"no data in time", Ending::TimeOut, "cmdCheckVersion_nointernet", kRed, false},
-    {"connection refused", Ending::ErrorBeforeConnect, "cmdCheckVersion_nointernet", kRed, false},
+    {"newer version", Ending::NewerData, "cmdCheckVersion_yes", Tone::Success, true},
+    {"same version", Ending::EqualData, "cmdCheckVersion_no", Tone::Success, false},
+    {"older version", Ending::OlderData, "cmdCheckVersion_no", Tone::Success, false},
+    {"reply without markers", Ending::NoMarkers, "cmdCheckVersion_no", Tone::Success, false},
+    {"reply of exactly -1", Ending::MinusOne, "cmdCheckVersion_nointernet", Tone::Failure, false},
+    {"socket error while waiting", Ending::SocketError, "cmdCheckVersion_nointernet", Tone::Failure, false},
+    {"no data in time", Ending::TimeOut, "cmdCheckVersion_nointernet", Tone::Failure, false},
+    {"connection refused", Ending::ErrorBeforeConnect, "cmdCheckVersion_nointernet", Tone::Failure, false},
 };
 
 TEST_F(VersionPanelTest, EachOutcomeOnThePanel) {
@@ -144,28 +166,32 @@ TEST_F(VersionPanelTest, EachOutcomeOnThePanel) {
       case Ending::TimeOut: Tick(); break;
     }
 
-    EXPECT_FALSE(form().timerCheckVersion.enabled);
+    EXPECT_FALSE(panel().waiting);
     EXPECT_TRUE(socket().closed);
     EXPECT_EQ(socket().closes, 1);
-    const PanelView outcome{Text(c.captionKey), c.colour, true, c.panelStays};
+    const PanelView outcome{Text(c.messageKey), c.tone, true, c.panelStays, false};
+    std::vector<PanelView> drawn = Waited();
+    drawn.push_back(outcome);
     if (c.panelStays) {
       // The message and the download button stay; nothing pauses.
       EXPECT_EQ(View(), outcome);
-      EXPECT_EQ(atChange, std::vector<PanelView>{outcome});
+      EXPECT_EQ(atChange, drawn);
       EXPECT_TRUE(fake->desktop.pauses.empty());
       EXPECT_FALSE(CaptionsApplied());
     } else {
       // Drawn first and shown for 1500 ms, then the captions return and the panel goes.
       ASSERT_EQ(atPause.size(), 1u);
       EXPECT_EQ(atPause[0], outcome);
-      ASSERT_EQ(atChange.size(), 2u);
-      EXPECT_EQ(atChange[0], outcome) << "drawn before the pause";
       EXPECT_EQ(fake->desktop.pauses, std::vector<int>{1500});
       EXPECT_TRUE(CaptionsApplied());
-      const PanelView after{Text(c.captionKey), Colour::ButtonText(), false, false};
+      const PanelView after{Text(c.messageKey), Tone::Normal, false, false, false};
       EXPECT_EQ(View(), after);
-      EXPECT_EQ(atChange[1], after);
+      drawn.push_back(after);
+      EXPECT_EQ(atChange, drawn) << "the outcome is drawn before the pause";
+      ASSERT_EQ(partsAtChange.size(), drawn.size());
+      EXPECT_TRUE(partsAtChange.back().Has(WindowPart::Texts)) << "the returning captions are drawn";
     }
+    for (const WindowParts& parts : partsAtChange) EXPECT_TRUE(parts.Has(WindowPart::VersionPanel));
   }
 }
 
@@ -175,11 +201,11 @@ TEST_F(VersionPanelTest, LaterCaptionsAfterANewerVersionKeepThePanel) {
   Start();
   Connected();
   Data(kNewer);
-  ApplyCaptions(form(), fake->texts);
-  EXPECT_TRUE(form().frameCheckVersion.visible);
-  EXPECT_EQ(form().lblCheckVersion.caption, Text("cmdCheckVersion_yes"));
-  EXPECT_FALSE(form().cmdGetNewVersion.visible);
-  EXPECT_EQ(form().lblCheckVersion.foreColour, Colour::ButtonText());
+  ApplyCaptions(state(), fake->texts);
+  EXPECT_TRUE(panel().shown);
+  EXPECT_EQ(panel().message, Text("cmdCheckVersion_yes"));
+  EXPECT_FALSE(panel().offerDownload);
+  EXPECT_EQ(panel().tone, Tone::Normal);
 }
 
 TEST_F(VersionPanelTest, OutcomeTextsFollowTheLanguage) {
@@ -195,17 +221,18 @@ TEST_F(VersionPanelTest, OutcomeTextsFollowTheLanguage) {
     Start();
     Connected();
     end();
-    ASSERT_FALSE(atChange.empty());
-    EXPECT_EQ(atChange[0].caption, fake->texts.GetText(key, "Français"));
-    EXPECT_NE(atChange[0].caption, fake->texts.GetText(key, "English"));
+    // The first change after the time-out's two shows the outcome.
+    const std::size_t outcome = Waited().size();
+    ASSERT_GT(atChange.size(), outcome);
+    EXPECT_EQ(atChange[outcome].message, fake->texts.GetText(key, "Français"));
+    EXPECT_NE(atChange[outcome].message, fake->texts.GetText(key, "English"));
   }
   // The captions that return after the pause are French too.
-  EXPECT_EQ(form().window.caption, fake->texts.GetText("frmCaption", "Français"));
+  EXPECT_EQ(state().texts.title, fake->texts.GetText("frmCaption", "Français"));
 }
 
 struct Snapshot {
-  PanelView panel;
-  bool timer;
+  PanelView panel;  // with whether the time-out runs
   int closes;
   std::size_t changes, pauses, connects, sent;
   bool operator==(const Snapshot&) const = default;
@@ -214,8 +241,7 @@ struct Snapshot {
 // Only the first ending counts: whatever arrives afterwards changes nothing.
 TEST_F(VersionPanelTest, TheCheckEndsExactlyOnce) {
   const auto snapshot = [this] {
-    return Snapshot{View(),          form().timerCheckVersion.enabled, socket().closes,
-                    atChange.size(), fake->desktop.pauses.size(),     socket().connects.size(),
+    return Snapshot{View(), socket().closes, atChange.size(), fake->desktop.pauses.size(), socket().connects.size(),
                     socket().sent.size()};
   };
   const std::vector<std::pair<const char*, std::function<void()>>> endings = {
@@ -237,7 +263,7 @@ TEST_F(VersionPanelTest, TheCheckEndsExactlyOnce) {
     Connected();
     end();
     const Snapshot ended = snapshot();
-    EXPECT_FALSE(ended.timer);
+    EXPECT_FALSE(ended.panel.waiting);
     EXPECT_EQ(ended.closes, 1);
     for (const auto& [lateName, late] : lateEvents) {
       SCOPED_TRACE(lateName);
@@ -253,8 +279,8 @@ TEST_F(VersionPanelTest, ATickBeforeTheConnectionEndsTheCheckAsNoReply) {
   Start();
   Tick();
   ASSERT_EQ(atPause.size(), 1u);
-  EXPECT_EQ(atPause[0], (PanelView{Text("cmdCheckVersion_nointernet"), kRed, true, false}));
-  EXPECT_FALSE(form().frameCheckVersion.visible);
+  EXPECT_EQ(atPause[0], (PanelView{Text("cmdCheckVersion_nointernet"), Tone::Failure, true, false, false}));
+  EXPECT_FALSE(panel().shown);
   EXPECT_TRUE(socket().closed);
 }
 
@@ -269,11 +295,11 @@ TEST_F(VersionPanelTest, AnUnusableUrlEndsAsNoReply) {
 
     EXPECT_TRUE(socket().connects.empty());
     EXPECT_TRUE(socket().closed);
-    EXPECT_FALSE(form().timerCheckVersion.enabled);
+    EXPECT_FALSE(panel().waiting);
     ASSERT_EQ(atPause.size(), 1u);
-    EXPECT_EQ(atPause[0], (PanelView{Text("cmdCheckVersion_nointernet"), kRed, true, false}));
+    EXPECT_EQ(atPause[0], (PanelView{Text("cmdCheckVersion_nointernet"), Tone::Failure, true, false, false}));
     EXPECT_EQ(fake->desktop.pauses, std::vector<int>{1500});
-    EXPECT_FALSE(form().frameCheckVersion.visible);
+    EXPECT_FALSE(panel().shown);
   }
 }
 
@@ -285,7 +311,7 @@ TEST(VersionPanelDownload, TheDownloadButtonOpensTheDownloadPageAndClosesTheWind
   window.controller.Load();
   window.controller.versionCheck().Connected();
   window.controller.versionCheck().DataArrived(kNewer);
-  ASSERT_TRUE(window.controller.looks().cmdGetNewVersion.visible);
+  ASSERT_TRUE(window.controller.state().versionPanel.offerDownload);
   window.controller.GetNewVersion();
   EXPECT_EQ(window.desktop.urls, std::vector<std::string>{"http://127.0.0.1:8081/Download"});
   EXPECT_EQ(window.desktop.closeRequests, 1);
