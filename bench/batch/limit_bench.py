@@ -11,6 +11,10 @@ all alike:
             encoding run) under GNU parallel -j(cores)
   limit     the sum of each file's single-thread encoding CPU time divided by
             the cores: no schedule can end sooner
+  floor     what every schedule of these commands needs besides: the limit
+            plus the information runs' CPU time over the cores (they all end
+            before the first encoder), or the costliest file's encoding alone
+            with every core, whichever is longer
 
 The commands are the program's own, recorded once through a stand-in encoder
 on PATH that logs its arguments and runs the real one. Wall times are medians
@@ -111,7 +115,30 @@ def parallel_lines(pairs, out):
 
 def single_thread_cpu(pairs, out, cores):
     """The sum of the CPU seconds of each encoding run with one thread, as many at once as there are cores."""
-    waiting = [["ffmpeg", *encode[:-1], "-threads", "1", f"{out}{n}.mp4"] for n, (_, encode) in enumerate(pairs)]
+    return commands_cpu([["ffmpeg", *encode[:-1], "-threads", "1", f"{out}{n}.mp4"]
+                         for n, (_, encode) in enumerate(pairs)], cores)
+
+
+def without_threads(encode):
+    """An encoding command without the threads the program chose: the encoder takes every core."""
+    command = list(encode)
+    while "-threads" in command:
+        at = command.index("-threads")
+        del command[at:at + 2]
+    return command
+
+
+def floor(pairs, lengths, out, cores, limit):
+    """The limit plus the information runs' CPU over the cores, or the costliest file alone, the longer."""
+    infos = commands_cpu([["ffmpeg", *info] for info, _ in pairs], cores) / cores
+    longest = max(range(len(lengths)), key=lambda n: lengths[n])
+    alone, _ = timed(["ffmpeg", *without_threads(pairs[longest][1])[:-1], f"{out}alone.mp4"])
+    return max(limit + infos, alone)
+
+
+def commands_cpu(commands, cores):
+    """The sum of the CPU seconds of the commands, as many at once as there are cores."""
+    waiting = list(commands)
     running, cpu = {}, 0.0
     while waiting or running:
         while waiting and len(running) < cores:
@@ -168,11 +195,14 @@ def main():
                         wall, _ = run_parallel(parallel_lines(pairs, out), cores, work)
                     walls[contender].append(wall)
             limit = statistics.median(walls["limit"])
+            least = floor(pairs, lengths, fresh(os.path.join(work, "out")), cores, limit)
             print(f"\n{name} ({sum(lengths):.1f} s of video in {len(lengths)} clips)")
             for contender in contenders:
                 median = statistics.median(walls[contender])
                 rounds = ", ".join(f"{w:.2f}" for w in walls[contender])
-                print(f"  {contender:<20} {median:7.2f} s  {median / limit:5.2f} x limit   rounds: {rounds}")
+                print(f"  {contender:<20} {median:7.2f} s  {median / limit:5.2f} x limit  {median / least:5.2f} x floor"
+                      f"   rounds: {rounds}")
+            print(f"  {'floor':<20} {least:7.2f} s  {least / limit:5.2f} x limit")
             program_median = statistics.median(walls["program"])
             parallel_median = statistics.median(walls[f"parallel -j{cores}"])
             print(f"  goals: program <= parallel: {'met' if program_median <= parallel_median else 'MISSED'} "
