@@ -177,12 +177,17 @@ void MainWindowRenderer::Queue(const QueueLooks& queue) {
   if (list->count() != count) {
     list->clear();
     for (const QueueRow& row : queue.rows) list->addItem(RowText(row));
+    shownRows_ = queue.rows;
   }
-  // Rows keep their items (and assistive tools their objects) as texts change.
+  // Rows keep their items (and assistive tools their objects) as texts
+  // change; only the rows that differ from what the list shows are written.
   for (int i = 0; i < count; ++i) {
+    const QueueRow& row = queue.rows[i];
     QListWidgetItem* item = list->item(i);
-    if (const QString text = RowText(queue.rows[i]); item->text() != text) item->setText(text);
-    if (item->isSelected() != queue.rows[i].selected) item->setSelected(queue.rows[i].selected);
+    if (row.path != shownRows_[i].path || row.status != shownRows_[i].status) item->setText(RowText(row));
+    // The user selects on the list itself: its items are what to compare with.
+    if (item->isSelected() != row.selected) item->setSelected(row.selected);
+    shownRows_[i] = row;
   }
   if (list->currentRow() != queue.current) list->setCurrentRow(queue.current, QItemSelectionModel::NoUpdate);
 }

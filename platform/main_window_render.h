@@ -6,6 +6,8 @@
 // Widget signals are blocked while writing: the program's own changes never
 // come back as the user's.
 
+#include <vector>
+
 #include "platform/main_window_widgets.h"
 #include "ui/main_window/main_window_layout.h"
 #include "ui/main_window/main_window_state.h"
@@ -39,6 +41,8 @@ class MainWindowRenderer {
 
   const MainWindowWidgets& w_;
   const TwipScale& scale_;
+  // The rows as the list shows them.
+  std::vector<QueueRow> shownRows_;
 };
 
 }  // namespace vantreo
