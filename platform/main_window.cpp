@@ -155,10 +155,11 @@ QWidget* MainWindow::Widget(const std::string& name) const {
 
 void MainWindow::RenderChanges() {
   const WindowParts parts = controller_.TakeChanges();
+  const std::vector<std::size_t> rows = controller_.TakeChangedRows();
   if (parts.Empty()) return;
   if (parts.Has(WindowPart::Texts)) translations_.Follow(controller_.texts().Language());
   RenderWindow(parts);
-  if (built_) renderer_.Render(state_, parts);
+  if (built_) renderer_.Render(state_, parts, rows);
   if (cancelDialog_ && parts.Has(WindowPart::CancelQuestion)) cancelDialog_->Render();
 }
 

@@ -67,14 +67,17 @@ QString ValueName(const QString& label, const std::string& value) { return label
 
 }  // namespace
 
-void MainWindowRenderer::Render(const MainWindowState& state, WindowParts parts) {
+void MainWindowRenderer::Render(const MainWindowState& state, WindowParts parts, const std::vector<std::size_t>& rows) {
   if (parts.Has(WindowPart::Texts)) Texts(state);
   const MainWindowLayout layout = LayoutForQueue(state.queue.rows.size());
   // The tab strip's height, which the pages lie below, follows its texts.
   if (parts.Has(WindowPart::Layout) || parts.Has(WindowPart::Texts)) Layout(layout);
   if (parts.Has(WindowPart::Run)) Run(state.run);
   if (parts.Has(WindowPart::Progress)) Progress(state.progress);
-  if (parts.Has(WindowPart::Queue)) Queue(state.queue);
+  if (parts.Has(WindowPart::Queue))
+    Queue(state.queue);
+  else if (parts.Has(WindowPart::QueueRows))
+    for (const std::size_t row : rows) Row(state.queue, row);
   if (parts.Has(WindowPart::Destination)) Destination(state);
   if (parts.Has(WindowPart::Options)) Options(state.options);
   if (parts.Has(WindowPart::Page)) Page(state.page);
@@ -182,14 +185,23 @@ void MainWindowRenderer::Queue(const QueueLooks& queue) {
   // Rows keep their items (and assistive tools their objects) as texts
   // change; only the rows that differ from what the list shows are written.
   for (int i = 0; i < count; ++i) {
-    const QueueRow& row = queue.rows[i];
-    QListWidgetItem* item = list->item(i);
-    if (row.path != shownRows_[i].path || row.status != shownRows_[i].status) item->setText(RowText(row));
+    Row(queue, static_cast<std::size_t>(i));
     // The user selects on the list itself: its items are what to compare with.
-    if (item->isSelected() != row.selected) item->setSelected(row.selected);
-    shownRows_[i] = row;
+    QListWidgetItem* item = list->item(i);
+    if (item->isSelected() != queue.rows[i].selected) item->setSelected(queue.rows[i].selected);
   }
   if (list->currentRow() != queue.current) list->setCurrentRow(queue.current, QItemSelectionModel::NoUpdate);
+}
+
+void MainWindowRenderer::Row(const QueueLooks& queue, std::size_t index) {
+  if (index >= queue.rows.size() || index >= shownRows_.size()) return;
+  const QueueRow& row = queue.rows[index];
+  QueueRow& shown = shownRows_[index];
+  if (row.path == shown.path && row.status == shown.status) return;
+  QSignalBlocker block(w_.lstSource);
+  w_.lstSource->item(static_cast<int>(index))->setText(RowText(row));
+  shown.path = row.path;
+  shown.status = row.status;
 }
 
 void MainWindowRenderer::Destination(const MainWindowState& state) {

@@ -20,7 +20,8 @@ class MainWindowRenderer {
  public:
   MainWindowRenderer(const MainWindowWidgets& widgets, const TwipScale& scale) : w_(widgets), scale_(scale) {}
 
-  void Render(const MainWindowState& state, WindowParts parts);
+  // rows: the rows whose status alone changed, for the part QueueRows.
+  void Render(const MainWindowState& state, WindowParts parts, const std::vector<std::size_t>& rows = {});
 
  private:
   void Texts(const MainWindowState& state);
@@ -28,6 +29,7 @@ class MainWindowRenderer {
   void Run(const RunLooks& run);
   void Progress(const ProgressLooks& progress);
   void Queue(const QueueLooks& queue);
+  void Row(const QueueLooks& queue, std::size_t index);
   void Destination(const MainWindowState& state);
   void Options(const OptionsLooks& options);
   void Page(int page);

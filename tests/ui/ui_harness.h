@@ -56,6 +56,7 @@ inline void PrintTo(WindowParts parts, std::ostream* out) {
       {WindowPart::Place, "Place"},
       {WindowPart::Enabled, "Enabled"},
       {WindowPart::CancelQuestion, "CancelQuestion"},
+      {WindowPart::QueueRows, "QueueRows"},
   };
   std::string text;
   for (const auto& [part, name] : names)

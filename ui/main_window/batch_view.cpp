@@ -14,7 +14,7 @@ namespace vantreo {
 
 BatchView::BatchView(MainWindowState& state, RunState& run, const TextLookup& texts, Desktop& desktop, RunClock& clock,
                      const std::string& siteBaseUrl, const Batch& batch, std::function<void(WindowParts)> changed,
-                     std::function<void()> askLater)
+                     std::function<void(std::size_t)> rowChanged, std::function<void()> askLater)
     : state_(state),
       run_(run),
       texts_(texts),
@@ -23,6 +23,7 @@ BatchView::BatchView(MainWindowState& state, RunState& run, const TextLookup& te
       siteBaseUrl_(siteBaseUrl),
       batch_(batch),
       changed_(std::move(changed)),
+      rowChanged_(std::move(rowChanged)),
       askLater_(std::move(askLater)) {}
 
 std::int32_t BatchView::Elapsed() const { return ElapsedSeconds(run_.started, clock_.Now()); }
@@ -40,11 +41,16 @@ void BatchView::ShowFileStatuses(const std::vector<Job>& jobs) {
     rows[i].status = shown ? FileStatusText(texts_, statuses[i]) : std::string();
 }
 
-void BatchView::ShowFileStatus(const std::vector<Job>& jobs, std::size_t index) {
-  if (jobs.size() != state_.queue.rows.size()) return;
+WindowParts BatchView::ShowFileStatus(const std::vector<Job>& jobs, std::size_t index) {
+  if (jobs.size() != state_.queue.rows.size()) return {};
   const auto run = run_.encoding.find(index);
   const std::optional<double> encoded = run == run_.encoding.end() ? std::nullopt : std::optional(run->second);
-  state_.queue.rows[index].status = FileStatusText(texts_, JobStatus(jobs[index], encoded, false));
+  std::string status = FileStatusText(texts_, JobStatus(jobs[index], encoded, false));
+  std::string& shown = state_.queue.rows[index].status;
+  if (status == shown) return {};
+  shown = std::move(status);
+  rowChanged_(index);
+  return WindowPart::QueueRows;
 }
 
 // The batch has read its files' information when it asks: they wait.
@@ -103,7 +109,7 @@ void BatchView::BatchStarted() {
 
 void BatchView::EncodingStarted(const std::vector<Job>& jobs, std::size_t index) {
   run_.encoding[index] = 0;
-  WindowParts changed = WindowPart::Queue;
+  WindowParts changed;
   if (run_.wholeBatch) {
     // The display follows the whole batch from its first encoding run on.
     if (!run_.batchProgress) changed |= StartWholeBatch(jobs);
@@ -120,10 +126,12 @@ void BatchView::EncodingStarted(const std::vector<Job>& jobs, std::size_t index)
   }
   // The checks have read every file's information before the first run: the
   // files still to come wait from then on.
-  if (std::exchange(firstEncoding_, false))
+  if (std::exchange(firstEncoding_, false)) {
     ShowFileStatuses(jobs);
-  else
-    ShowFileStatus(jobs, index);
+    changed |= WindowPart::Queue;
+  } else {
+    changed |= ShowFileStatus(jobs, index);
+  }
   changed_(changed);
 }
 
@@ -145,14 +153,12 @@ void BatchView::EncodingProgress(const std::vector<Job>& jobs, std::size_t index
   } else {
     ShowProgressTimes(state_.progress, run_, times, Elapsed());
   }
-  ShowFileStatus(jobs, index);
-  changed_(WindowPart::Progress | WindowPart::Queue);
+  changed_(WindowPart::Progress | ShowFileStatus(jobs, index));
 }
 
 void BatchView::EncodingEnded(const std::vector<Job>& jobs, std::size_t index) {
   run_.encoding.erase(index);
-  ShowFileStatus(jobs, index);
-  WindowParts changed = WindowPart::Queue;
+  WindowParts changed = ShowFileStatus(jobs, index);
   if (run_.batchProgress) {
     run_.batchProgress->Finish(index);
     changed |= ShowFileCounter(state_, texts_, run_.batchProgress->Finished(), jobs.size());
@@ -181,10 +187,7 @@ void BatchView::BatchStopped(StopReason reason, const std::string& path) {
 }
 
 // An unreadable source the user let go is listed with the failed files at the end.
-void BatchView::JobRefused(const std::vector<Job>& jobs, std::size_t index) {
-  ShowFileStatus(jobs, index);
-  changed_(WindowPart::Queue);
-}
+void BatchView::JobRefused(const std::vector<Job>& jobs, std::size_t index) { changed_(ShowFileStatus(jobs, index)); }
 
 void BatchView::BatchFinished(const std::vector<Job>& jobs) {
   run_.phase = RunPhase::Finished;

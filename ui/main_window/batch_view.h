@@ -23,11 +23,13 @@ class BatchView : public BatchListener {
   // siteBaseUrl is read when the how-to page opens; batch is the batch shown
   // (its jobs and its log, which the failure message names), used only once
   // its events come; changed is called with the parts of the window every
-  // event changed; askLater is called when the batch asks a question, which
-  // the window shows with AnswerQuestion once the batch's step has returned.
+  // event changed, rowChanged with each queue row whose status alone changed
+  // (the part QueueRows); askLater is called when the batch asks a question,
+  // which the window shows with AnswerQuestion once the batch's step has
+  // returned.
   BatchView(MainWindowState& state, RunState& run, const TextLookup& texts, Desktop& desktop, RunClock& clock,
             const std::string& siteBaseUrl, const Batch& batch, std::function<void(WindowParts)> changed,
-            std::function<void()> askLater);
+            std::function<void(std::size_t)> rowChanged, std::function<void()> askLater);
 
   // Shows the question the batch asked last and gives the batch the user's answer.
   void AnswerQuestion(Batch& batch);
@@ -53,8 +55,8 @@ class BatchView : public BatchListener {
 
  private:
   void Message(const std::string& text);
-  // The status of the one file whose encoder moved on.
-  void ShowFileStatus(const std::vector<Job>& jobs, std::size_t index);
+  // The status of the one file whose encoder moved on; the part it changed.
+  WindowParts ShowFileStatus(const std::vector<Job>& jobs, std::size_t index);
   WindowParts StartWholeBatch(const std::vector<Job>& jobs);
   OutputAnswer AskOverwrite();
   bool AskConvertOthers();
@@ -68,6 +70,7 @@ class BatchView : public BatchListener {
   const std::string& siteBaseUrl_;
   const Batch& batch_;
   std::function<void(WindowParts)> changed_;
+  std::function<void(std::size_t)> rowChanged_;
   std::function<void()> askLater_;
   enum class Question { ExistingOutput, UnreadableSources };
   Question question_ = Question::ExistingOutput;  // the question the batch asked last

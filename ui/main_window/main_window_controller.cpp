@@ -31,7 +31,8 @@ MainWindowController::MainWindowController(const MainWindowPorts& ports)
     : ports_(ports),
       batchView_(
           state_, run_, texts_, ports_.desktop, ports_.clock, siteBaseUrl_, batch_,
-          [this](WindowParts parts) { Changed(parts); }, [this] { questionAlarm_->Set(std::chrono::milliseconds(0)); }),
+          [this](WindowParts parts) { Changed(parts); }, [this](std::size_t row) { changedRows_.push_back(row); },
+          [this] { questionAlarm_->Set(std::chrono::milliseconds(0)); }),
       batch_(ports_.runners, ports_.alarms, batchView_),
       questionAlarm_(ports_.alarms.CreateAlarm([this] { AnswerBatchQuestion(); })),
       sourceDialog_(ports_.desktop, ports_.settings),

@@ -67,6 +67,9 @@ class MainWindowController {
   void OnChanged(std::function<void()> changed) { changed_ = std::move(changed); }
   // The parts changed since the last call.
   WindowParts TakeChanges() { return std::exchange(pending_, WindowParts()); }
+  // The queue rows whose status alone changed since the last call (the part
+  // QueueRows), in the order they changed.
+  std::vector<std::size_t> TakeChangedRows() { return std::exchange(changedRows_, {}); }
 
   // Start-up: restores the stored state, loads the texts, registers the timer
   // library, writes every caption and starts the version check.
@@ -157,6 +160,7 @@ class MainWindowController {
   MainWindowPorts ports_;
   std::function<void()> changed_ = [] {};
   WindowParts pending_;
+  std::vector<std::size_t> changedRows_;
   MainWindowState state_;
   CancelQuestionState cancel_;
   TextLookup texts_;

@@ -12,7 +12,7 @@ enum class WindowPart : std::uint16_t {
   Layout = 1 << 1,          // the boxes, which follow the queue's size
   Run = 1 << 2,             // the status, and what a running batch locks
   Progress = 1 << 3,        // bar, percentage, times and the title
-  Queue = 1 << 4,           // the queue's rows
+  Queue = 1 << 4,           // the queue's rows, all of them
   Destination = 1 << 5,     // the destination and the subtitles box
   Options = 1 << 6,         // the Options page
   Page = 1 << 7,            // the page shown
@@ -20,6 +20,7 @@ enum class WindowPart : std::uint16_t {
   Place = 1 << 9,           // where the main window lies
   Enabled = 1 << 10,        // whether the main window takes input
   CancelQuestion = 1 << 11, // the cancel question's texts and place
+  QueueRows = 1 << 12,      // some rows' statuses: the controller says which
 };
 
 class WindowParts {
@@ -30,7 +31,7 @@ class WindowParts {
   // Every part: the first rendering of a window.
   static constexpr WindowParts All() {
     WindowParts all;
-    all.bits_ = static_cast<std::uint16_t>((static_cast<unsigned>(WindowPart::CancelQuestion) << 1) - 1);
+    all.bits_ = static_cast<std::uint16_t>((static_cast<unsigned>(WindowPart::QueueRows) << 1) - 1);
     return all;
   }
 

@@ -137,7 +137,8 @@ TEST_F(ProgressRouting, AfterTheBatchOutputChangesNothing) {
 }
 
 // The window renders only the parts reported changed: a progress line moves
-// the progress display and the file's status, nothing else.
+// the progress display and, when its percentage moved, the one file's row,
+// nothing else.
 TEST_F(ProgressRouting, ThePresenterReportsEveryChangeOfTheDisplay) {
   int changes = 0;
   controller.OnChanged([&changes] { ++changes; });
@@ -145,12 +146,16 @@ TEST_F(ProgressRouting, ThePresenterReportsEveryChangeOfTheDisplay) {
   const int atStart = changes;
   EXPECT_GT(atStart, 0);
   controller.TakeChanges();
+  controller.TakeChangedRows();
   runners.Output(kLine10 + "\r");
   EXPECT_EQ(changes, atStart + 1);
-  const WindowParts parts = controller.TakeChanges();
-  EXPECT_EQ(parts, WindowPart::Progress | WindowPart::Queue);
+  EXPECT_EQ(controller.TakeChanges(), WindowPart::Progress | WindowPart::QueueRows);
+  EXPECT_EQ(controller.TakeChangedRows(), std::vector<std::size_t>{0});
+  runners.Output(kLine10 + "\r");  // the same percentage: the row stays
+  EXPECT_EQ(controller.TakeChanges(), WindowParts(WindowPart::Progress));
+  EXPECT_TRUE(controller.TakeChangedRows().empty());
   runners.Output("frame=  250 fps= 31");  // no complete line: nothing to show
-  EXPECT_EQ(changes, atStart + 1);
+  EXPECT_EQ(changes, atStart + 2);
   EXPECT_TRUE(controller.TakeChanges().Empty());
 }
 
