@@ -96,7 +96,10 @@ std::string FailedJobsMessage(const TextLookup& texts, const std::vector<Job>& j
   return text;
 }
 
-FileStatus JobStatus(const Job& job, std::optional<double> encodedSeconds, bool batchEnded) {
+FileStatus JobStatus(const std::vector<Job>& jobs, std::size_t index, const std::map<std::size_t, double>& encoding,
+                     bool batchEnded) {
+  const Job& job = jobs[index];
+  const auto run = encoding.find(index);
   FileStatus status;
   if (job.outcome == JobOutcome::Converted) {
     status.state = FileState::Converted;
@@ -108,11 +111,11 @@ FileStatus JobStatus(const Job& job, std::optional<double> encodedSeconds, bool 
     if (job.failure) status.failure = job.failure->kind;
   } else if (batchEnded) {
     status.state = FileState::Cancelled;
-  } else if (encodedSeconds) {
+  } else if (run != encoding.end()) {
     status.state = FileState::Converting;
     const double duration = job.media ? job.media->durationSeconds : 0;
     // Whole percent, never rounded up: 100% only once the encoder is through.
-    if (duration > 0) status.percent = static_cast<int>(std::clamp(*encodedSeconds / duration * 100, 0.0, 100.0));
+    if (duration > 0) status.percent = static_cast<int>(std::clamp(run->second / duration * 100, 0.0, 100.0));
   } else {
     // The information is read into the job when the batch checks it.
     status.state = job.media ? FileState::Waiting : FileState::Reading;
@@ -123,11 +126,7 @@ FileStatus JobStatus(const Job& job, std::optional<double> encodedSeconds, bool 
 std::vector<FileStatus> FileStatuses(const std::vector<Job>& jobs, const std::map<std::size_t, double>& encoding,
                                      bool batchEnded) {
   std::vector<FileStatus> statuses;
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    const auto run = encoding.find(i);
-    statuses.push_back(
-        JobStatus(jobs[i], run == encoding.end() ? std::nullopt : std::optional<double>(run->second), batchEnded));
-  }
+  for (std::size_t i = 0; i < jobs.size(); ++i) statuses.push_back(JobStatus(jobs, i, encoding, batchEnded));
   return statuses;
 }
 

@@ -95,14 +95,15 @@ struct FileStatus {
   bool operator==(const FileStatus&) const = default;
 };
 
-// A job's status. A job with its outcome shows it; one still pending is
-// converting while its encoder runs (encodedSeconds: how far its encoder has
-// come), waiting once its information has been read, reading before; once
-// the batch has ended (stopped or cancelled) it is cancelled.
-FileStatus JobStatus(const Job& job, std::optional<double> encodedSeconds, bool batchEnded);
+// The status of jobs[index]. A job with its outcome shows it; one still
+// pending is converting while its encoder runs (encoding: the jobs being
+// encoded, with the seconds their encoder has reached), waiting once its
+// information has been read, reading before; once the batch has ended
+// (stopped or cancelled) it is cancelled.
+FileStatus JobStatus(const std::vector<Job>& jobs, std::size_t index, const std::map<std::size_t, double>& encoding,
+                     bool batchEnded);
 
-// Each job's status (encoding: the jobs being encoded, with the seconds their
-// encoder has reached).
+// Each job's status.
 std::vector<FileStatus> FileStatuses(const std::vector<Job>& jobs, const std::map<std::size_t, double>& encoding,
                                      bool batchEnded);
 

@@ -43,9 +43,7 @@ void BatchView::ShowFileStatuses(const std::vector<Job>& jobs) {
 
 WindowParts BatchView::ShowFileStatus(const std::vector<Job>& jobs, std::size_t index) {
   if (jobs.size() != state_.queue.rows.size()) return {};
-  const auto run = run_.encoding.find(index);
-  const std::optional<double> encoded = run == run_.encoding.end() ? std::nullopt : std::optional(run->second);
-  std::string status = FileStatusText(texts_, JobStatus(jobs[index], encoded, false));
+  std::string status = FileStatusText(texts_, JobStatus(jobs, index, run_.encoding, false));
   std::string& shown = state_.queue.rows[index].status;
   if (status == shown) return {};
   shown = std::move(status);

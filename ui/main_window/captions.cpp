@@ -23,6 +23,21 @@ void SplitAboutText(std::string about, MainWindowTexts& texts) {
   texts.about = about.substr(0, lineStart);
 }
 
+// The idle look: nothing runs, the progress display is zeroed (the bar at its
+// start, its scale kept) and the status is empty.
+void ShowIdle(MainWindowState& state) {
+  // The status's colour stays: an empty status shows none.
+  state.run.converting = false;
+  state.run.status.clear();
+  state.run.destinationLink = false;
+  ProgressLooks& progress = state.progress;
+  progress.barValue = 0;
+  progress.percent = kZeroPercent;
+  progress.elapsed = kZeroTime;
+  progress.remaining = kZeroTime;
+  progress.percentInTitle = false;
+}
+
 }  // namespace
 
 MainWindowTexts WindowTexts(const TextLookup& lookup) {
@@ -47,19 +62,6 @@ MainWindowTexts WindowTexts(const TextLookup& lookup) {
   t.donate = text("cmdDonate");
   SplitAboutText(text("txtAbout"), t);
   return t;
-}
-
-void ShowIdle(MainWindowState& state) {
-  // The status's colour stays: an empty status shows none.
-  state.run.converting = false;
-  state.run.status.clear();
-  state.run.destinationLink = false;
-  ProgressLooks& progress = state.progress;
-  progress.barValue = 0;
-  progress.percent = kZeroPercent;
-  progress.elapsed = kZeroTime;
-  progress.remaining = kZeroTime;
-  progress.percentInTitle = false;
 }
 
 WindowParts ApplyCaptions(MainWindowState& state, const TextLookup& texts) {

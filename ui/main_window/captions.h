@@ -15,10 +15,6 @@ inline constexpr const char* kWindowCaptionKey = "frmCaption";
 // Every caption that follows the language alone.
 MainWindowTexts WindowTexts(const TextLookup& texts);
 
-// The idle look: nothing runs, the progress display is zeroed (the bar at its
-// start, its scale kept) and the status is empty.
-void ShowIdle(MainWindowState& state);
-
 // Sets every caption in the current language and returns the window to its
 // idle look: the run and the progress display idle, the version panel's
 // download button hidden and its message in the normal colour, the Convert
