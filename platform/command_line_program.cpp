@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include "platform/console_output.h"
+#include "platform/posix_file_identities.h"
 #include "platform/qt_alarms.h"
 #include "platform/qt_runner.h"
 #include "platform/qt_settings.h"
@@ -29,11 +30,12 @@ int RunConvertCommand(const ConvertArguments& arguments) {
   QtSettings settings;
   QtRunnerFactory runners(system.ProgramFolder());
   QtAlarmFactory alarms;
+  PosixFileIdentities identities;
   StandardError console;
   StandardOutput output;
   int exitStatus = kExitSomeFailed;
   bool done = false;
-  ConvertCommand command(ConvertPorts{console, system, settings, runners, alarms, output}, [&](int status) {
+  ConvertCommand command(ConvertPorts{console, system, settings, runners, alarms, identities, output}, [&](int status) {
     exitStatus = status;
     done = true;
     QCoreApplication::exit(status);

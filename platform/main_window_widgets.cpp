@@ -49,8 +49,10 @@ QTimer* NewTimer(QObject* parent, const char* name, int milliseconds) {
 }  // namespace
 
 std::vector<QWidget*> MainWindowWidgets::LockedWhileConverting() const {
-  return {lstSource,     txtDestination, cmdSourceFile,    cmdDestination, chkSubtitles, cmdConvert,
-          comboLanguage, chkOverwrite,   chkShowVuzuDevod, chkParallel,    comboProfile};
+  // The queue and the Add button stay open: files added while a batch runs
+  // join it.
+  return {txtDestination, cmdDestination, chkSubtitles,     cmdConvert,  comboLanguage,
+          chkOverwrite,   chkShowVuzuDevod, chkParallel, comboProfile};
 }
 
 MainWindowWidgets BuildMainWindowWidgets(QWidget* window, FileHandlers handlers) {

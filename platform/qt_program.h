@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/main_window.h"
+#include "platform/posix_file_identities.h"
 #include "platform/qt_alarms.h"
 #include "platform/qt_desktop.h"
 #include "platform/qt_runner.h"
@@ -38,6 +39,7 @@ class QtProgram {
   QtSettings settings_;
   QtRunnerFactory runners_;
   QtAlarmFactory alarms_;
+  PosixFileIdentities identities_;
   QtDesktop desktop_;
   PosixVersionSocket socket_;
   SteadyRunClock clock_;

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "core/batch/batch.h"
+#include "platform/posix_file_identities.h"
 #include "platform/qt_alarms.h"
 #include "platform/qt_runner.h"
 
@@ -91,7 +92,6 @@ class Recorder : public BatchListener {
  public:
   // One source whose output is replaced without a question: nothing is asked.
   void AskExistingOutput(const std::string&) override {}
-  void BatchStarted() override {}
   void EncodingStarted(const std::vector<Job>&, std::size_t) override {}
   void EncodingProgress(const std::vector<Job>&, std::size_t, const std::vector<double>&) override {}
   void EncodingEnded(const std::vector<Job>&, std::size_t) override {}
@@ -133,9 +133,10 @@ int Measure(int argc, char** argv) {
 
   CountingRunnerFactory runners(programs.string());
   QtAlarmFactory alarms;
+  PosixFileIdentities identities;
   Recorder recorder;
   // The flood prints no progress line: the stall limit must outlast it.
-  Batch batch(runners, alarms, recorder,
+  Batch batch(BatchPorts{runners, alarms, identities}, recorder,
               BatchLimits{std::chrono::milliseconds(600000), std::chrono::milliseconds(3600000)});
   BatchRequest request;
   request.sources = {(folder / "source.avi").string()};

@@ -69,7 +69,7 @@ std::string CommandLines(const CommandLine& command, std::string_view indent) {
   return text;
 }
 
-BatchLog::BatchLog(const Batch& batch, BatchListener& listener) : batch_(batch), listener_(listener) {}
+BatchLog::BatchLog(const BatchSteps& batch) : batch_(batch) {}
 
 BatchLog::~BatchLog() = default;
 
@@ -153,7 +153,8 @@ void BatchLog::CommandStarted(std::size_t job, bool information, const CommandLi
 }
 
 void BatchLog::CommandEnded(std::size_t job, bool information, const std::string& report, int exitStatus) {
-  if (job < tails_.size()) tails_[job] = ReportTail(report, kReportLines);
+  if (job >= tails_.size()) tails_.resize(job + 1);
+  tails_[job] = ReportTail(report, kReportLines);
   Record(job, RunName(information) + " ended with exit status " + std::to_string(exitStatus));
 }
 
@@ -161,49 +162,40 @@ void BatchLog::CommandStopped(std::size_t job, bool information) {
   Record(job, RunName(information) + " stopped: it ran longer than the batch allows");
 }
 
-void BatchLog::Cancelled() {
+void BatchLog::Cancelled(const std::vector<Job>& jobs) {
   if (!file_) return;
   std::size_t converted = 0;
-  for (const Job& job : batch_.Jobs()) converted += job.outcome == JobOutcome::Converted ? 1 : 0;
-  End("Cancelled: " + std::to_string(converted) + " of " + std::to_string(batch_.Jobs().size()) +
-      " files converted");
+  for (const Job& job : jobs) converted += job.outcome == JobOutcome::Converted ? 1 : 0;
+  End("Cancelled: " + std::to_string(converted) + " of " + std::to_string(CountedJobs(jobs)) + " files converted");
 }
 
 void BatchLog::AskExistingOutput(const std::string& output) {
   Record(std::nullopt, "asks whether to replace " + QuotedText(output));
-  listener_.AskExistingOutput(output);
 }
 
 void BatchLog::AskUnreadableSources(const std::vector<std::string>& sources) {
   std::string text = "asks whether to convert the others without the files the encoder cannot read:";
   for (const std::string& source : sources) text += "\n" + std::string(kIndent) + QuotedText(source);
   Record(std::nullopt, text);
-  listener_.AskUnreadableSources(sources);
 }
 
-void BatchLog::BatchStarted() {
-  Open();
-  listener_.BatchStarted();
+void BatchLog::BatchStarted(const std::vector<Job>&) { Open(); }
+
+void BatchLog::SourcesAdded(const std::vector<Job>& jobs, std::size_t first, std::size_t count) {
+  std::string text = "adds " + std::to_string(count) + (count == 1 ? " file:" : " files:");
+  for (std::size_t i = first; i < first + count && i < jobs.size(); ++i)
+    text += "\n" + std::string(kIndent) + FileNumber(i, jobs.size()) + " " + QuotedText(jobs[i].source) + " -> " +
+            QuotedText(jobs[i].output);
+  Record(std::nullopt, text);
 }
 
-void BatchLog::EncodingStarted(const std::vector<Job>& jobs, std::size_t index) {
-  listener_.EncodingStarted(jobs, index);
-}
-
-void BatchLog::EncodingProgress(const std::vector<Job>& jobs, std::size_t index, const std::vector<double>& times) {
-  listener_.EncodingProgress(jobs, index, times);
-}
-
-void BatchLog::EncodingEnded(const std::vector<Job>& jobs, std::size_t index) {
-  Outcome(index);
-  listener_.EncodingEnded(jobs, index);
-}
+void BatchLog::EncodingEnded(const std::vector<Job>&, std::size_t index) { Outcome(index); }
 
 void BatchLog::BatchStopped(StopReason reason, const std::string& path) {
   if (!file_) {
     // Stopped before it began: there is no log of this batch.
     path_.clear();
-    return listener_.BatchStopped(reason, path);
+    return;
   }
   // The file that stopped it, with what the encoder said of it.
   const std::vector<Job>& jobs = batch_.Jobs();
@@ -213,13 +205,11 @@ void BatchLog::BatchStopped(StopReason reason, const std::string& path) {
       break;
     }
   End("Stopped (" + StopReasonName(reason) + ")" + (path.empty() ? "" : ": " + QuotedText(path)));
-  listener_.BatchStopped(reason, path);
 }
 
-void BatchLog::JobRefused(const std::vector<Job>& jobs, std::size_t index) {
-  Outcome(index);
-  listener_.JobRefused(jobs, index);
-}
+void BatchLog::JobRefused(const std::vector<Job>&, std::size_t index) { Outcome(index); }
+
+void BatchLog::JobRemoved(const std::vector<Job>&, std::size_t index) { Record(index, "removed from the batch"); }
 
 void BatchLog::BatchFinished(const std::vector<Job>& jobs) {
   std::size_t counts[3] = {0, 0, 0};
@@ -231,7 +221,6 @@ void BatchLog::BatchFinished(const std::vector<Job>& jobs) {
   }
   End("Finished: " + std::to_string(counts[0]) + " converted, " + std::to_string(counts[1]) + " failed, " +
       std::to_string(counts[2]) + " kept");
-  listener_.BatchFinished(jobs);
 }
 
 void BatchLog::CommandRefused(const CommandError& error) {
@@ -241,7 +230,6 @@ void BatchLog::CommandRefused(const CommandError& error) {
     text += "\n" + std::string(kIndent) + QuotedText(error.notFound->program) + " is neither in " +
             QuotedText(error.notFound->programFolder) + " nor on PATH " + QuotedText(error.notFound->searchPath);
   End(text);
-  listener_.CommandRefused(error);
 }
 
 }  // namespace vantreo

@@ -3,10 +3,10 @@
 // wants to know what happened and for a bug report. It holds the request,
 // every command the batch ran as its argument list, when each ended and how,
 // and each file's outcome with its reason and the last lines of the
-// encoder's report. It listens to the batch's events and passes each one on
-// to the batch's own listener, so the window and the command line get the
-// same log. A log that cannot be written is given up quietly: the batch goes
-// on, and the log is named nowhere.
+// encoder's report. It hears the batch's events before the batch's own
+// listener does, so the window and the command line get the same log. A log
+// that cannot be written is given up quietly: the batch goes on, and the log
+// is named nowhere.
 
 #include <chrono>
 #include <cstddef>
@@ -15,7 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/batch/batch.h"
+#include "core/batch/batch_events.h"
+#include "core/batch/batch_steps.h"
 #include "core/batch/log_files.h"
 #include "core/media/encoder_command.h"
 
@@ -40,7 +41,7 @@ class BatchLog : public BatchListener {
   // The lines of an encoder's report kept with a file's outcome.
   static constexpr std::size_t kReportLines = 20;
 
-  BatchLog(const Batch& batch, BatchListener& listener);
+  explicit BatchLog(const BatchSteps& batch);
   ~BatchLog() override;
   BatchLog(const BatchLog&) = delete;
   BatchLog& operator=(const BatchLog&) = delete;
@@ -49,26 +50,22 @@ class BatchLog : public BatchListener {
   // fault; empty when that batch has none.
   const std::string& Path() const { return path_; }
 
-  // What the batch runs for jobs[job], and how it ended.
-  void CommandStarted(std::size_t job, bool information, const CommandLine& command);
-  void CommandEnded(std::size_t job, bool information, const std::string& report, int exitStatus);
-  // The run was stopped because it took longer than the batch allows.
-  void CommandStopped(std::size_t job, bool information);
-  // The batch was cancelled; nothing when no log is open.
-  void Cancelled();
-
-  // Each event is written down, then passed on; every event, also those
-  // with a default body, must be passed on here.
   void AskExistingOutput(const std::string& output) override;
   void AskUnreadableSources(const std::vector<std::string>& sources) override;
-  void BatchStarted() override;
-  void EncodingStarted(const std::vector<Job>& jobs, std::size_t index) override;
-  void EncodingProgress(const std::vector<Job>& jobs, std::size_t index, const std::vector<double>& times) override;
+  void BatchStarted(const std::vector<Job>& jobs) override;
+  void SourcesAdded(const std::vector<Job>& jobs, std::size_t first, std::size_t count) override;
   void EncodingEnded(const std::vector<Job>& jobs, std::size_t index) override;
   void BatchStopped(StopReason reason, const std::string& path) override;
   void JobRefused(const std::vector<Job>& jobs, std::size_t index) override;
+  void JobRemoved(const std::vector<Job>& jobs, std::size_t index) override;
   void BatchFinished(const std::vector<Job>& jobs) override;
   void CommandRefused(const CommandError& error) override;
+  void CommandStarted(std::size_t job, bool information, const CommandLine& command) override;
+  void CommandEnded(std::size_t job, bool information, const std::string& report, int exitStatus) override;
+  // The run was stopped because it took longer than the batch allows.
+  void CommandStopped(std::size_t job, bool information) override;
+  // Nothing when no log is open.
+  void Cancelled(const std::vector<Job>& jobs) override;
 
  private:
   void Open();
@@ -85,8 +82,7 @@ class BatchLog : public BatchListener {
   // A write that failed: the file is removed and named nowhere.
   void GiveUp();
 
-  const Batch& batch_;
-  BatchListener& listener_;
+  const BatchSteps& batch_;
   LogFile file_;
   std::string path_;
   std::chrono::steady_clock::time_point start_;

@@ -109,7 +109,7 @@ FileStatus JobStatus(const std::vector<Job>& jobs, std::size_t index, const std:
     status.state = FileState::Failed;
     status.problem = job.problem;
     if (job.failure) status.failure = job.failure->kind;
-  } else if (batchEnded) {
+  } else if (batchEnded || job.outcome == JobOutcome::Removed) {
     status.state = FileState::Cancelled;
   } else if (run != encoding.end()) {
     status.state = FileState::Converting;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/batch/batch.h"
+#include "core/batch/job.h"
 #include "core/batch/runner.h"
 #include "core/files/destination_check.h"
 #include "core/i18n/text_lookup.h"

@@ -35,6 +35,8 @@ std::string OutcomeName(JobOutcome outcome) {
       return "failed";
     case JobOutcome::Skipped:
       return "skipped";
+    case JobOutcome::Removed:
+      return "removed";
   }
   return "pending";
 }

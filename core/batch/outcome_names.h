@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "core/batch/batch.h"
+#include "core/batch/job.h"
 
 namespace vantreo {
 
-// "converted", "failed", "skipped" ("pending" before the file has an outcome).
+// "converted", "failed", "skipped", "removed" ("pending" before the file has an outcome).
 std::string OutcomeName(JobOutcome outcome);
 
 // "unreadable_source", "same_file", ...: why a batch stopped or a source was refused.

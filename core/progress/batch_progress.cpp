@@ -2,33 +2,60 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace vantreo {
+namespace {
 
-BatchProgress::BatchProgress(std::vector<double> durations)
-    : durations_(std::move(durations)), positions_(durations_.size(), 0), done_(durations_.size(), false) {
-  for (double& duration : durations_)
-    if (!std::isfinite(duration) || duration < 0) duration = 0;
-  total_ = std::accumulate(durations_.begin(), durations_.end(), 0.0);
+double Seconds(double value) { return std::isfinite(value) && value > 0 ? value : 0; }
+
+}  // namespace
+
+BatchProgress::BatchProgress(std::vector<double> durations) {
+  Grow(durations.size());
+  for (std::size_t i = 0; i < durations.size(); ++i) SetDuration(i, durations[i]);
+}
+
+void BatchProgress::Grow(std::size_t count) {
+  durations_.resize(durations_.size() + count, 0);
+  positions_.resize(durations_.size(), 0);
+  done_.resize(durations_.size(), false);
+  gone_.resize(durations_.size(), false);
+}
+
+void BatchProgress::SetDuration(std::size_t index, double seconds) {
+  if (index >= durations_.size() || done_[index]) return;
+  total_ += Seconds(seconds) - durations_[index];
+  durations_[index] = Seconds(seconds);
+  Place(index, std::min(positions_[index], durations_[index]));
+}
+
+void BatchProgress::Place(std::size_t index, double seconds) {
+  position_ += seconds - positions_[index];
+  positions_[index] = seconds;
 }
 
 void BatchProgress::SetPosition(std::size_t index, double seconds) {
   if (index >= positions_.size() || done_[index] || !std::isfinite(seconds)) return;
   // A file's time may pass its duration, which is cut to whole seconds.
-  positions_[index] = std::max(positions_[index], std::min(seconds, durations_[index]));
+  Place(index, std::max(positions_[index], std::min(seconds, durations_[index])));
 }
 
 void BatchProgress::Finish(std::size_t index) {
   if (index >= positions_.size() || done_[index]) return;
   done_[index] = true;
-  positions_[index] = durations_[index];
+  ++finished_;
+  Place(index, durations_[index]);
 }
 
-std::size_t BatchProgress::Finished() const {
-  return static_cast<std::size_t>(std::count(done_.begin(), done_.end(), true));
+void BatchProgress::Forget(std::size_t index) {
+  if (index >= positions_.size() || gone_[index]) return;
+  total_ -= durations_[index];
+  durations_[index] = 0;
+  Place(index, 0);
+  if (done_[index]) --finished_;
+  done_[index] = true;
+  gone_[index] = true;
+  ++forgotten_;
 }
-
-double BatchProgress::Position() const { return std::accumulate(positions_.begin(), positions_.end(), 0.0); }
 
 }  // namespace vantreo

@@ -147,7 +147,8 @@ TEST_F(BatchEndToEnd, FailedEncodingIsListedAndTheOthersConvert) {
   ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
   ASSERT_TRUE(WaitForMessages(1));
 
-  EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("b.mkv") + ":\n" + Text("error_convertFailed") + " " + Text("reason_encoderFailed") + " (" + Source("b.mkv") + ": No such file or directory)" + LogLine()});
+  // b is read again as its encoding would begin, and is no file any more.
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("b.mkv") + ":\n" + Text("error_badsource") + LogLine()});
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
   EXPECT_EQ(StreamSummary(Output("c")), kValidOutput);
   EXPECT_FALSE(std::filesystem::exists(Output("b")));
@@ -160,7 +161,7 @@ TEST_F(BatchEndToEnd, FailedEncodingIsListedAndTheOthersConvert) {
   const std::string converted = Text("queue_converted") + " \u2014 ";
   const std::vector<std::string> rows = {
       converted + Source("a.mkv"),
-      FilledText(controller().texts(), "queue_failed", {Text("reason_encoderFailed")}) + " \u2014 " + Source("b.mkv"),
+      FilledText(controller().texts(), "queue_failed", {Text("error_badsource")}) + " \u2014 " + Source("b.mkv"),
       converted + Source("c.mkv")};
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
   ASSERT_NE(accessible, nullptr);

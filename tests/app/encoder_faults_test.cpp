@@ -180,10 +180,8 @@ TEST_F(EncoderFaults, SourceReplacedByGarbageAfterItsInformationRun) {
 
   ASSERT_TRUE(WaitForBatchEnd());
   ASSERT_TRUE(WaitForMessages(1));
-  EXPECT_EQ(answerer_.texts,
-            std::vector<std::string>{FailedMessage(Source("b.mkv"), "reason_encoderFailed",
-                                                   Source("b.mkv") + ": Invalid data found when processing input") +
-                                     LogLine()});
+  // b is read again as its encoding would begin: what it is now is refused.
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("b.mkv") + ":\n" + Text("error_badsource") + LogLine()});
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
   EXPECT_EQ(ReadFileText(Output("b")), "earlier output of b");
   Describe("source replaced by garbage after its information run");

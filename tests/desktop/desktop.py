@@ -550,11 +550,18 @@ def act(accessible, name):
     action.doAction(actions(accessible).index(name))
 
 
+ITEM_ROLES = ("list item", "table cell")
+
+
 def focused(root):
     """The object below root with the keyboard focus. The tab of the page
-    shown says it is focused too, wherever the focus is."""
-    return pyatspi.findDescendant(root, lambda o: o.getRoleName() != "page tab" and
-                                  has_state(o, pyatspi.STATE_FOCUSED))
+    shown says it is focused too, wherever the focus is, and so does the
+    current item of a list or table that has lost the focus."""
+    def has_focus(o):
+        if o.getRoleName() == "page tab" or not has_state(o, pyatspi.STATE_FOCUSED):
+            return False
+        return o.getRoleName() not in ITEM_ROLES or has_state(o.parent, pyatspi.STATE_FOCUSED)
+    return pyatspi.findDescendant(root, has_focus)
 
 
 def describe(accessible):

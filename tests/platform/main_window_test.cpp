@@ -269,10 +269,10 @@ TEST_F(MainWindowTest, AClickReachesItsOperation) {
 // colour is the status frame's title's alone, never its labels'.
 TEST_F(MainWindowTest, ARunLocksItsInputsAndColoursOnlyTheStatus) {
   window.show();
-  const char* locked[] = {"lstSource",     "txtDestination", "cmdSourceFile",    "cmdDestination", "chkSubtitles",
-                          "cmdConvert",    "comboLanguage",  "chkOverwrite",     "chkShowVuzuDevod", "chkParallel",
-                          "comboProfile"};
-  const char* usable[] = {"lblSubtitlesTip", "txtAbout", "lblContact", "cmdDonate", "cmdCancel"};
+  const char* locked[] = {"txtDestination", "cmdDestination", "chkSubtitles",     "cmdConvert",  "comboLanguage",
+                          "chkOverwrite",   "chkShowVuzuDevod", "chkParallel", "comboProfile"};
+  // Files join a running batch: the queue and the Add button stay open.
+  const char* usable[] = {"lstSource", "cmdSourceFile", "lblSubtitlesTip", "txtAbout", "lblContact", "cmdDonate", "cmdCancel"};
   const char* plainLabels[] = {"lblPercent", "lblTimeElapsed", "lblTimeE", "lblTimeRemaining", "lblTimeR"};
   const QColor normal = ToneColour(Tone::Normal, window.Widget("lblPercent"));
   const struct {

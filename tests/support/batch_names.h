@@ -17,6 +17,8 @@ inline std::string OutcomeName(JobOutcome outcome) {
       return "Failed";
     case JobOutcome::Skipped:
       return "Skipped";
+    case JobOutcome::Removed:
+      return "Removed";
   }
   return "?";
 }

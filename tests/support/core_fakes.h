@@ -2,6 +2,7 @@
 // Small recording fakes of the core's ports, for tests without processes,
 // sockets or a settings file.
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "core/batch/alarm.h"
 #include "core/batch/runner.h"
+#include "core/files/file_identity.h"
 #include "core/settings/settings_store.h"
 #include "core/version_check/version_check.h"
 
@@ -138,6 +140,23 @@ inline std::size_t FakeRunnerFactory::Live() const {
   for (const FakeRunner* runner : runnerOf) live += runner ? 1 : 0;
   return live;
 }
+
+// Identities from what std::filesystem tells: the size and the modification
+// time (no device or inode), enough for the batch to see a source change.
+class FakeFileIdentities : public FileIdentities {
+ public:
+  std::optional<FileIdentity> Identify(const std::string& path) override {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) return std::nullopt;
+    const auto modified = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    FileIdentity identity;
+    identity.size = size;
+    identity.modifiedNanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count();
+    return identity;
+  }
+};
 
 class FakeSettings : public SettingsStore {
  public:

@@ -145,8 +145,10 @@ struct FakeWindowOn {
   FakeRunnerFactory runners;
   FakeSocket socket;
   FakeAlarmFactory alarms;
+  FakeFileIdentities identities;
   FakeClock clock;
-  MainWindowController controller{MainWindowPorts{desktop, system, settings, runners, alarms, socket, clock}};
+  MainWindowController controller{
+      MainWindowPorts{desktop, system, settings, runners, alarms, identities, socket, clock}};
 
   FakeWindowOn() {
     desktop.onCancelShown = [this] {

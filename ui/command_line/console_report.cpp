@@ -42,6 +42,7 @@ std::string FileLine(const TextLookup& texts, const std::vector<Job>& jobs, std:
       if (job.problem) return head + StopMessage(texts, *job.problem, ConcernsOutput(*job.problem) ? job.output : job.source);
       return head + FileMessage(job.source, FailedJobText(texts, job));
     case JobOutcome::Pending:
+    case JobOutcome::Removed:
       break;
   }
   return head + job.source;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/batch/batch.h"
+#include "core/batch/job.h"
 #include "core/i18n/text_lookup.h"
 
 namespace vantreo {

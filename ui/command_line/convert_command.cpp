@@ -1,6 +1,7 @@
 #include "ui/command_line/convert_command.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/batch/batch_messages.h"
 #include "core/batch/machine.h"
@@ -27,7 +28,10 @@ constexpr std::string_view kClearLine = "\r\x1b[K";
 
 ConvertCommand::ConvertCommand(const ConvertPorts& ports, std::function<void(int)> done,
                                std::function<Clock::time_point()> now)
-    : ports_(ports), done_(std::move(done)), now_(std::move(now)), batch_(ports.runners, ports.alarms, *this) {}
+    : ports_(ports),
+      done_(std::move(done)),
+      now_(std::move(now)),
+      batch_(BatchPorts{ports.runners, ports.alarms, ports.identities}, *this) {}
 
 void ConvertCommand::LoadTexts() {
   const std::string language = ReadSetting(ports_.settings, kKeyLanguage);
@@ -73,7 +77,7 @@ void ConvertCommand::Stop(int exitStatus) {
       std::count_if(jobs.begin(), jobs.end(), [](const Job& job) { return job.outcome == JobOutcome::Converted; }));
   batch_.Cancel();
   // Whoever pressed Ctrl+C learns what became of the batch, below no bar.
-  progress_.reset();
+  encoding_ = false;
   Print(FilledText(texts_, kKeyConvertStopped, {std::to_string(converted), std::to_string(jobs.size())}));
   Finish(exitStatus);
 }
@@ -86,14 +90,15 @@ void ConvertCommand::Print(const std::string& line) {
 }
 
 void ConvertCommand::DrawBar(bool force) {
-  if (!progress_ || finished_ || !ports_.console.IsTerminal()) return;
+  if (!encoding_ || finished_ || !ports_.console.IsTerminal()) return;
   const Clock::time_point now = now_();
   if (!force && now - lastBar_ < kBarInterval) return;
   lastBar_ = now;
   const double elapsed = std::chrono::duration<double>(now - conversionStart_).count();
-  const double position = progress_->Position();
-  const std::string bar = FittingBarLine(position, progress_->Total(), progress_->Finished(), batch_.Jobs().size(),
-                                         RemainingSeconds(position, progress_->Total(), elapsed),
+  const BatchProgress& progress = batch_.Progress();
+  const double position = progress.Position();
+  const std::string bar = FittingBarLine(position, progress.Total(), progress.Finished(), progress.Files(),
+                                         RemainingSeconds(position, progress.Total(), elapsed),
                                          ports_.console.Columns());
   ports_.console.Write(std::string(kClearLine) + bar);
   barShown_ = true;
@@ -116,26 +121,24 @@ void ConvertCommand::Emit(const std::string& line) {
   if (json_) ports_.output.Write(line);
 }
 
-void ConvertCommand::BatchStarted() { Emit(BatchStartedLine(batch_.Jobs(), batch_.Request().encodersAtOnce)); }
+void ConvertCommand::BatchStarted(const std::vector<Job>& jobs) {
+  Emit(BatchStartedLine(jobs, batch_.Request().encodersAtOnce));
+}
 
 void ConvertCommand::EncodingStarted(const std::vector<Job>& jobs, std::size_t index) {
   Emit(FileStartedLine(jobs, index));
-  if (progress_) return DrawBar(true);
   // The first encoding run: the information runs are over, every duration is known.
-  progress_.emplace(WholeBatchProgress(jobs));
-  conversionStart_ = now_();
+  if (!std::exchange(encoding_, true)) conversionStart_ = now_();
   DrawBar(true);
 }
 
 void ConvertCommand::EncodingProgress(const std::vector<Job>& jobs, std::size_t index,
                                       const std::vector<double>& times) {
-  if (progress_) progress_->SetPosition(index, times.back());
-  if (progress_) Emit(ProgressLine(jobs, index, times.back(), *progress_));
+  Emit(ProgressLine(jobs, index, times.back(), batch_.Progress()));
   DrawBar(false);
 }
 
 void ConvertCommand::EncodingEnded(const std::vector<Job>& jobs, std::size_t index) {
-  if (progress_) progress_->Finish(index);
   Emit(FileFinishedLine(jobs, index));
   Print(FileLine(texts_, jobs, index));
 }

@@ -13,7 +13,7 @@
 #include "core/batch/batch.h"
 #include "core/batch/runner.h"
 #include "core/i18n/text_lookup.h"
-#include "core/progress/batch_progress.h"
+#include "core/files/file_identity.h"
 #include "core/settings/settings_store.h"
 #include "ui/command_line/arguments.h"
 #include "ui/command_line/console.h"
@@ -27,6 +27,7 @@ struct ConvertPorts {
   SettingsStore& settings;
   RunnerFactory& runners;
   AlarmFactory& alarms;
+  FileIdentities& identities;
   // Standard output, for "--progress=json".
   Console& output;
 };
@@ -52,7 +53,7 @@ class ConvertCommand : public BatchListener {
   const TextLookup& texts() const { return texts_; }
 
   void AskExistingOutput(const std::string& output) override;
-  void BatchStarted() override;
+  void BatchStarted(const std::vector<Job>& jobs) override;
   void EncodingStarted(const std::vector<Job>& jobs, std::size_t index) override;
   void EncodingProgress(const std::vector<Job>& jobs, std::size_t index, const std::vector<double>& times) override;
   void EncodingEnded(const std::vector<Job>& jobs, std::size_t index) override;
@@ -75,7 +76,8 @@ class ConvertCommand : public BatchListener {
   std::function<Clock::time_point()> now_;
   TextLookup texts_;
   Batch batch_;
-  std::optional<BatchProgress> progress_;
+  // The bar shows from the first encoding run on, once every duration is known.
+  bool encoding_ = false;
   Clock::time_point conversionStart_;
   Clock::time_point lastBar_;
   bool barShown_ = false;

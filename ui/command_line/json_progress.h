@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/batch/batch.h"
+#include "core/batch/job.h"
 #include "core/progress/batch_progress.h"
 
 namespace vantreo {

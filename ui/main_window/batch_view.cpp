@@ -34,20 +34,30 @@ void BatchView::Message(const std::string& text) { desktop_.MessageBox(text, Mes
 
 void BatchView::ShowFileStatuses(const std::vector<Job>& jobs) {
   std::vector<QueueRow>& rows = state_.queue.rows;
-  const bool shown = run_.phase != RunPhase::Idle && jobs.size() == rows.size();
-  const std::vector<FileStatus> statuses =
-      shown ? FileStatuses(jobs, run_.encoding, run_.phase != RunPhase::Converting) : std::vector<FileStatus>();
+  const bool shown = run_.phase != RunPhase::Idle && shownJobs_.size() == rows.size();
+  const bool ended = run_.phase != RunPhase::Converting;
   for (std::size_t i = 0; i < rows.size(); ++i)
-    rows[i].status = shown ? FileStatusText(texts_, statuses[i]) : std::string();
+    rows[i].status = shown && shownJobs_[i] < jobs.size()
+                         ? FileStatusText(texts_, JobStatus(jobs, shownJobs_[i], run_.encoding, ended))
+                         : std::string();
+}
+
+std::optional<std::size_t> BatchView::JobOfRow(std::size_t row) const {
+  if (run_.phase != RunPhase::Converting || shownJobs_.size() != state_.queue.rows.size() || row >= shownJobs_.size())
+    return std::nullopt;
+  return shownJobs_[row];
 }
 
 WindowParts BatchView::ShowFileStatus(const std::vector<Job>& jobs, std::size_t index) {
-  if (jobs.size() != state_.queue.rows.size()) return {};
+  if (shownJobs_.size() != state_.queue.rows.size()) return {};
+  const auto place = std::lower_bound(shownJobs_.begin(), shownJobs_.end(), index);
+  if (place == shownJobs_.end() || *place != index) return {};
+  const auto row = static_cast<std::size_t>(place - shownJobs_.begin());
   std::string status = FileStatusText(texts_, JobStatus(jobs, index, run_.encoding, false));
-  std::string& shown = state_.queue.rows[index].status;
+  std::string& shown = state_.queue.rows[row].status;
   if (status == shown) return {};
   shown = std::move(status);
-  rowChanged_(index);
+  rowChanged_(row);
   return WindowPart::QueueRows;
 }
 
@@ -89,11 +99,13 @@ bool BatchView::AskConvertOthers() {
   return desktop_.MessageBoxWithDetails(question, details, MessageButtons::YesNo) == MessageAnswer::Yes;
 }
 
-void BatchView::BatchStarted() {
+void BatchView::BatchStarted(const std::vector<Job>& jobs) {
   // The option cannot change during the batch: the converting look locks it.
   run_.phase = RunPhase::Converting;
   run_.wholeBatch = state_.options.parallel;
-  run_.batchProgress.reset();
+  run_.batchShown = false;
+  shownJobs_.clear();
+  for (std::size_t i = 0; i < jobs.size(); ++i) shownJobs_.push_back(i);
   run_.currentJob.reset();
   run_.encoding.clear();
   run_.started = clock_.Now();
@@ -110,14 +122,14 @@ void BatchView::EncodingStarted(const std::vector<Job>& jobs, std::size_t index)
   WindowParts changed;
   if (run_.wholeBatch) {
     // The display follows the whole batch from its first encoding run on.
-    if (!run_.batchProgress) changed |= StartWholeBatch(jobs);
+    if (!run_.batchShown) changed |= StartWholeBatch();
   } else {
     const Job& job = jobs[index];
     run_.currentJob = index;
     run_.duration = job.media ? job.media->durationSeconds : 0;
     run_.started = clock_.Now();
     changed |= ShowConverting(state_, texts_);
-    changed |= ShowFileCounter(state_, texts_, index + 1, jobs.size());
+    changed |= ShowFileCounter(state_, texts_, RowOf(index) + 1, shownJobs_.size());
     ShowElapsed(state_.progress, 0);
     ShowBar(state_.progress, run_);
     changed |= WindowPart::Progress;
@@ -133,21 +145,28 @@ void BatchView::EncodingStarted(const std::vector<Job>& jobs, std::size_t index)
   changed_(changed);
 }
 
-WindowParts BatchView::StartWholeBatch(const std::vector<Job>& jobs) {
-  run_.batchProgress.emplace(WholeBatchProgress(jobs));
-  run_.duration = run_.batchProgress->Total();
+WindowParts BatchView::StartWholeBatch() {
+  run_.batchShown = true;
+  run_.duration = batch_.Progress().Total();
   run_.started = clock_.Now();
   WindowParts changed = ShowConverting(state_, texts_);
-  changed |= ShowFileCounter(state_, texts_, run_.batchProgress->Finished(), jobs.size());
+  changed |= ShowBatchCounter();
   ShowBar(state_.progress, run_);
   return changed | WindowPart::Progress;
 }
 
+WindowParts BatchView::ShowBatchCounter() {
+  if (!run_.batchShown) return {};
+  const BatchProgress& progress = batch_.Progress();
+  return ShowFileCounter(state_, texts_, progress.Finished(), progress.Files());
+}
+
 void BatchView::EncodingProgress(const std::vector<Job>& jobs, std::size_t index, const std::vector<double>& times) {
   if (!times.empty()) run_.encoding[index] = std::max(run_.encoding[index], times.back());
-  if (run_.batchProgress) {
-    run_.batchProgress->SetPosition(index, times.back());
-    ShowProgressTimes(state_.progress, run_, {run_.batchProgress->Position()}, Elapsed());
+  if (run_.batchShown) {
+    // The batch's total grows as files join it.
+    run_.duration = batch_.Progress().Total();
+    ShowProgressTimes(state_.progress, run_, {batch_.Progress().Position()}, Elapsed());
   } else {
     ShowProgressTimes(state_.progress, run_, times, Elapsed());
   }
@@ -157,13 +176,30 @@ void BatchView::EncodingProgress(const std::vector<Job>& jobs, std::size_t index
 void BatchView::EncodingEnded(const std::vector<Job>& jobs, std::size_t index) {
   run_.encoding.erase(index);
   WindowParts changed = ShowFileStatus(jobs, index);
-  if (run_.batchProgress) {
-    run_.batchProgress->Finish(index);
-    changed |= ShowFileCounter(state_, texts_, run_.batchProgress->Finished(), jobs.size());
-    ShowProgressTimes(state_.progress, run_, {run_.batchProgress->Position()}, Elapsed());
+  if (run_.batchShown) {
+    run_.duration = batch_.Progress().Total();
+    changed |= ShowBatchCounter();
+    ShowProgressTimes(state_.progress, run_, {batch_.Progress().Position()}, Elapsed());
     changed |= WindowPart::Progress;
   }
   changed_(changed);
+}
+
+// The queue has the new files already: the window added them to both.
+void BatchView::SourcesAdded(const std::vector<Job>& jobs, std::size_t first, std::size_t count) {
+  for (std::size_t i = first; i < first + count; ++i) shownJobs_.push_back(i);
+  ShowFileStatuses(jobs);
+  changed_(WindowPart::Queue | ShowBatchCounter());
+}
+
+void BatchView::JobRemoved(const std::vector<Job>& jobs, std::size_t index) {
+  shownJobs_.erase(std::remove(shownJobs_.begin(), shownJobs_.end(), index), shownJobs_.end());
+  ShowFileStatuses(jobs);
+  changed_(WindowPart::Queue | ShowBatchCounter());
+}
+
+std::size_t BatchView::RowOf(std::size_t job) const {
+  return static_cast<std::size_t>(std::lower_bound(shownJobs_.begin(), shownJobs_.end(), job) - shownJobs_.begin());
 }
 
 void BatchView::BatchStopped(StopReason reason, const std::string& path) {

@@ -5,6 +5,7 @@
 // finished batch.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/batch/batch.h"
@@ -36,10 +37,15 @@ class BatchView : public BatchListener {
   // The queue's rows show each file's status in the batch, or none when the
   // run is idle (no batch, or the queue changed since).
   void ShowFileStatuses(const std::vector<Job>& jobs);
+  // The job a queue row shows while the batch runs: the rows are the batch's
+  // files that were not removed, in order.
+  std::optional<std::size_t> JobOfRow(std::size_t row) const;
 
   void AskExistingOutput(const std::string& output) override;
   void AskUnreadableSources(const std::vector<std::string>& sources) override;
-  void BatchStarted() override;
+  void BatchStarted(const std::vector<Job>& jobs) override;
+  void SourcesAdded(const std::vector<Job>& jobs, std::size_t first, std::size_t count) override;
+  void JobRemoved(const std::vector<Job>& jobs, std::size_t index) override;
   void EncodingStarted(const std::vector<Job>& jobs, std::size_t index) override;
   void EncodingProgress(const std::vector<Job>& jobs, std::size_t index, const std::vector<double>& times) override;
   void EncodingEnded(const std::vector<Job>& jobs, std::size_t index) override;
@@ -57,7 +63,11 @@ class BatchView : public BatchListener {
   void Message(const std::string& text);
   // The status of the one file whose encoder moved on; the part it changed.
   WindowParts ShowFileStatus(const std::vector<Job>& jobs, std::size_t index);
-  WindowParts StartWholeBatch(const std::vector<Job>& jobs);
+  WindowParts StartWholeBatch();
+  // The whole batch's counter, as files end or join.
+  WindowParts ShowBatchCounter();
+  // The queue row of a job the rows show.
+  std::size_t RowOf(std::size_t job) const;
   OutputAnswer AskOverwrite();
   bool AskConvertOthers();
   void ShowFailures(const std::vector<Job>& jobs, std::size_t count);
@@ -77,6 +87,7 @@ class BatchView : public BatchListener {
   std::string output_;                            // the output it asked about
   std::vector<std::string> unreadable_;           // the sources it asked about
   bool firstEncoding_ = false;                    // no encoding run has begun in this batch yet
+  std::vector<std::size_t> shownJobs_;            // the jobs the queue's rows show, in order
 };
 
 }  // namespace vantreo

@@ -33,7 +33,7 @@ MainWindowController::MainWindowController(const MainWindowPorts& ports)
           state_, run_, texts_, ports_.desktop, ports_.clock, siteBaseUrl_, batch_,
           [this](WindowParts parts) { Changed(parts); }, [this](std::size_t row) { changedRows_.push_back(row); },
           [this] { questionAlarm_->Set(std::chrono::milliseconds(0)); }),
-      batch_(ports_.runners, ports_.alarms, batchView_),
+      batch_(BatchPorts{ports_.runners, ports_.alarms, ports_.identities}, batchView_),
       questionAlarm_(ports_.alarms.CreateAlarm([this] { AnswerBatchQuestion(); })),
       sourceDialog_(ports_.desktop, ports_.settings),
       versionPanel_(state_, texts_, ports_.desktop, [this](WindowParts parts) { Changed(parts); }),
@@ -54,18 +54,25 @@ void MainWindowController::QueueChanged() {
   if (ShowsQueue(state_.queue, queue_)) return;
   const bool wasTall = TallLayout(state_.queue.rows.size());
   // The statuses and the link belong to the batch that converted the queue
-  // as it was: the run counts as idle again.
+  // as it was: the run counts as idle again. A running batch takes what
+  // the queue gains and loses, and its rows keep their statuses.
   if (run_.phase != RunPhase::Converting) run_.phase = RunPhase::Idle;
   state_.run.destinationLink = false;
   ShowQueue(state_.queue, queue_);
+  batchView_.ShowFileStatuses(batch_.Jobs());
   WindowParts changed = WindowPart::Queue | WindowPart::Run;
   if (TallLayout(state_.queue.rows.size()) != wasTall) changed |= WindowPart::Layout;
   Changed(changed);
 }
 
 void MainWindowController::AddSources(const std::vector<std::string>& paths) {
+  const std::size_t before = queue_.Count();
   queue_.Add(paths);
+  const std::vector<std::string> added(queue_.Entries().begin() + static_cast<std::ptrdiff_t>(before),
+                                       queue_.Entries().end());
   QueueChanged();
+  // Files added while a batch runs are converted in it.
+  if (batch_.Phase() != BatchPhase::Idle && !added.empty()) batch_.Add(added);
 }
 
 void MainWindowController::AddSourcesByDialog() { AddSources(sourceDialog_.Ask(texts_)); }
@@ -79,7 +86,20 @@ void MainWindowController::SetCurrentSource(int index) { state_.queue.current = 
 
 void MainWindowController::RemoveSelected() {
   if (state_.queue.rows.empty()) return;
-  queue_.Remove(SelectedEntries(state_.queue));
+  std::vector<std::size_t> rows = SelectedEntries(state_.queue);
+  if (batch_.Phase() != BatchPhase::Idle) {
+    // A file that waits leaves the batch; one being encoded or done stays.
+    std::vector<std::size_t> removable, jobs;
+    for (const std::size_t row : rows)
+      if (const std::optional<std::size_t> job = batchView_.JobOfRow(row); job && batch_.CanRemove(*job)) {
+        removable.push_back(row);
+        jobs.push_back(*job);
+      }
+    queue_.Remove(removable);
+    for (const std::size_t job : jobs) batch_.Remove(job);
+  } else {
+    queue_.Remove(rows);
+  }
   QueueChanged();
 }
 
@@ -97,6 +117,8 @@ void MainWindowController::HoverSource(double yPixels) {
 
 void MainWindowController::MoveSource(int draggedIndex, double yPixels) {
   if (draggedIndex < 0 || draggedIndex >= static_cast<int>(state_.queue.rows.size())) return;
+  // A running batch's rows are its files in its order.
+  if (batch_.Phase() != BatchPhase::Idle) return;
   const int target = IndexUnderPointer(state_.queue, yPixels);
   queue_.Move(static_cast<std::size_t>(draggedIndex), static_cast<std::size_t>(target));
   QueueChanged();

@@ -14,6 +14,7 @@
 #include "core/batch/alarm.h"
 #include "core/batch/batch.h"
 #include "core/batch/runner.h"
+#include "core/files/file_identity.h"
 #include "core/i18n/text_lookup.h"
 #include "core/progress/run_time.h"
 #include "core/queue/source_queue.h"
@@ -36,6 +37,7 @@ struct MainWindowPorts {
   SettingsStore& settings;
   RunnerFactory& runners;
   AlarmFactory& alarms;
+  FileIdentities& identities;
   VersionSocket& socket;
   RunClock& clock;
 };

@@ -6,7 +6,6 @@
 #include <map>
 #include <optional>
 
-#include "core/progress/batch_progress.h"
 #include "core/progress/run_time.h"
 
 namespace vantreo {
@@ -27,7 +26,8 @@ struct RunState {
   // With several files at once the display follows the whole batch: bar,
   // percentage and remaining time over the sum of the durations.
   bool wholeBatch = false;
-  std::optional<BatchProgress> batchProgress;
+  // It does from the batch's first encoding run on.
+  bool batchShown = false;
   // The files being encoded, by their place in the batch, with the seconds
   // their encoder has reached: each shows its own percentage in the queue.
   std::map<std::size_t, double> encoding;

@@ -98,7 +98,8 @@ class NotificationTest : public ProgramTest {
     ASSERT_TRUE(WaitForMessages(1));
     ASSERT_TRUE(AllNotificationsDelivered()) << "the service never answered";
     EXPECT_LT(probe.LargestMs(), 10000) << "the event loop stood still";
-    EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("b.mkv") + ":\n" + Text("error_convertFailed") + " " + Text("reason_encoderFailed") + " (" + Source("b.mkv") + ": No such file or directory)" + LogLine()});
+    // b is read again as its encoding would begin, and is no file any more.
+    EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("b.mkv") + ":\n" + Text("error_badsource") + LogLine()});
     EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
     EXPECT_EQ(StreamSummary(Output("c")), kValidOutput);
   }

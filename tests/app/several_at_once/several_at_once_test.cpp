@@ -264,7 +264,8 @@ TEST_F(SeveralAtOnce, CancelStopsEveryEncoderAndRemovesEveryTemporaryOutput) {
 
 TEST_F(SeveralAtOnce, AFailedFileIsListedAndTheOthersConvert) {
   // The question about d comes once b's information run has passed: b's
-  // source goes then, before any encoder starts.
+  // source goes then, before any encoder starts. b is read again as its
+  // encoding would begin, and fails as a file that cannot be read.
   settings_["optOverwrite"] = "1";
   WriteFile(Output("d"), "an earlier d");
   ASSERT_NO_FATAL_FAILURE(StartWith({{"a.mkv", 3}, {"b.mkv", 3}, {"c.mkv", 3}, {"d.mkv", 3}}, true));
@@ -279,7 +280,7 @@ TEST_F(SeveralAtOnce, AFailedFileIsListedAndTheOthersConvert) {
   ASSERT_TRUE(removed);
   ASSERT_TRUE(WaitForMessages(2));
   EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
-  EXPECT_EQ(answerer_.texts[1], Source("b.mkv") + ":\n" + Text("error_convertFailed") + " " + Text("reason_encoderFailed") + " (" + Source("b.mkv") + ": No such file or directory)" + LogLine());
+  EXPECT_EQ(answerer_.texts[1], Source("b.mkv") + ":\n" + Text("error_badsource") + LogLine());
   for (const char* name : {"a", "c", "d"}) EXPECT_EQ(StreamSummary(Output(name)), kValidOutput) << name;
   EXPECT_FALSE(std::filesystem::exists(Output("b")));
   ExpectUsableAndClean({"a.mp4", "c.mp4", "d.mp4"});

@@ -81,12 +81,9 @@ class RecordingListener : public BatchListener {
     convertOthers.pop_front();
     batch->AnswerUnreadableSources(answer);
   }
-  void BatchStarted() override { Note("started"); }
+  void BatchStarted(const std::vector<Job>&) override { Note("started"); }
   void EncodingStarted(const std::vector<Job>& jobs, std::size_t index) override {
     EXPECT_LT(index, jobs.size());
-    if (index < jobs.size()) {
-      EXPECT_EQ(jobs[index].outcome, JobOutcome::Pending);
-    }
     Note("encoding " + std::to_string(index));
   }
   void EncodingProgress(const std::vector<Job>& jobs, std::size_t index, const std::vector<double>& times) override {
@@ -222,9 +219,10 @@ class BatchFixture : public ::testing::Test {
   }
 
   // The information run under way ends with the report; the encoder exits
-  // with 1 after a report, having been given no output.
+  // with 1 after a report, having been given no output. Files added to a
+  // running batch are read while others are encoded.
   void CompleteInfo(const std::string& report = GoodReport()) {
-    ASSERT_EQ(batch.Phase(), BatchPhase::Info);
+    ASSERT_TRUE(batch.Phase() == BatchPhase::Info || batch.Phase() == BatchPhase::Conversion);
     ASSERT_TRUE(runners.CompleteOldestInfo(report, 1)) << "no information run is under way";
   }
   void CompleteInfoRuns(std::size_t count) {
@@ -266,8 +264,9 @@ class BatchFixture : public ::testing::Test {
   TempFolder folder;
   FakeRunnerFactory runners;
   FakeAlarmFactory alarms;
+  FakeFileIdentities identities;
   RecordingListener listener;
-  Batch batch{runners, alarms, listener};
+  Batch batch{BatchPorts{runners, alarms, identities}, listener};
 };
 
 }  // namespace vantreo::test

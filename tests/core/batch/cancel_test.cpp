@@ -75,7 +75,7 @@ TEST_F(CancelBatch, DuringTheSecondEncodingKeepsEveryFinishedFile) {
 
 TEST_F(CancelBatch, DestroyingTheBatchCancelsIt) {
   {
-    Batch other(runners, alarms, listener);
+    Batch other(BatchPorts{runners, alarms, identities}, listener);
     BatchRequest request = Request({MakeSource("a.avi")});
     other.Start(request);
     runners.Complete(GoodReport(), 1);
@@ -171,7 +171,6 @@ TEST_F(CancelBatch, FromTheEndOfARunThatCouldNotStart) {
   // ends with an event too; a cancel there ends the batch as well.
   std::size_t cancelledAt = 0;
   listener.afterEvent = [&](const std::string& line) {
-    if (line == "encoding 0") std::filesystem::remove_all(folder.path() / "out");
     if (line == "ended 0 Failed" && cancelledAt == 0) {
       std::filesystem::create_directories(folder.path() / "out");
       batch.Cancel();
@@ -179,7 +178,10 @@ TEST_F(CancelBatch, FromTheEndOfARunThatCouldNotStart) {
     }
   };
   Start({MakeSource("a.avi"), MakeSource("b.avi")});
-  CompleteInfoRuns(2);
+  CompleteInfoRuns(1);
+  // Gone before the checks end and the encodings begin: no temporary file can be made.
+  std::filesystem::remove_all(folder.path() / "out");
+  CompleteInfoRuns(1);
 
   ASSERT_NE(cancelledAt, 0u);
   EXPECT_EQ(listener.log.size(), cancelledAt) << "events after the cancel: " << listener.log.back();

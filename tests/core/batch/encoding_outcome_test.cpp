@@ -149,23 +149,29 @@ TEST_F(EncodingRuns, TemporaryFileThatCannotBeMadeFailsTheRunAtOnce) {
 }
 
 TEST_F(EncodingRuns, TemporaryFileThatCannotBeMadeLetsTheNextSourceRun) {
-  // The destination is gone while b's run would begin, and back for c's.
-  listener.afterEvent = [this](const std::string& line) {
-    if (line == "ended 0 Converted") std::filesystem::remove_all(folder.path() / "out");
-    if (line == "ended 1 Failed") std::filesystem::create_directories(folder.path() / "out");
-  };
-  const std::string c = MakeSource("c.avi");
-  Start({MakeSource("a.avi"), MakeSource("b.avi"), c});
-  CompleteInfoRuns(3);
-  CompleteEncoding("a");
-  EXPECT_EQ(runners.commands.back().arguments[2], c);
-  CompleteEncoding("c");
+  // An open batch: a fails at once while the destination is gone; b, added
+  // once it is back, is converted.
+  BatchRequest request = Request({MakeSource("a.avi")});
+  request.open = true;
+  batch.Start(request);
+  std::filesystem::remove_all(folder.path() / "out");
+  CompleteInfoRuns(1);
+  std::filesystem::create_directories(folder.path() / "out");
+  const std::string b = MakeSource("b.avi");
+  batch.Add({b});
+  CompleteInfoRuns(1);
+  EXPECT_EQ(runners.commands.back().arguments[2], b);
+  CompleteEncoding("b");
 
-  EXPECT_EQ(listener.log,
-            (std::vector<std::string>{"started", "encoding 0", "ended 0 Converted", "encoding 1", "ended 1 Failed",
-                                      "encoding 2", "ended 2 Converted", "finished Converted,Failed,Converted"}));
-  EXPECT_EQ(runners.commands.size(), 5u);
-  EXPECT_EQ(FileBytes(Output("c")), EncodedFile("c"));
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "encoding 0", "ended 0 Failed", "encoding 1",
+                                                    "ended 1 Converted"}));
+  EXPECT_EQ(batch.Jobs()[0].failure, (Failure{FailureKind::CouldNotStart, {}}));
+  EXPECT_EQ(runners.commands.size(), 3u);
+  EXPECT_EQ(FileBytes(Output("b")), EncodedFile("b"));
+  EXPECT_EQ(batch.Phase(), BatchPhase::Conversion) << "an open batch waits for more files";
+  batch.Close();
+  EXPECT_EQ(listener.log.back(), "finished Failed,Converted");
+  EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
 }
 
 TEST_F(EncodingRuns, SourceWithTheLongestNameTheSystemAcceptsIsConverted) {

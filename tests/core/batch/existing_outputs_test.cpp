@@ -236,21 +236,23 @@ TEST_F(ExistingOutput, AnswersThatComeAfterTheQuestionAreIgnored) {
   EXPECT_EQ(FileBytes(Output("a")), "earlier output");
 }
 
-// Answered from inside the question's event, the batch goes on once that
-// event has returned: the listener never sees a step of the batch inside it.
-TEST_F(ExistingOutput, AnAnswerFromInsideTheQuestionGoesOnAfterIt) {
+// Answered from inside the question's event, the answer is a step of its
+// own: the batch goes on at once, and the events of that step are heard once
+// the question's event has returned, never inside it.
+TEST_F(ExistingOutput, AnAnswerFromInsideTheQuestionIsHeardAfterIt) {
   WriteFile(Output("a"), "earlier output");
   listener.holdQuestions = true;
-  std::size_t commandsInside = 0;
+  std::size_t eventsInside = 0;
   listener.afterEvent = [&](const std::string& line) {
     if (line.rfind("asked", 0) != 0) return;
     batch.AnswerExistingOutput(OutputAnswer::Skip);
-    EXPECT_EQ(batch.Phase(), BatchPhase::AwaitingAnswer);
-    commandsInside = runners.commands.size();
+    EXPECT_EQ(batch.Phase(), BatchPhase::Conversion);
+    EXPECT_EQ(runners.commands.size(), 3u) << "b's encoding run starts with the answer";
+    eventsInside = listener.log.size();
   };
   Start({MakeSource("a.avi"), MakeSource("b.avi")});
   CompleteInfoRuns(2);
-  EXPECT_EQ(commandsInside, 2u) << "b's encoding run started inside the question";
+  EXPECT_EQ(eventsInside, 2u) << "an event was heard inside the question";
   EXPECT_EQ(runners.commands.size(), 3u);
   EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("a"), "encoding 1"}));
 }

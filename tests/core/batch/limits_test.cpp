@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "batch_fixture.h"
+#include "core/batch/encoding_schedule.h"
 
 namespace vantreo::test {
 namespace {
@@ -349,14 +350,24 @@ Job CostedJob(double seconds, int width, int height, JobOutcome outcome = JobOut
   return j;
 }
 
-TEST(EncodingOrder, OnlyPendingJobsCostliestFirstTiesInQueueOrder) {
-  const auto job = [](double seconds, int width, int height, JobOutcome outcome = JobOutcome::Pending) {
-    return CostedJob(seconds, width, height, outcome);
-  };
-  const std::vector<Job> jobs = {job(10, 480, 360), job(100, 480, 360, JobOutcome::Skipped), job(20, 480, 270),
-                                 job(10, 480, 360), job(60, 32, 32), job(0, 480, 360)};
-  EXPECT_EQ(EncodingOrder(jobs, 1), (std::vector<std::size_t>{0, 2, 3, 4, 5}));
-  EXPECT_EQ(EncodingOrder(jobs, 4), (std::vector<std::size_t>{2, 0, 3, 4, 5}));
+// The jobs in the order a queue gives them back, with a job taken out and
+// one that joins late (costliest of all) on the way.
+std::vector<std::size_t> QueueOrder(bool costliestFirst) {
+  const std::vector<Job> jobs = {CostedJob(10, 480, 360), CostedJob(100, 480, 360), CostedJob(20, 480, 270),
+                                 CostedJob(10, 480, 360), CostedJob(60, 32, 32),   CostedJob(0, 480, 360),
+                                 CostedJob(500, 480, 360)};
+  EncodingQueue queue(costliestFirst);
+  for (std::size_t i = 0; i < 6; ++i) queue.Push(i, EncodingCost(jobs[i]));
+  queue.Erase(1);
+  std::vector<std::size_t> order{*queue.Pop()};
+  queue.Push(6, EncodingCost(jobs[6]));
+  while (!queue.Empty()) order.push_back(*queue.Pop());
+  return order;
+}
+
+TEST(EncodingQueue, BatchOrderOrCostliestFirstTiesInBatchOrder) {
+  EXPECT_EQ(QueueOrder(false), (std::vector<std::size_t>{0, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(QueueOrder(true), (std::vector<std::size_t>{2, 6, 0, 3, 4, 5}));
 }
 
 // The cores go to the files that run together in proportion to their work,

@@ -22,6 +22,7 @@
 #include "core/batch/batch.h"
 #include "core/batch/batch_messages.h"
 #include "core/files/file_text.h"
+#include "platform/posix_file_identities.h"
 #include "platform/qt_alarms.h"
 #include "platform/qt_runner.h"
 #include "support/batch_names.h"
@@ -55,7 +56,7 @@ class Recorder : public BatchListener {
     answers.pop_front();
     batch->AnswerExistingOutput(answer);
   }
-  void BatchStarted() override { Note("started"); }
+  void BatchStarted(const std::vector<Job>&) override { Note("started"); }
   void EncodingStarted(const std::vector<Job>&, std::size_t index) override {
     Note("encoding " + std::to_string(index));
   }
@@ -284,8 +285,9 @@ class CoreBatchWithTheEncoder : public ::testing::Test {
   TempFolder folder;
   QtRunnerFactory runners{(folder.path() / "programs").string()};
   QtAlarmFactory alarms;
+  PosixFileIdentities identities;
   Recorder recorder;
-  Batch batch{runners, alarms, recorder};
+  Batch batch{BatchPorts{runners, alarms, identities}, recorder};
 };
 
 TEST_F(CoreBatchWithTheEncoder, TwoSourcesAreConverted) {
@@ -362,24 +364,26 @@ TEST_F(CoreBatchWithTheEncoder, OverwriteQuestionAnsweredNoThenYes) {
   EXPECT_TRUE(PartFiles().empty());
 }
 
-TEST_F(CoreBatchWithTheEncoder, FailedEncodingWhileTheOthersConvert) {
+TEST_F(CoreBatchWithTheEncoder, SourcesThatChangedBeforeTheirEncodingAreReadAgain) {
   const std::string a = Queue("vga25.mkv", "a.mkv");
   const std::string b = Queue("vga25.mkv", "b.mkv");
   const std::string c = Queue("vga25.mkv", "c.mkv");
   const std::string d = Queue("vga25.mkv", "d.mkv");
   // The information runs have passed; before the encoding runs, b turns to
-  // garbage and c goes.
+  // garbage and c goes: both are read again, and refused for what they are now.
   recorder.afterEvent = [&](const std::string& line) {
     if (line != "encoding 0") return;
     std::ofstream(b, std::ios::binary | std::ios::trunc) << "this is not a video any more";
     std::filesystem::remove(c);
   };
-  batch.Start(Request({a, b, c, d}));
+  BatchRequest request = Request({a, b, c, d});
+  request.sourceProblems = SourceProblems::FailFile;
+  batch.Start(request);
   ASSERT_TRUE(WaitForTheEnd());
 
   EXPECT_EQ(recorder.Events(),
-            (std::vector<std::string>{"started", "encoding 0", "ended 0 Converted", "encoding 1", "ended 1 Failed",
-                                      "encoding 2", "ended 2 Failed", "encoding 3", "ended 3 Converted",
+            (std::vector<std::string>{"started", "encoding 0", "ended 0 Converted", "refused 1 UnreadableSource",
+                                      "encoding 3", "refused 2 UnreadableSource", "ended 3 Converted",
                                       "finished Converted,Failed,Failed,Converted"}));
   ASSERT_TRUE(recorder.finishedJobs.has_value());
   EXPECT_EQ(FailedSources(*recorder.finishedJobs), (std::vector<std::string>{b, c}));

@@ -1,0 +1,62 @@
+#pragma once
+// What a batch is asked to do, and how long its runs may take.
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/media/output_profile.h"
+
+namespace vantreo {
+
+// What to do with an output file that exists before the batch.
+enum class ExistingOutputs { Ask, Replace, Keep };
+
+// What a source that cannot be converted (unreadable, or its output is the
+// source itself or a folder) does to the batch. AskAboutUnreadable: once every
+// information run of the files given together has ended, the sources the
+// encoder cannot read are named in one question when the batch has others to
+// convert; the answer fails them and converts the others, or stops the batch.
+// Every other problem stops the batch.
+enum class SourceProblems { StopBatch, FailFile, AskAboutUnreadable };
+
+struct BatchRequest {
+  std::vector<std::string> sources;
+  std::string destination;  // a folder path; a missing final "/" is added
+  // A missing destination folder is created (the default one, or one the
+  // user agreed to create) rather than refused.
+  bool createDestination = false;
+  ExistingOutputs existingOutputs = ExistingOutputs::Ask;
+  SourceProblems sourceProblems = SourceProblems::StopBatch;
+  bool subtitles = false;   // burn in a subtitle file that lies beside a source
+  std::string language;     // the character set of 8-bit subtitle files
+  // Information runs, and then encoding runs, side by side.
+  std::size_t encodersAtOnce = 1;
+  // The cores the encoders share (UsableCores()): with several at once each
+  // encoder gets threads by its share of the work left. 0: every encoder
+  // chooses its own.
+  unsigned cores = 0;
+  OutputProfile profile = DefaultOutputProfile();  // what every output holds
+  // The folder the batch writes its log to (BatchLogFolder()); empty: no log.
+  std::string logFolder;
+  // An open batch starts with no sources too, and does not finish when it
+  // has nothing left to do: it waits for files to be added until it is
+  // closed (a watched folder).
+  bool open = false;
+};
+
+// How long runs may take before the batch gives up on them.
+struct BatchLimits {
+  // An information run that has not ended by then counts as an unreadable
+  // source (a source that never ends, such as a pipe or a live stream).
+  std::chrono::milliseconds informationRun{60000};
+  // An encoding run whose progress time has not moved for this long is
+  // stopped and counts as failed.
+  std::chrono::milliseconds stalledEncoding{60000};
+};
+
+// The answer to the question before an output is replaced.
+enum class OutputAnswer { Replace, Skip, StopBatch };
+
+}  // namespace vantreo

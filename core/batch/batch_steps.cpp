@@ -1,0 +1,539 @@
+#include "core/batch/batch_steps.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/batch/job_checks.h"
+#include "core/batch/output_commit.h"
+#include "core/files/destination_check.h"
+#include "core/files/free_space.h"
+#include "core/files/paths.h"
+#include "core/media/encoder_command.h"
+#include "core/media/subtitles.h"
+#include "core/queue/destination.h"
+
+namespace vantreo {
+
+BatchSteps::BatchSteps(FileIdentities& identities, BatchLimits limits) : identities_(identities), limits_(limits) {}
+
+BatchStep BatchSteps::Done() { return std::exchange(step_, BatchStep()); }
+
+BatchPhase BatchSteps::Phase() const {
+  if (!running_) return BatchPhase::Idle;
+  if (question_ != Question::None) return BatchPhase::AwaitingAnswer;
+  return began_ ? BatchPhase::Conversion : BatchPhase::Info;
+}
+
+bool BatchSteps::CanRemove(std::size_t job) const {
+  if (!running_ || job >= jobs_.size() || jobs_[job].outcome != JobOutcome::Pending) return false;
+  const Stage stage = states_[job].stage;
+  if (stage == Stage::Encoding || stage == Stage::Ended) return false;
+  // The question open about a job's output, or about the unreadable sources
+  // of its group, waits for its answer.
+  if (question_ == Question::None || groups_.empty()) return true;
+  const Group& group = groups_.front();
+  if (question_ == Question::ExistingOutput) return group.jobs[group.checked] != job;
+  return std::find(group.unreadable.begin(), group.unreadable.end(), job) == group.unreadable.end();
+}
+
+BatchStep BatchSteps::Start(BatchRequest request) {
+  if (running_) {
+    Emit(batch_event::Cancelled{});
+    Halt();
+  }
+  request_ = std::move(request);
+  // A folder typed without its final "/" is that folder; output names are
+  // formed by appending to it.
+  if (!request_.destination.empty()) request_.destination = DestinationFromFolder(request_.destination);
+  jobs_.clear();
+  states_.clear();
+  pending_ = 0;
+  plannedOutputs_.clear();
+  progress_ = BatchProgress();
+  waiting_ = EncodingQueue(request_.encodersAtOnce > 1);
+  if (request_.sources.empty() && !request_.open) {
+    Stop(StopReason::NoSources, {});
+    return Done();
+  }
+  const DestinationCheck destination = request_.createDestination ? PrepareDestination(request_.destination)
+                                                                   : CheckDestination(request_.destination);
+  if (destination != DestinationCheck::Usable) {
+    Stop(StopReason::BadDestination, {});
+    return Done();
+  }
+  TemporaryOutput::RemoveAbandoned(request_.destination);
+  running_ = true;
+  open_ = request_.open;
+  began_ = false;
+  AddJobs(request_.sources);
+  Emit(batch_event::Started{});
+  Schedule();
+  return Done();
+}
+
+void BatchSteps::AddJobs(const std::vector<std::string>& sources) {
+  Group group;
+  if (!jobs_.empty() || began_) group.kind = Group::Kind::Added;
+  for (const std::string& source : sources) {
+    Job job;
+    job.source = source;
+    job.output = OutputPathFor(request_.destination, source);
+    group.jobs.push_back(jobs_.size());
+    unread_.push_back(jobs_.size());
+    jobs_.push_back(std::move(job));
+    states_.emplace_back();
+    ++pending_;
+  }
+  progress_.Grow(sources.size());
+  groups_.push_back(std::move(group));
+}
+
+BatchStep BatchSteps::Add(const std::vector<std::string>& sources) {
+  if (!running_ || sources.empty()) return Done();
+  const std::size_t first = jobs_.size();
+  AddJobs(sources);
+  Emit(batch_event::Added{first, sources.size()});
+  Schedule();
+  return Done();
+}
+
+BatchStep BatchSteps::Remove(std::size_t job) {
+  if (!CanRemove(job)) return Done();
+  for (std::size_t slot = 0; slot < slots_.size(); ++slot)
+    if (slots_[slot].work == Slot::Work::Info && slots_[slot].job == job) ReleaseSlot(slot);
+  waiting_.Erase(job);
+  Unplan(job);
+  progress_.Forget(job);
+  states_[job].report.reset();
+  states_[job].stage = Stage::Ended;
+  SetOutcome(job, JobOutcome::Removed);
+  Emit(batch_event::Removed{job});
+  Schedule();
+  return Done();
+}
+
+BatchStep BatchSteps::Close() {
+  open_ = false;
+  if (running_) FinishWhenDone();
+  return Done();
+}
+
+BatchStep BatchSteps::Cancel() {
+  if (running_) Emit(batch_event::Cancelled{});
+  Halt();
+  return Done();
+}
+
+void BatchSteps::Halt() {
+  running_ = false;
+  question_ = Question::None;
+  for (std::size_t slot = 0; slot < slots_.size(); ++slot)
+    if (slots_[slot].work != Slot::Work::None || slots_[slot].temporary) ReleaseSlot(slot);
+  unread_.clear();
+  groups_.clear();
+  waiting_ = EncodingQueue(request_.encodersAtOnce > 1);
+}
+
+void BatchSteps::ReleaseSlot(std::size_t index) {
+  Slot& slot = slots_[index];
+  slot.work = Slot::Work::None;
+  std::shared_ptr<const TemporaryOutput> leftover;
+  if (slot.temporary) leftover = std::make_shared<const TemporaryOutput>(std::move(*slot.temporary));
+  slot.temporary.reset();
+  Act(batch_action::Release{index, std::move(leftover)});
+}
+
+void BatchSteps::Stop(StopReason reason, const std::string& path) {
+  Halt();
+  Emit(batch_event::Stopped{reason, path});
+}
+
+void BatchSteps::SetOutcome(std::size_t index, JobOutcome outcome) {
+  if (jobs_[index].outcome == JobOutcome::Pending && outcome != JobOutcome::Pending) --pending_;
+  jobs_[index].outcome = outcome;
+}
+
+void BatchSteps::Plan(std::size_t index) {
+  plannedOutputs_.insert(jobs_[index].output);
+  states_[index].planned = true;
+}
+
+void BatchSteps::Unplan(std::size_t index) {
+  if (!std::exchange(states_[index].planned, false)) return;
+  const auto planned = plannedOutputs_.find(jobs_[index].output);
+  if (planned != plannedOutputs_.end()) plannedOutputs_.erase(planned);
+}
+
+void BatchSteps::Schedule() {
+  // Each pass moves at least one job on, or ends the loop.
+  bool moved = true;
+  while (running_ && moved) {
+    // The checks first: a stopping batch names a source it cannot convert
+    // before starting runs that would be wasted.
+    moved = CheckGroups();
+    if (running_) moved = StartInformationRuns() || moved;
+    if (running_) moved = StartEncodings() || moved;
+  }
+  if (running_) FinishWhenDone();
+}
+
+std::optional<std::size_t> BatchSteps::FreeSlot() {
+  for (std::size_t slot = 0; slot < slots_.size(); ++slot)
+    if (slots_[slot].work == Slot::Work::None) return slot;
+  if (slots_.size() >= std::max<std::size_t>(request_.encodersAtOnce, 1)) return std::nullopt;
+  slots_.emplace_back();
+  return slots_.size() - 1;
+}
+
+bool BatchSteps::StartInformationRuns() {
+  bool moved = false;
+  while (running_ && !unread_.empty()) {
+    const std::size_t index = unread_.front();
+    JobState& state = states_[index];
+    if (state.stage != Stage::Unread) {
+      unread_.pop_front();
+      continue;
+    }
+    // A pipe, a device or a folder is no video file; reading one might never end.
+    if (!IsRegularFile(jobs_[index].source)) {
+      unread_.pop_front();
+      state.stage = Stage::Read;
+      moved = true;
+      continue;
+    }
+    const std::optional<std::size_t> slot = FreeSlot();
+    if (!slot) break;
+    unread_.pop_front();
+    state.stage = Stage::Reading;
+    state.identity = identities_.Identify(jobs_[index].source);
+    slots_[*slot].work = Slot::Work::Info;
+    slots_[*slot].job = index;
+    CommandLine command = BuildInfoCommand(jobs_[index].source);
+    Emit(batch_event::CommandStarted{index, true, command});
+    Act(batch_action::Run{*slot, std::move(command), limits_.informationRun});
+    moved = true;
+  }
+  return moved;
+}
+
+bool BatchSteps::AllRead(const Group& group) const {
+  return std::all_of(group.jobs.begin(), group.jobs.end(), [this](std::size_t index) {
+    return states_[index].stage != Stage::Unread && states_[index].stage != Stage::Reading;
+  });
+}
+
+bool BatchSteps::CheckGroups() {
+  bool moved = false;
+  while (running_ && question_ == Question::None && !groups_.empty()) {
+    Group& group = groups_.front();
+    if (!AllRead(group)) {
+      Screen(group);
+      break;
+    }
+    if (!CheckGroup(group)) break;
+    // The group's files wait for their encodings from now on.
+    for (const std::size_t index : group.jobs) {
+      if (jobs_[index].outcome != JobOutcome::Pending) continue;
+      states_[index].stage = Stage::Waiting;
+      progress_.SetDuration(index, jobs_[index].media ? jobs_[index].media->durationSeconds : 0);
+      waiting_.Push(index, EncodingCost(jobs_[index]));
+    }
+    groups_.pop_front();
+    began_ = true;
+    moved = true;
+  }
+  return moved;
+}
+
+void BatchSteps::Screen(Group& group) {
+  if (request_.sourceProblems != SourceProblems::StopBatch) return;
+  while (group.screened < group.jobs.size()) {
+    const std::size_t index = group.jobs[group.screened];
+    const Stage stage = states_[index].stage;
+    if (stage == Stage::Unread || stage == Stage::Reading) return;
+    const Job& job = jobs_[index];
+    std::optional<StopReason> problem;
+    if (job.outcome == JobOutcome::Pending) {
+      problem = OutputProblem(job);
+      const std::optional<std::string>& report = states_[index].report;
+      if (!problem && !(report && ReadableReport(request_.profile, job, *report))) problem = StopReason::UnreadableSource;
+    }
+    if (problem) {
+      Refuse(index, *problem);
+      return;
+    }
+    ++group.screened;
+  }
+}
+
+bool BatchSteps::CheckGroup(Group& group) {
+  if (request_.sourceProblems == SourceProblems::AskAboutUnreadable && group.kind != Group::Kind::ReadAgain &&
+      !group.unreadableAsked && !AskAboutUnreadable(group))
+    return false;
+  while (group.checked < group.jobs.size()) {
+    if (!CheckJob(group.jobs[group.checked])) return false;
+    ++group.checked;
+  }
+  return true;
+}
+
+bool BatchSteps::AskAboutUnreadable(Group& group) {
+  group.unreadableAsked = true;
+  std::vector<std::string> sources;
+  for (const std::size_t index : group.jobs) {
+    const std::optional<std::string>& report = states_[index].report;
+    if (jobs_[index].outcome != JobOutcome::Pending ||
+        (report && ReadableReport(request_.profile, jobs_[index], *report)))
+      continue;
+    group.unreadable.push_back(index);
+    sources.push_back(jobs_[index].source);
+  }
+  // With nothing else to convert, the checks refuse the first as ever.
+  if (group.unreadable.empty() || group.unreadable.size() == pending_) return true;
+  question_ = Question::UnreadableSources;
+  Emit(batch_event::UnreadableQuestion{std::move(sources)});
+  return false;
+}
+
+BatchStep BatchSteps::AnswerUnreadableSources(bool convertOthers) {
+  if (question_ != Question::UnreadableSources) return Done();
+  question_ = Question::None;
+  const Group& group = groups_.front();
+  if (!convertOthers) {
+    Stop(StopReason::UnreadableSource, jobs_[group.unreadable.front()].source);
+    return Done();
+  }
+  for (const std::size_t index : group.unreadable) {
+    if (jobs_[index].outcome != JobOutcome::Pending) continue;
+    SetOutcome(index, JobOutcome::Failed);
+    jobs_[index].problem = StopReason::UnreadableSource;
+    progress_.Finish(index);
+    Emit(batch_event::Refused{index});
+  }
+  Schedule();
+  return Done();
+}
+
+bool BatchSteps::Refuse(std::size_t index, StopReason reason) {
+  Job& job = jobs_[index];
+  const bool failsFile = request_.sourceProblems == SourceProblems::FailFile ||
+                         (request_.sourceProblems == SourceProblems::AskAboutUnreadable && !groups_.empty() &&
+                          groups_.front().kind != Group::Kind::Request);
+  if (!failsFile) {
+    Stop(reason, ConcernsOutput(reason) ? job.output : job.source);
+    return false;
+  }
+  SetOutcome(index, JobOutcome::Failed);
+  job.problem = reason;
+  states_[index].report.reset();
+  progress_.Finish(index);
+  Emit(batch_event::Refused{index});
+  return true;
+}
+
+// Asked when the request says so and the file exists, and also, whatever the
+// request says, when an earlier source of this batch writes the same output:
+// replacing that would lose the batch's own work without a word.
+bool BatchSteps::NeedsQuestion(Job& job) const {
+  const bool planned = plannedOutputs_.count(job.output) > 0;
+  const bool exists = IsFile(job.output);
+  return planned || (exists && request_.existingOutputs == ExistingOutputs::Ask);
+}
+
+bool BatchSteps::CheckJob(std::size_t index) {
+  Job& job = jobs_[index];
+  // Failed already (an unreadable source the user let go), or removed.
+  if (job.outcome != JobOutcome::Pending) return true;
+  if (!states_[index].report) return Refuse(index, StopReason::UnreadableSource);
+  if (const std::optional<StopReason> problem = OutputProblem(job)) return Refuse(index, *problem);
+  const bool planned = plannedOutputs_.count(job.output) > 0;
+  // With nobody to ask, a second source for one output is not converted: it
+  // would replace the first one's work.
+  if (request_.sourceProblems == SourceProblems::FailFile && planned) return Refuse(index, StopReason::OutputTaken);
+  if (!planned && request_.existingOutputs == ExistingOutputs::Keep && IsFile(job.output)) {
+    SetOutcome(index, JobOutcome::Skipped);
+    progress_.Finish(index);
+    return true;
+  }
+  if (NeedsQuestion(job)) {
+    question_ = Question::ExistingOutput;
+    Emit(batch_event::OutputQuestion{job.output});
+    return false;
+  }
+  return ReadInfo(index);
+}
+
+BatchStep BatchSteps::AnswerExistingOutput(OutputAnswer answer) {
+  if (question_ != Question::ExistingOutput) return Done();
+  question_ = Question::None;
+  Group& group = groups_.front();
+  const std::size_t index = group.jobs[group.checked];
+  switch (answer) {
+    case OutputAnswer::Replace:
+      break;
+    case OutputAnswer::Skip:
+      SetOutcome(index, JobOutcome::Skipped);
+      progress_.Finish(index);
+      break;
+    case OutputAnswer::StopBatch:
+      Stop(StopReason::OverwriteDeclined, jobs_[index].output);
+      return Done();
+  }
+  if (ReadInfo(index)) {
+    ++group.checked;
+    Schedule();
+  }
+  return Done();
+}
+
+bool BatchSteps::ReadInfo(std::size_t index) {
+  Job& job = jobs_[index];
+  if (job.outcome == JobOutcome::Skipped) return true;
+  const std::string report = std::move(*states_[index].report);
+  states_[index].report.reset();
+  if (!ReadableReport(request_.profile, job, report)) return Refuse(index, StopReason::UnreadableSource);
+  ReadReport(request_.profile, job, report);
+  Plan(index);
+  return true;
+}
+
+bool BatchSteps::StartEncodings() {
+  bool moved = false;
+  while (running_ && !waiting_.Empty()) {
+    const std::optional<std::size_t> slot = FreeSlot();
+    if (!slot) break;
+    const std::size_t index = *waiting_.Pop();
+    moved = true;
+    if (identities_.Identify(jobs_[index].source) != states_[index].identity) {
+      // Its information run comes first, in the slot it would have taken.
+      ReadAgain(index);
+      break;
+    }
+    StartEncoding(*slot, index);
+  }
+  return moved;
+}
+
+void BatchSteps::ReadAgain(std::size_t index) {
+  Job& job = jobs_[index];
+  Unplan(index);
+  job.media.reset();
+  job.size = {};
+  job.capsFrameRate = false;
+  job.streamsFit = false;
+  job.durationEstimated = false;
+  progress_.SetDuration(index, 0);
+  states_[index].stage = Stage::Unread;
+  unread_.push_back(index);
+  Group group;
+  group.jobs = {index};
+  group.kind = Group::Kind::ReadAgain;
+  groups_.push_back(std::move(group));
+}
+
+void BatchSteps::StartEncoding(std::size_t slotIndex, std::size_t index) {
+  Slot& slot = slots_[slotIndex];
+  slot.job = index;
+  slot.work = Slot::Work::Encoding;
+  slot.lastTime.reset();
+  states_[index].stage = Stage::Encoding;
+  Emit(batch_event::EncodingStarted{index});
+  const Job& job = jobs_[index];
+  slot.temporary = TemporaryOutput::Create(job.output);
+  if (!slot.temporary) {
+    const bool full = FileSystemFull(PathFolder(job.output));
+    EndEncoding(slotIndex, JobOutcome::Failed,
+                Failure{full ? FailureKind::OutOfSpace : FailureKind::CouldNotStart, {}});
+    return;
+  }
+  EncodeOptions options;
+  options.input = job.source;
+  options.profile = request_.profile;
+  options.capFrameRate = job.capsFrameRate;
+  options.copyStreams = job.streamsFit;
+  // The subtitle file is looked for again now: one that has gone since the
+  // information run leaves the file to be encoded without subtitles.
+  if (request_.subtitles) options.videoFilter = SubtitleFilterFor(job.source, request_.language);
+  options.size = job.size;
+  options.output = slot.temporary->Path();
+  options.threads = EncoderThreads(jobs_, index, request_.encodersAtOnce, request_.cores);
+  CommandLine command = BuildEncodeCommand(options);
+  Emit(batch_event::CommandStarted{index, false, command});
+  Act(batch_action::Run{slotIndex, std::move(command), limits_.stalledEncoding});
+}
+
+void BatchSteps::EndEncoding(std::size_t slotIndex, JobOutcome outcome, std::optional<Failure> failure) {
+  Slot& slot = slots_[slotIndex];
+  slot.work = Slot::Work::None;
+  if (slot.temporary) slot.temporary->Discard();
+  slot.temporary.reset();
+  states_[slot.job].stage = Stage::Ended;
+  SetOutcome(slot.job, outcome);
+  jobs_[slot.job].failure = std::move(failure);
+  progress_.Finish(slot.job);
+  Emit(batch_event::EncodingEnded{slot.job});
+}
+
+BatchStep BatchSteps::RunOutput(std::size_t slotIndex, std::string_view piece) {
+  if (slotIndex >= slots_.size() || slots_[slotIndex].work != Slot::Work::Encoding) return Done();
+  Slot& slot = slots_[slotIndex];
+  std::vector<double> times = slot.progress.Feed(piece);
+  if (times.empty()) return Done();
+  // The run is alive as long as its progress time moves.
+  if (times.back() != slot.lastTime) Act(batch_action::Rearm{slotIndex, limits_.stalledEncoding});
+  slot.lastTime = times.back();
+  progress_.SetPosition(slot.job, times.back());
+  Emit(batch_event::EncodingProgress{slot.job, std::move(times)});
+  return Done();
+}
+
+BatchStep BatchSteps::RunCompleted(std::size_t slotIndex, const std::string& report, int exitStatus) {
+  if (slotIndex >= slots_.size() || slots_[slotIndex].work == Slot::Work::None) return Done();
+  Slot& slot = slots_[slotIndex];
+  const std::size_t index = slot.job;
+  const bool information = slot.work == Slot::Work::Info;
+  Emit(batch_event::CommandEnded{index, information, report, exitStatus});
+  Act(batch_action::Release{slotIndex, nullptr});
+  if (information) {
+    slot.work = Slot::Work::None;
+    states_[index].stage = Stage::Read;
+    states_[index].report = report;
+  } else {
+    // A run counts as done only when its output is proven whole and in place.
+    std::optional<Failure> failure =
+        CommitOutput(jobs_[index], EncodingResult{*slot.temporary, report, exitStatus, slot.lastTime});
+    slot.temporary.reset();
+    EndEncoding(slotIndex, failure ? JobOutcome::Failed : JobOutcome::Converted, std::move(failure));
+  }
+  Schedule();
+  return Done();
+}
+
+BatchStep BatchSteps::RunRefused(std::size_t, const CommandError& error) {
+  if (!running_) return Done();
+  Halt();
+  Emit(batch_event::CommandRefused{error});
+  return Done();
+}
+
+BatchStep BatchSteps::AlarmRang(std::size_t slotIndex) {
+  if (slotIndex >= slots_.size() || slots_[slotIndex].work == Slot::Work::None) return Done();
+  const Slot::Work work = slots_[slotIndex].work;
+  const std::size_t index = slots_[slotIndex].job;
+  Emit(batch_event::CommandStopped{index, work == Slot::Work::Info});
+  ReleaseSlot(slotIndex);
+  if (work == Slot::Work::Info) states_[index].stage = Stage::Read;
+  if (work == Slot::Work::Encoding) EndEncoding(slotIndex, JobOutcome::Failed, Failure{FailureKind::Stalled, {}});
+  Schedule();
+  return Done();
+}
+
+void BatchSteps::FinishWhenDone() {
+  if (open_ || pending_ > 0) return;
+  running_ = false;
+  groups_.clear();
+  unread_.clear();
+  Emit(batch_event::Finished{});
+}
+
+}  // namespace vantreo

@@ -1,0 +1,53 @@
+#pragma once
+// A file of a batch: its source, its output, what its information run said
+// of it, and what became of it.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/batch/failure.h"
+#include "core/media/frame_size.h"
+#include "core/media/media_info.h"
+
+namespace vantreo {
+
+// Removed: the user took the file out of the batch before it was encoded.
+enum class JobOutcome { Pending, Converted, Failed, Skipped, Removed };
+
+// Why a batch ended before its first encoding run, or why a source could not
+// be converted.
+enum class StopReason {
+  NoSources,          // the queue is empty
+  BadDestination,     // the destination is no usable folder
+  OverwriteDeclined,  // the user kept an existing output
+  SameFile,           // a source's output is the source itself
+  UnreadableSource,   // the encoder cannot read a source
+  OutputIsFolder,     // a folder has the output's name
+  OutputTaken,        // an earlier source of the batch writes the same output
+  NameTooLong,        // the output's name is longer than a file system takes
+};
+
+// Whether a reason concerns the source's output (named in its message) rather
+// than the source itself.
+inline bool ConcernsOutput(StopReason reason) {
+  return reason == StopReason::OutputIsFolder || reason == StopReason::NameTooLong;
+}
+
+struct Job {
+  std::string source;
+  std::string output;
+  std::optional<MediaInfo> media;  // from the information run
+  FrameSize size;                  // the encoded frame size
+  bool capsFrameRate = false;      // the source is faster than the profile allows
+  bool streamsFit = false;         // copied as they are unless subtitles are burnt in
+  JobOutcome outcome = JobOutcome::Pending;
+  std::optional<StopReason> problem;  // why a failed source could not be converted at all
+  std::optional<Failure> failure;     // why its encoding failed
+  bool durationEstimated = false;     // the encoder guessed the duration from the bit rate
+};
+
+// The files of a batch that count: all but those the user removed.
+std::size_t CountedJobs(const std::vector<Job>& jobs);
+
+}  // namespace vantreo

@@ -1,0 +1,26 @@
+#pragma once
+// The checks a source and its output pass before the source is encoded, and
+// what the information run's report tells of it.
+
+#include <optional>
+#include <string>
+
+#include "core/batch/job.h"
+#include "core/media/output_profile.h"
+
+namespace vantreo {
+
+// What makes a job's output impossible to write, whatever the source holds:
+// the output is the source itself, a folder has its name, or the name is too
+// long for a file system.
+std::optional<StopReason> OutputProblem(const Job& job);
+
+// Whether the encoder could read the source: no failure marker in its words,
+// and a video stream the profile can be made from.
+bool ReadableReport(const OutputProfile& profile, const Job& job, const std::string& report);
+
+// Reads a readable report into the job: its media, the encoded size, the rate
+// cap, whether its streams can be copied, whether its duration is a guess.
+void ReadReport(const OutputProfile& profile, Job& job, const std::string& report);
+
+}  // namespace vantreo

@@ -1,0 +1,27 @@
+#pragma once
+// The end of an encoding run: its file takes the output's place only once it
+// is proven whole; otherwise it is removed and the failure says why.
+
+#include <optional>
+#include <string>
+
+#include "core/batch/failure.h"
+#include "core/batch/job.h"
+#include "core/batch/temporary_output.h"
+
+namespace vantreo {
+
+// What the encoding run of a job left: its temporary file, its report and
+// exit status, and its last progress time.
+struct EncodingResult {
+  const TemporaryOutput& temporary;
+  const std::string& report;
+  int exitStatus = 0;
+  std::optional<double> lastProgressSeconds;
+};
+
+// Nothing when the output is in place; otherwise why the file failed (the
+// temporary file is gone then).
+std::optional<Failure> CommitOutput(const Job& job, const EncodingResult& result);
+
+}  // namespace vantreo
