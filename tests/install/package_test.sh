@@ -8,8 +8,10 @@
 # root; the installed program answers --version and --list-profiles, converts
 # a clip, and its window starts (offscreen), registers the timer library from
 # the installed program folder and takes the registry entries of a removed
-# library out. Purging the packages must leave nothing in the root but dpkg's
-# own records. Last, the source archive, made with cpack from the build.
+# library out; a program builds against the development package and uses the
+# installed timer class. Purging the packages must leave nothing in the root
+# but dpkg's own records. Last, the source archive, made with cpack from the
+# build.
 #
 #   package_test.sh SOURCE_DIR BUILD_DIR PACKAGE_BUILD_DIR WORK_DIR
 set -euo pipefail
@@ -184,6 +186,28 @@ grep -q 'clsRemoved\|Removed\.clsRemoved' "$registry" &&
   fail "the entries of the removed library are still in the registry:"$'\n'"$(cat "$registry")"
 grep -qxF "Library=$kept_library" "$registry" ||
   fail "the entry of a library that is there was taken out:"$'\n'"$(cat "$registry")"
+
+# A program of someone else's builds against the installed development
+# package, with pkg-config and with find_package(Ticklet), and creates timers
+# from the installed timer class.
+example=$source_dir/ticklet/examples/two_timers.c
+libdir=$root/usr/lib/$multiarch
+cflags=$(PKG_CONFIG_PATH=$libdir/pkgconfig PKG_CONFIG_SYSROOT_DIR=$root pkg-config --cflags --libs ticklet) ||
+  fail "pkg-config does not find the installed ticklet.pc"
+# shellcheck disable=SC2086 # the flags are words
+cc -std=c99 -Wall -Wextra -pedantic -Werror "$example" $cflags -o "$work_dir/two_timers" 2>"$work_dir/cc.log" ||
+  fail "building against the installed package with pkg-config failed:"$'\n'"$(cat "$work_dir/cc.log")"
+cmake -S "$source_dir/tests/ticklet/sdk/consumer" -B "$work_dir/consumer" -DCMAKE_PREFIX_PATH="$root/usr" \
+  -DTICKLET_EXAMPLE_SOURCE="$example" -DCMAKE_C_FLAGS="-Wall -Wextra -pedantic -Werror" >"$work_dir/consumer.log" 2>&1 &&
+  cmake --build "$work_dir/consumer" >>"$work_dir/consumer.log" 2>&1 ||
+  fail "building against the installed package with find_package failed:"$'\n'"$(cat "$work_dir/consumer.log")"
+[[ $(cat "$work_dir/consumer/component_dir.txt") == "$libdir/vantreo" ]] ||
+  fail "Ticklet_COMPONENT_DIR is $(cat "$work_dir/consumer/component_dir.txt")"
+for build in "$work_dir/two_timers" "$work_dir/consumer/two_timers"; do
+  LD_LIBRARY_PATH=$libdir XDG_DATA_HOME=$work_dir/example-data "$build" "$ticklet_library" >"$work_dir/example.log" 2>&1 ||
+    fail "$build failed:"$'\n'"$(cat "$work_dir/example.log")"
+  [[ $(tail -n1 "$work_dir/example.log") == "released both timers" ]] || fail "$build did not finish:"$'\n'"$(cat "$work_dir/example.log")"
+done
 
 # Purged, the packages leave nothing behind but dpkg's own records.
 dpkg --root="$root" --log=/dev/null --purge libticklet-dev vantreo libtickletruntime2 >"$work_dir/dpkg-purge.log" 2>&1 ||
