@@ -21,6 +21,9 @@ packages=(
   python3-xlib python3-pyatspi
   locales
   desktop-file-utils appstream
+  # The Debian packages: Debian's build flags and dependency finder, the file
+  # type probe that cpack uses, and Debian's package checker.
+  dpkg-dev file lintian
 )
 
 missing=()

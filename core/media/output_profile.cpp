@@ -20,7 +20,11 @@ const std::vector<std::string> kPhoneAudio = {"-c:a", "aac", "-profile:a", "aac_
 
 // "-pix_fmt yuv420p": a phone plays only 8-bit 4:2:0 H.264; the encoder would
 // otherwise keep a 10-bit or 4:2:2 source's format and give High 10 or
-// High 4:2:2. Level 3.0 holds 1620 blocks a frame.
+// High 4:2:2. "-profile:v baseline": the first iPhones play only Baseline
+// (the encoder writes Constrained Baseline: no B-frames, no CABAC, no 8x8
+// transform); without it the encoder's defaults give High. With no B-frames
+// the B-frame partitions mean nothing, so the partitions leave out partb8x8.
+// Level 3.0 holds 1620 blocks a frame.
 OutputProfile ClassicProfile() {
   OutputProfile profile;
   profile.id = "iphone";
@@ -29,9 +33,9 @@ OutputProfile ClassicProfile() {
   profile.frameRateCap = 30;
   profile.maxCodedArea = 1620 * kBlock;
   profile.outputOptions = {"-f", "mp4"};
-  profile.videoOptions = {"-vcodec", "libx264", "-pix_fmt", "yuv420p", "-crf", "21", "-subq", "4", "-level", "30",
-                          "-refs", "2", "-motion-est", "hex", "-partitions",
-                          "+parti4x4+partp4x4+partp8x8+partb8x8"};
+  profile.videoOptions = {"-vcodec", "libx264", "-pix_fmt", "yuv420p", "-profile:v", "baseline", "-crf", "21",
+                          "-subq", "4", "-level", "30", "-refs", "2", "-motion-est", "hex", "-partitions",
+                          "+parti4x4+partp4x4+partp8x8"};
   profile.audioOptions = {"-bufsize", "4M", "-maxrate", "1.5M", "-g", "250", "-coder", "0", "-threads", "auto",
                           "-acodec", "aac", "-ac", "2", "-ab", "128k"};
   profile.encoderMemory = 400 * kMegabyte;  // 310 MB measured

@@ -23,9 +23,10 @@ chmod 700 "$home/runtime"
 cmake --install "$build_dir" --prefix "$prefix" >"$work_dir/install.log" 2>&1 ||
   fail "cmake --install failed: $(cat "$work_dir/install.log")"
 
-# The program folder, the launcher, the menu entry and its icon.
+# The program folder, the launcher, the menu entry, its icon and the manual.
 for file in lib/vantreo/vantreo lib/vantreo/libTicklet.so lib/libTickletRuntime.so.2 lib/vantreo/Languages \
-            share/applications/vantreo.desktop share/icons/hicolor/scalable/apps/vantreo.svg; do
+            share/applications/vantreo.desktop share/icons/hicolor/scalable/apps/vantreo.svg \
+            share/man/man1/vantreo.1.gz; do
   [[ -e $prefix/$file ]] || fail "missing after install: $file"
 done
 target=$(readlink "$prefix/bin/vantreo")

@@ -13,7 +13,9 @@
 #include <iterator>
 #include <regex>
 #include <set>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/lock_holder.h"
@@ -44,11 +46,13 @@ std::string RealPath(const std::string& path) {
 }
 
 constexpr const char* kClassSection = "[Class {818A1752-319D-4C5C-B6E5-D6AE7B387C67}]\n";
+// Another component's entries. Its library must exist, or registration takes
+// the entries out; any file that is there will do.
 constexpr const char* kForeignEntries =
     "[Class {11111111-2222-3333-4444-555555555555}]\n"
     "Name=clsOther\n"
     "ProgID=Other.clsOther\n"
-    "Library=/opt/other/libOther.so\n"
+    "Library=" TICKLET_RUNTIME_PATH "\n"
     "\n"
     "[ProgID Other.clsOther]\n"
     "Class={11111111-2222-3333-4444-555555555555}\n";
@@ -265,6 +269,99 @@ TEST_F(ComponentRegistry, RegistrationKeepsUnknownKeysInItsOwnSectionsAndUpdates
   expected.insert(expected.find("Name=clsTicklet"), "ThreadingModel=Both\n");
   EXPECT_EQ(ReadFile(RegistryFile()), expected);
 }
+
+// Entries of other components whose library file is gone or still there.
+// In each text, GONE stands for a library path that no longer exists and
+// THERE for one that does; registration takes out exactly the sections named
+// in `removed` and keeps those in `kept`.
+struct GoneLibraryCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> removed;
+  std::vector<std::string> kept;
+};
+
+void PrintTo(const GoneLibraryCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string kOldClass = "[Class {22222222-2222-3333-4444-555555555555}]";
+const std::string kOldProgId = "[ProgID Old.clsOld]";
+const std::string kOldTypeLib = "[TypeLib {33333333-2222-3333-4444-555555555555} 1.0]";
+const std::string kOldInterface = "[Interface {44444444-2222-3333-4444-555555555555}]";
+
+// A component's four kinds of sections, its class and type library in LIBRARY.
+std::string OldComponent(const std::string& library) {
+  return kOldClass + "\nName=clsOld\nProgID=Old.clsOld\nLibrary=" + library +
+         "\nTypeLib={33333333-2222-3333-4444-555555555555}\nVersion=1.0\n\n" + kOldProgId +
+         "\nClass={22222222-2222-3333-4444-555555555555}\n\n" + kOldTypeLib + "\nName=Old\nLocale=409\nLibrary=" +
+         library + "\n\n" + kOldInterface +
+         "\nName=_clsOld\nTypeLib={33333333-2222-3333-4444-555555555555}\nVersion=1.0\n";
+}
+
+const std::vector<std::string> kOldSections = {kOldClass, kOldProgId, kOldTypeLib, kOldInterface};
+
+class GoneLibraries : public ComponentRegistry, public testing::WithParamInterface<GoneLibraryCase> {
+ protected:
+  // The case's text with GONE and THERE replaced by real paths.
+  std::string Text() const {
+    const fs::path there = fs::path(home_.path()) / "there" / "libOld.so";
+    WriteFile(there, "");
+    std::string text = GetParam().text;
+    for (const auto& [word, path] : {std::pair<std::string, std::string>{"GONE", home_.path() + "/gone/libOld.so"},
+                                     {"THERE", there.string()}}) {
+      for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + path.size()))
+        text.replace(at, word.size(), path);
+    }
+    return text;
+  }
+};
+
+TEST_P(GoneLibraries, RegistrationTakesOutTheEntriesOfGoneLibrariesAndKeepsTheOthers) {
+  const GoneLibraryCase& c = GetParam();
+  WriteFile(RegistryFile(), Text());
+  ASSERT_EQ(Library().registerServer(), TICKLET_S_OK);
+  const std::string rewritten = ReadFile(RegistryFile());
+  for (const std::string& section : c.removed) EXPECT_EQ(rewritten.find(section), std::string::npos) << section;
+  for (const std::string& kept : c.kept) EXPECT_NE(rewritten.find(kept), std::string::npos) << kept;
+  // The library's own entries are there whatever was taken out.
+  EXPECT_NE(rewritten.find(kClassSection), std::string::npos);
+  TickletTimer* created = nullptr;
+  ASSERT_EQ(CreateByProgId(&created), TICKLET_S_OK);
+  created->vtbl->Release(created);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GoneLibraries,
+    testing::Values(
+        GoneLibraryCase{"GoneLibraryTakesAllItsSections", OldComponent("GONE"), kOldSections, {}},
+        GoneLibraryCase{"LibraryThatIsThereKeepsAllItsSections", OldComponent("THERE"), {}, kOldSections},
+        // A path that runs through a file is as gone as a missing folder.
+        GoneLibraryCase{"PathThroughAFileIsGone", OldComponent("THERE/libOld.so"), kOldSections, {}},
+        GoneLibraryCase{"CommentsInAGoneSectionGoWithIt",
+                        "; kept before the first section\n" + kOldClass + "\n; about clsOld\nLibrary=GONE\n",
+                        {kOldClass, "; about clsOld"},
+                        {"; kept before the first section\n"}},
+        // Another class has taken the ProgID over since: that one stays.
+        GoneLibraryCase{"ProgIdOfAnotherClassStays",
+                        kOldClass + "\nLibrary=GONE\n\n" + kOldProgId + "\nClass=" + kOtherClassId + "\n",
+                        {kOldClass},
+                        {kOldProgId + "\nClass=" + kOtherClassId}},
+        // Only the type library's version whose file is gone goes, with its interfaces.
+        GoneLibraryCase{"OtherVersionOfATypeLibStays",
+                        kOldTypeLib + "\nLibrary=GONE\n\n[TypeLib {33333333-2222-3333-4444-555555555555} 2.0]\n"
+                                      "Library=THERE\n\n" +
+                            kOldInterface +
+                            "\nTypeLib={33333333-2222-3333-4444-555555555555}\nVersion=1.0\n\n"
+                            "[Interface {55555555-2222-3333-4444-555555555555}]\n"
+                            "TypeLib={33333333-2222-3333-4444-555555555555}\nVersion=2.0\n",
+                        {kOldTypeLib, kOldInterface},
+                        {"[TypeLib {33333333-2222-3333-4444-555555555555} 2.0]",
+                         "[Interface {55555555-2222-3333-4444-555555555555}]"}},
+        // Sections of other kinds, and paths that are not absolute, are not judged.
+        GoneLibraryCase{"OtherSectionsAndRelativePathsStay",
+                        "[Settings of another tool]\nLibrary=GONE\n\n" + kOldClass + "\nLibrary=gone/libOld.so\n",
+                        {},
+                        {"[Settings of another tool]\nLibrary=", kOldClass + "\nLibrary=gone/libOld.so\n"}}),
+    [](const testing::TestParamInfo<GoneLibraryCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ComponentRegistry, ALockHeldTooLongIsBusyAndChangesNothing) {
   WriteFile(RegistryFile(), kForeignEntries);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "registry_file.h"
+#include "registry_gone_libraries.h"
 #include "registry_layout.h"
 #include "ticklet/runtime.h"
 
@@ -80,7 +81,13 @@ extern "C" {
 TickletResult TickletRegisterServer(const TickletServerInfo* info) {
   try {
     if (!ticklet::IsValid(info)) return TICKLET_E_POINTER;
-    return ticklet::UpdateRegistryFile([info](ticklet::Registry& registry) { ticklet::PutEntries(registry, *info); });
+    // The library's own entries first: when it has moved, its sections take
+    // the new path in place (with their comments and keys) instead of going
+    // out with the entries of gone libraries.
+    return ticklet::UpdateRegistryFile([info](ticklet::Registry& registry) {
+      ticklet::PutEntries(registry, *info);
+      ticklet::RemoveEntriesOfGoneLibraries(registry);
+    });
   } catch (...) {
     return TICKLET_E_FAIL;
   }

@@ -100,7 +100,7 @@ struct Needs {
 Needs NeedsOf(const std::string& profile) {
   if (profile == "iphone-hd") return {"h264", {"High", "Main", "Constrained Baseline"}, 42, "avc1", true, true};
   if (profile == "iphone-hevc-4k") return {"hevc", {"Main"}, 153, "hvc1", true, true};
-  return {"h264", {"High", "Main", "Constrained Baseline"}, 30, "avc1", false, false};
+  return {"h264", {"Constrained Baseline"}, 30, "avc1", false, false};
 }
 
 struct Case {

@@ -86,7 +86,9 @@ typedef struct TickletServerInfo {
 
 /* Writes the entries of info into the registry file, replacing earlier entries
    of the same class, ProgID, type library and interfaces and keeping all
-   others (comment lines and keys it does not know included). The file is
+   others (comment lines and keys it does not know included), except the
+   entries of libraries that are gone: a class or type library whose Library
+   path no longer exists is taken out, with its ProgID and interfaces. The file is
    replaced atomically. An existing file that cannot be read even so is kept
    beside it under a name with the local time, registry.broken-YYYYMMDD-HHMMSS.ini
    (with -2, -3, ... before .ini when that name is taken), and a fresh file is
