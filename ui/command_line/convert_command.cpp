@@ -27,7 +27,9 @@ constexpr std::string_view kClearLine = "\r\x1b[K";
 
 ConvertCommand::ConvertCommand(const ConvertPorts& ports, std::function<void(int)> done,
                                std::function<Clock::time_point()> now)
-    : ports_(ports), done_(std::move(done)), now_(std::move(now)), batch_(ports.runners, ports.alarms, *this) {}
+    : ports_(ports), done_(std::move(done)), now_(std::move(now)), batch_(ports.runners, ports.alarms, *this) {
+  LoadTexts();
+}
 
 void ConvertCommand::LoadTexts() {
   const std::string language = ReadSetting(ports_.settings, kKeyLanguage);
@@ -37,8 +39,9 @@ void ConvertCommand::LoadTexts() {
 }
 
 void ConvertCommand::Start(const ConvertArguments& arguments) {
+  // A signal may have ended the command before it started.
+  if (finished_) return;
   json_ = arguments.jsonProgress;
-  LoadTexts();
   // Without --to the files go to the default destination, created when missing.
   const bool byDefault = arguments.destination.empty();
   const std::string destination = byDefault ? DefaultDestination() : arguments.destination;
@@ -79,9 +82,8 @@ void ConvertCommand::Stop(int exitStatus) {
 }
 
 void ConvertCommand::Print(const std::string& line) {
-  if (barShown_) ports_.console.Write(kClearLine);
+  ports_.console.Write((barShown_ ? std::string(kClearLine) : std::string()) + line + "\n");
   barShown_ = false;
-  ports_.console.Write(line + "\n");
   DrawBar(true);
 }
 
@@ -95,7 +97,7 @@ void ConvertCommand::DrawBar(bool force) {
   const std::string bar = FittingBarLine(position, progress_->Total(), progress_->Finished(), batch_.Jobs().size(),
                                          RemainingSeconds(position, progress_->Total(), elapsed),
                                          ports_.console.Columns());
-  ports_.console.Write(std::string(kClearLine) + bar);
+  ports_.console.WriteDroppable(std::string(kClearLine) + bar);
   barShown_ = true;
 }
 
@@ -130,7 +132,7 @@ void ConvertCommand::EncodingStarted(const std::vector<Job>& jobs, std::size_t i
 void ConvertCommand::EncodingProgress(const std::vector<Job>& jobs, std::size_t index,
                                       const std::vector<double>& times) {
   if (progress_) progress_->SetPosition(index, times.back());
-  if (progress_) Emit(ProgressLine(jobs, index, times.back(), *progress_));
+  if (progress_ && json_) ports_.output.WriteDroppable(ProgressLine(jobs, index, times.back(), *progress_));
   DrawBar(false);
 }
 
