@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace vantreo {
 namespace {
@@ -38,6 +39,14 @@ bool SamePlace(int a, int b) {
 }  // namespace
 
 OutputStream::OutputStream(int descriptor) : descriptor_(descriptor), writing_(descriptor) {
+  // A stream the program was started without is never written: its number
+  // may come to name a file the program opens.
+  struct stat status {};
+  broken_ = fstat(descriptor, &status) != 0;
+  if (broken_) {
+    writing_ = -1;
+    return;
+  }
   if (const int own = OwnNonBlockingDescription(descriptor); own >= 0) {
     writing_ = own;
     ownDescription_ = true;
@@ -70,6 +79,7 @@ void OutputStream::WriteDroppable(std::string_view text) {
 }
 
 void OutputStream::WriteWaiting() {
+  if (broken_) return;
   while (!queue_.Empty()) {
     const std::string_view pending = queue_.Pending();
     const ssize_t count = write(writing_, pending.data(), pending.size());
