@@ -31,16 +31,21 @@ int RunConvertCommand(const ConvertArguments& arguments) {
   QtRunnerFactory runners(system.ProgramFolder());
   QtAlarmFactory alarms;
   PosixFileIdentities identities;
-  StandardError console;
-  StandardOutput output;
+  StandardStreams streams;
+  StandardError console(streams);
+  StandardOutput output(streams);
   int exitStatus = kExitSomeFailed;
   bool done = false;
   ConvertCommand command(ConvertPorts{console, system, settings, runners, alarms, identities, output}, [&](int status) {
     exitStatus = status;
     done = true;
-    QCoreApplication::exit(status);
+    streams.WhenDelivered([status] { QCoreApplication::exit(status); });
   });
-  TerminationSignals termination([&command](int number) { command.Stop(kSignalExitBase + number); });
+  // A signal while the last lines wait for their reader ends the waiting.
+  TerminationSignals termination([&](int number) {
+    if (done) return QCoreApplication::exit(exitStatus);
+    command.Stop(kSignalExitBase + number);
+  });
   // Started from the event loop, so that an ending at once still ends it.
   QTimer::singleShot(0, [&] { command.Start(arguments); });
   QCoreApplication::exec();

@@ -1,8 +1,12 @@
 #include "core/files/paths.h"
 
-#include <algorithm>
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <set>
 #include <system_error>
+#include <unordered_set>
+#include <utility>
 
 namespace vantreo {
 
@@ -43,14 +47,18 @@ std::string OutputPathFor(std::string_view destination, std::string_view source)
 }
 
 std::vector<std::string> DistinctFiles(const std::vector<std::string>& paths) {
+  // One look at each path: a file that exists is known by its device and
+  // inode, whatever the spelling or link that reaches it; a path that names
+  // nothing by its text, without "." and ".." steps.
+  std::set<std::pair<dev_t, ino_t>> files;
+  std::unordered_set<std::string> names;
   std::vector<std::string> distinct;
   for (const std::string& path : paths) {
-    const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](const std::string& earlier) {
-      std::error_code error;
-      return std::filesystem::path(earlier).lexically_normal() == std::filesystem::path(path).lexically_normal() ||
-             std::filesystem::equivalent(earlier, path, error);
-    });
-    if (!seen) distinct.push_back(path);
+    struct stat status {};
+    const bool first = stat(path.c_str(), &status) == 0
+                           ? files.emplace(status.st_dev, status.st_ino).second
+                           : names.insert(std::filesystem::path(path).lexically_normal().string()).second;
+    if (first) distinct.push_back(path);
   }
   return distinct;
 }

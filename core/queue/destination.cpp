@@ -10,6 +10,13 @@ std::string DestinationFromFolder(std::string_view folder) {
   return destination;
 }
 
+std::string TypedDestination(std::string_view typed) {
+  constexpr std::string_view kSpaces = " \t\n\r\f\v";
+  const std::size_t first = typed.find_first_not_of(kSpaces);
+  if (first == std::string_view::npos) return {};
+  return std::string(typed.substr(first, typed.find_last_not_of(kSpaces) - first + 1));
+}
+
 std::optional<std::string> DestinationFromDrop(const std::vector<std::string>& paths) {
   if (paths.empty()) return std::nullopt;
   return PathFolder(paths.front());

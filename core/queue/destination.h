@@ -1,6 +1,7 @@
 #pragma once
 // The destination folder, as the folder chooser and a drop on the destination
-// box give it. Output names are formed by appending to it, so it ends with "/".
+// box give it, and as the user types it. Output names are formed by appending
+// to it, so it ends with "/".
 
 #include <optional>
 #include <string>
@@ -11,6 +12,12 @@ namespace vantreo {
 
 // A chosen folder as a destination: the folder with a trailing "/".
 std::string DestinationFromFolder(std::string_view folder);
+
+// A folder as typed in the destination box or after --to: without the spaces
+// (and tabs or line breaks) around it, which a paste or a quoted argument
+// brings along and no one means as part of a folder's name; text of spaces
+// alone is empty. A chosen or dropped folder is taken as it is.
+std::string TypedDestination(std::string_view typed);
 
 // The folder that holds the first dropped path (a dropped folder gives its
 // parent, as a file manager names a folder without a trailing "/"); nothing

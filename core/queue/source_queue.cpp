@@ -1,6 +1,7 @@
 #include "core/queue/source_queue.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace vantreo {
 
@@ -9,9 +10,11 @@ bool SourceQueue::IsQueued(std::string_view path) const {
 }
 
 std::size_t SourceQueue::Add(const std::vector<std::string>& paths) {
+  // Looked up in a set, so that adding thousands of files stays linear.
+  std::unordered_set<std::string> queued(entries_.begin(), entries_.end());
   std::size_t added = 0;
   for (const std::string& path : paths) {
-    if (IsQueued(path)) continue;
+    if (!queued.insert(path).second) continue;
     entries_.push_back(path);
     ++added;
   }

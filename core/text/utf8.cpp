@@ -13,6 +13,14 @@ std::size_t LengthByLead(unsigned char lead) {
   return 0;
 }
 
+// The characters that change the direction text is shown in: embeddings,
+// overrides and isolates, and the implicit marks. A name holding one can be
+// shown on a terminal as another: "clip\u202e4pm.exe" as "clipexe.mp4".
+bool IsDirectionControl(char32_t value) {
+  return (value >= 0x202A && value <= 0x202E) || (value >= 0x2066 && value <= 0x2069) || value == 0x200E ||
+         value == 0x200F || value == 0x061C;
+}
+
 }  // namespace
 
 std::size_t CodePointCount(std::string_view text) {
@@ -121,8 +129,13 @@ std::string VisibleText(std::string_view text, std::string_view backslashed) {
       text.remove_prefix(length);
       continue;
     }
-    if (point.length == 1 && backslashed.find(text.front()) != std::string_view::npos) shown += '\\';
-    shown.append(text.substr(0, point.length));
+    if (IsDirectionControl(point.value)) {
+      shown += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) shown += kDigits[(point.value >> shift) & 0xF];
+    } else {
+      if (point.length == 1 && backslashed.find(text.front()) != std::string_view::npos) shown += '\\';
+      shown.append(text.substr(0, point.length));
+    }
     text.remove_prefix(point.length);
   }
   return shown;

@@ -42,11 +42,12 @@ bool IsUtf8(std::string_view bytes);
 // arrived yet is left out, so text read in chunks is never cut in a character.
 std::size_t CompleteUtf8Length(std::string_view bytes);
 
-// text with nothing that could move a terminal's cursor or hide bytes:
-// control characters, and bytes that are no UTF-8, become "\xHH" (two
-// lower-case hex digits); a backslash in front of each character of
-// backslashed (which should hold the backslash itself when the escapes must
-// read back unambiguously).
+// text with nothing that could move a terminal's cursor, hide bytes or turn
+// text around: control characters, and bytes that are no UTF-8, become
+// "\xHH" (two lower-case hex digits), the characters that set the direction
+// of text (U+202A..U+202E, U+2066..U+2069, U+200E, U+200F, U+061C) "\uHHHH";
+// a backslash in front of each character of backslashed (which should hold
+// the backslash itself when the escapes must read back unambiguously).
 std::string VisibleText(std::string_view text, std::string_view backslashed = {});
 
 }  // namespace vantreo

@@ -46,9 +46,12 @@ std::optional<HostAndPort> SplitHostPart(const std::string& hostPart) {
   return HostAndPort{hostPart.substr(0, colon), hostPart.substr(colon + 1)};
 }
 
-// The Host line names an IPv6 address in brackets, as the URL does.
-std::string HostLineName(const std::string& host) {
-  return host.find(':') == std::string::npos ? host : "[" + host + "]";
+// The Host line names an IPv6 address in brackets, as the URL does, and a
+// port other than HTTP's own after a ":", so that a site that serves several
+// ports tells them apart.
+std::string HostLineName(const VersionCheckTarget& target) {
+  const std::string host = target.host.find(':') == std::string::npos ? target.host : "[" + target.host + "]";
+  return target.port == kHttpPort ? host : host + ":" + std::to_string(target.port);
 }
 
 }  // namespace
@@ -80,7 +83,7 @@ std::string VersionCheckUrl(const std::string& siteBaseUrl, const std::string& v
 
 std::string VersionRequest(const VersionCheckTarget& target, const std::string& versionText) {
   return "GET " + target.path + " HTTP/1.0\r\n" + "User-Agent: Vantreo/" + versionText + "\r\n" +
-         "Host: " + HostLineName(target.host) + "\r\n" + "\r\n";
+         "Host: " + HostLineName(target) + "\r\n" + "\r\n";
 }
 
 VersionOutcome EvaluateVersionReply(const std::optional<std::string>& reply, double programVersion) {

@@ -25,15 +25,18 @@ class VersionSocket {
 
 enum class VersionOutcome { NoReply, Newer, NotNewer };
 
+// The port of a URL that names none.
+inline constexpr int kHttpPort = 80;
+
 // Where the request goes, as taken from the version-check URL.
 struct VersionCheckTarget {
   std::string host;  // an IPv6 address without its brackets
-  int port = 80;
+  int port = kHttpPort;
   std::string path;  // path and query, always starting with "/"
   bool operator==(const VersionCheckTarget&) const = default;
 };
 
-// Splits "scheme://host[:port][/path]" into host, port (80 when none) and path
+// Splits "scheme://host[:port][/path]" into host, port (kHttpPort when none) and path
 // ("/" when none). An IPv6 address stands in brackets ("http://[::1]:8080/");
 // the host is then the address without them. Nothing when the URL lacks
 // "://", names no host, has an unclosed bracket, or has a port part that is
@@ -44,7 +47,7 @@ std::optional<VersionCheckTarget> ParseVersionCheckUrl(const std::string& url);
 std::string VersionCheckUrl(const std::string& siteBaseUrl, const std::string& versionText);
 
 // The request: GET line, User-Agent with the version text, Host (an IPv6
-// address in brackets), empty line.
+// address in brackets, ":port" after it unless the port is 80), empty line.
 std::string VersionRequest(const VersionCheckTarget& target, const std::string& versionText);
 
 // The outcome of the first block received, or of none. A block that is

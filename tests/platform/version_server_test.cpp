@@ -97,6 +97,7 @@ class VersionServer {
     return "http://" + host + ":" + std::to_string(port()) + folder;
   }
   const std::string& request() const { return request_; }
+  void ForgetRequest() { request_.clear(); }
   int connections() const { return connections_; }
 
  private:
@@ -135,8 +136,10 @@ std::string Reply(const std::string& body) { return "HTTP/1.0 200 OK\r\nContent-
 
 std::string Markers(const std::string& version) { return "CURRENT_VERSION=>" + version + "<=CURRENT_VERSION"; }
 
-std::string ExpectedRequest(const std::string& path, const std::string& host = "127.0.0.1") {
-  return "GET " + path + " HTTP/1.0\r\nUser-Agent: Vantreo/0,74\r\nHost: " + host + "\r\n\r\n";
+// The request to a site on a port other than 80, which the Host line names.
+std::string ExpectedRequest(const std::string& path, int port, const std::string& host = "127.0.0.1") {
+  return "GET " + path + " HTTP/1.0\r\nUser-Agent: Vantreo/0,74\r\nHost: " + host + ":" + std::to_string(port) +
+         "\r\n\r\n";
 }
 
 // The real start-up, in English, against the site address: it starts the
@@ -211,7 +214,7 @@ TEST_F(VersionServerTest, NewerVersionKeepsThePanelAndNothingEndsItLater) {
   VersionServer server({Reply(Markers("0.80"))});
   RunCheck(server.BaseUrl());
 
-  EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b"));
+  EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b", server.port()));
   ExpectNewer();
   auto* button = app_().window().Widget("cmdGetNewVersion");
   ASSERT_NE(button, nullptr);
@@ -243,7 +246,7 @@ TEST_F(VersionServerTest, RepliesThatEndWithThePanelHidden) {
     const VersionPanelLooks& panel = app.controller().state().versionPanel;
     ASSERT_TRUE(WaitForCheckEnd(app));
 
-    EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b"));
+    EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b", server.port()));
     EXPECT_FALSE(panel.shown);
     EXPECT_FALSE(panel.offerDownload);
     EXPECT_FALSE(panel.waiting);
@@ -264,7 +267,7 @@ TEST_F(VersionServerTest, RefusedConnectionIsNoReply) {
 TEST_F(VersionServerTest, SilentServerTimesOutAsNoReply) {
   VersionServer server({});
   RunCheck(server.BaseUrl());
-  EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b"));
+  EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b", server.port()));
   ExpectDone("cmdCheckVersion_nointernet");
 }
 
@@ -335,7 +338,7 @@ TEST_F(VersionServerTest, SiteOnAnIpv6Address) {
   if (!server.listening()) GTEST_SKIP() << "this machine has no ::1";
   ASSERT_EQ(server.BaseUrl(), "http://[::1]:" + std::to_string(server.port()) + "/");
   RunCheck(server.BaseUrl());
-  EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b", "[::1]"));
+  EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b", server.port(), "[::1]"));
   ExpectNewer();
 }
 
@@ -380,7 +383,7 @@ TEST_F(DualNameTest, TheSiteIsReachedAtTheNextAddressOfTheName) {
     const std::unique_ptr<QtProgram> started = StartCheck(SiteOnDualName(server.port()));
     QtProgram& app = *started;
     ASSERT_TRUE(WaitForCheckEnd(app));
-    EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b", kDualName));
+    EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b", server.port(), kDualName));
     EXPECT_TRUE(app.controller().state().versionPanel.offerDownload);
     EXPECT_EQ(app.controller().state().versionPanel.message, app.controller().texts().GetText("cmdCheckVersion_yes"));
   }
@@ -412,12 +415,28 @@ TEST_F(DualNameTest, EveryAddressFailingIsNoReply) {
   }
 }
 
+// A site on HTTP's own port, with the port given or not: the Host line names
+// the host alone.
+TEST_F(VersionServerTest, SiteOnPort80) {
+  VersionServer server({Reply(Markers("0.80"))}, QHostAddress::LocalHost, 80);
+  if (!server.listening()) GTEST_SKIP() << "port 80 cannot be had here";
+  for (const char* site : {"http://127.0.0.1/", "http://127.0.0.1:80/"}) {
+    SCOPED_TRACE(site);
+    const std::unique_ptr<QtProgram> started = StartCheck(site);
+    ASSERT_TRUE(WaitForCheckEnd(*started));
+    EXPECT_EQ(server.request(), "GET /current_version.php?version=0,74b HTTP/1.0\r\nUser-Agent: Vantreo/0,74\r\n"
+                                "Host: 127.0.0.1\r\n\r\n");
+    EXPECT_TRUE(started->controller().state().versionPanel.offerDownload);
+    server.ForgetRequest();
+  }
+}
+
 // A site below a folder on another port: the path keeps the folder, the Host
-// line names the host alone.
+// line names the host and the port.
 TEST_F(VersionServerTest, SiteBelowAFolderOnAnotherPort) {
   VersionServer server({Reply(Markers("0.74"))});
   RunCheck(server.BaseUrl("/vantreo/"));
-  EXPECT_EQ(server.request(), ExpectedRequest("/vantreo/current_version.php?version=0,74b"));
+  EXPECT_EQ(server.request(), ExpectedRequest("/vantreo/current_version.php?version=0,74b", server.port()));
   ExpectDone("cmdCheckVersion_no");
 }
 

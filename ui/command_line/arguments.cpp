@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/media/output_profile.h"
+#include "core/queue/destination.h"
 
 namespace vantreo {
 namespace {
@@ -87,8 +88,9 @@ Arguments ParseArguments(const std::vector<std::string>& all) {
       result.convert.overwrite = true;
     } else if (IsOption(argument, kTo)) {
       const std::optional<std::string> folder = OptionValue(all, i, kTo);
-      if (!folder || folder->empty()) return BadUsage("--to needs a folder");
-      result.convert.destination = *folder;
+      const std::string destination = folder ? TypedDestination(*folder) : std::string();
+      if (destination.empty()) return BadUsage("--to needs a folder");
+      result.convert.destination = destination;
       destinationGiven = true;
     } else if (IsOption(argument, kJobs)) {
       const std::optional<std::string> value = OptionValue(all, i, kJobs);

@@ -15,7 +15,9 @@ constexpr std::size_t kBarWidth = 30;
 
 }  // namespace
 
-std::string TerminalName(std::string_view name) { return VisibleText(name); }
+// The backslash is escaped too, so that a name that holds "\x1b" as four
+// characters reads apart from one that holds the control character.
+std::string TerminalName(std::string_view name) { return VisibleText(name, "\\"); }
 
 std::string FittingBarLine(double position, double total, std::size_t finished, std::size_t count,
                            std::int32_t remainingSeconds, std::size_t columns) {
@@ -32,6 +34,8 @@ std::string FileLine(const TextLookup& texts, const std::vector<Job>& jobs, std:
   Job job = jobs[index];
   job.source = TerminalName(job.source);
   job.output = TerminalName(job.output);
+  // The encoder's own lines may echo a name too.
+  if (job.failure) job.failure->detail = TerminalName(job.failure->detail);
   const std::string head = std::string("[") + std::to_string(index + 1) + "/" + std::to_string(jobs.size()) + "] ";
   switch (job.outcome) {
     case JobOutcome::Converted:

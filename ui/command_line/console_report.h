@@ -27,8 +27,10 @@ std::string FittingBarLine(double position, double total, std::size_t finished, 
                            std::int32_t remainingSeconds, std::size_t columns);
 
 // A file name as the terminal shows it: control characters, and bytes that
-// are no UTF-8, as "\xHH", so that a name can never move the cursor, clear
-// the screen or retitle the window.
+// are no UTF-8, as "\xHH", the characters that set the direction of text as
+// "\uHHHH", and a backslash as "\\", so that a name can never move the
+// cursor, clear the screen, retitle the window or show itself reversed, and
+// every name shown reads back as exactly one name.
 std::string TerminalName(std::string_view name);
 
 }  // namespace vantreo

@@ -31,7 +31,9 @@ ConvertCommand::ConvertCommand(const ConvertPorts& ports, std::function<void(int
     : ports_(ports),
       done_(std::move(done)),
       now_(std::move(now)),
-      batch_(BatchPorts{ports.runners, ports.alarms, ports.identities}, *this) {}
+      batch_(BatchPorts{ports.runners, ports.alarms, ports.identities}, *this) {
+  LoadTexts();
+}
 
 void ConvertCommand::LoadTexts() {
   const std::string language = ReadSetting(ports_.settings, kKeyLanguage);
@@ -41,8 +43,9 @@ void ConvertCommand::LoadTexts() {
 }
 
 void ConvertCommand::Start(const ConvertArguments& arguments) {
+  // A signal may have ended the command before it started.
+  if (finished_) return;
   json_ = arguments.jsonProgress;
-  LoadTexts();
   // Without --to the files go to the default destination, created when missing.
   const bool byDefault = arguments.destination.empty();
   const std::string destination = byDefault ? DefaultDestination() : arguments.destination;
@@ -83,9 +86,8 @@ void ConvertCommand::Stop(int exitStatus) {
 }
 
 void ConvertCommand::Print(const std::string& line) {
-  if (barShown_) ports_.console.Write(kClearLine);
+  ports_.console.Write((barShown_ ? std::string(kClearLine) : std::string()) + line + "\n");
   barShown_ = false;
-  ports_.console.Write(line + "\n");
   DrawBar(true);
 }
 
@@ -100,7 +102,7 @@ void ConvertCommand::DrawBar(bool force) {
   const std::string bar = FittingBarLine(position, progress.Total(), progress.Finished(), progress.Files(),
                                          RemainingSeconds(position, progress.Total(), elapsed),
                                          ports_.console.Columns());
-  ports_.console.Write(std::string(kClearLine) + bar);
+  ports_.console.WriteDroppable(std::string(kClearLine) + bar);
   barShown_ = true;
 }
 
@@ -134,7 +136,7 @@ void ConvertCommand::EncodingStarted(const std::vector<Job>& jobs, std::size_t i
 
 void ConvertCommand::EncodingProgress(const std::vector<Job>& jobs, std::size_t index,
                                       const std::vector<double>& times) {
-  Emit(ProgressLine(jobs, index, times.back(), batch_.Progress()));
+  if (json_) ports_.output.WriteDroppable(ProgressLine(jobs, index, times.back(), batch_.Progress()));
   DrawBar(false);
 }
 

@@ -36,13 +36,15 @@ class ConvertCommand : public BatchListener {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // done receives the exit status once, when everything is over.
+  // done receives the exit status once, when everything is over. The texts
+  // are loaded at once, so that a stop that comes before the start speaks
+  // the interface language too.
   ConvertCommand(const ConvertPorts& ports, std::function<void(int)> done,
                  std::function<Clock::time_point()> now = [] { return Clock::now(); });
 
-  // Loads the texts, checks the destination (the default one, created when
-  // missing, without --to) and starts the batch; a destination that cannot
-  // be used ends it at once, with what is wrong with it.
+  // Checks the destination (the default one, created when missing, without
+  // --to) and starts the batch; a destination that cannot be used ends it at
+  // once, with what is wrong with it. Nothing starts after a stop.
   void Start(const ConvertArguments& arguments);
 
   // The system asks the program to end: the batch stops as after a cancel

@@ -147,7 +147,7 @@ void MainWindowController::SetSubtitles(bool on) { state_.subtitles = on; }
 void MainWindowController::Convert() {
   BatchRequest request;
   request.sources = queue_.Entries();
-  request.destination = state_.destination;
+  request.destination = TypedDestination(state_.destination);
   // The files show no status until the batch starts: a refused request
   // leaves none of an earlier batch's beside its fresh job table.
   run_.phase = RunPhase::Idle;

@@ -1,4 +1,5 @@
-// The destination folder as the folder chooser and a drop give it.
+// The destination folder as the folder chooser and a drop give it, and as the
+// user types it.
 
 #include "core/queue/destination.h"
 
@@ -24,6 +25,30 @@ TEST(DestinationFromFolder, EndsTheFolderWithASlash) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DestinationFromFolder(c.folder), c.destination) << c.folder;
+  }
+}
+
+TEST(TypedDestination, LosesTheSpacesAroundIt) {
+  const struct {
+    const char* typed;
+    const char* destination;
+  } cases[] = {
+      {"/srv/Out/", "/srv/Out/"},
+      {" /srv/Out/ ", "/srv/Out/"},
+      {"   out/   ", "out/"},
+      {"/srv/my videos", "/srv/my videos"},  // spaces inside stay
+      {"  /srv/my  videos /", "/srv/my  videos /"},
+      {"\t/srv/Out\n", "/srv/Out"},
+      {"\r\n /srv/Été \f\v", "/srv/Été"},
+      {"", ""},
+      {" ", ""},
+      {"      ", ""},
+      {" \t \n ", ""},
+      {"/", "/"},
+      {" / ", "/"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TypedDestination(c.typed), c.destination) << "\"" << c.typed << "\"";
   }
 }
 

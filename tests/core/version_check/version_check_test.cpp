@@ -64,7 +64,7 @@ TEST_F(VersionCheckTest, ConnectsToHostAndPortOfTheSiteAndSendsTheRequestOnce) {
   EXPECT_EQ(socket.sent,
             "GET /current_version.php?version=0.74b HTTP/1.0\r\n"
             "User-Agent: Vantreo/0.74\r\n"
-            "Host: 127.0.0.1\r\n"
+            "Host: 127.0.0.1:8081\r\n"
             "\r\n");
   EXPECT_TRUE(listener.outcomes.empty());
 }
@@ -84,7 +84,7 @@ TEST_F(VersionCheckTest, DecimalCommaInTheRequestPointInTheReply) {
   EXPECT_EQ(socket.sent,
             "GET /current_version.php?version=0,74b HTTP/1.0\r\n"
             "User-Agent: Vantreo/0,74\r\n"
-            "Host: 127.0.0.1\r\n"
+            "Host: 127.0.0.1:8081\r\n"
             "\r\n");
   check.DataArrived(kNewer);
   EXPECT_EQ(listener.outcomes, std::vector<VersionOutcome>{VersionOutcome::Newer});

@@ -98,12 +98,37 @@ TEST(VersionRequest, IsOneHttp10GetWithUserAgentAndHost) {
   EXPECT_EQ(VersionRequest({"127.0.0.1", 8081, "/current_version.php?version=0.74b"}, "0.74"),
             "GET /current_version.php?version=0.74b HTTP/1.0\r\n"
             "User-Agent: Vantreo/0.74\r\n"
-            "Host: 127.0.0.1\r\n"
+            "Host: 127.0.0.1:8081\r\n"
             "\r\n");
   EXPECT_EQ(VersionRequest({"vantreo.example.org", 80, "/"}, "0,74"),
             "GET / HTTP/1.0\r\nUser-Agent: Vantreo/0,74\r\nHost: vantreo.example.org\r\n\r\n");
-  // An IPv6 address keeps its brackets in the Host line, and still no port.
-  EXPECT_EQ(VersionRequest({"::1", 8081, "/"}, "0.74"), "GET / HTTP/1.0\r\nUser-Agent: Vantreo/0.74\r\nHost: [::1]\r\n\r\n");
+}
+
+// The Host line names the port unless it is HTTP's own; an IPv6 address
+// keeps its brackets.
+TEST(VersionRequest, TheHostLineNamesAPortOtherThan80) {
+  const struct {
+    VersionCheckTarget target;
+    const char* hostLine;
+  } cases[] = {
+      {{"vantreo.example.org", 80, "/"}, "Host: vantreo.example.org\r\n"},
+      {{"vantreo.example.org", 8080, "/"}, "Host: vantreo.example.org:8080\r\n"},
+      {{"vantreo.example.org", 443, "/"}, "Host: vantreo.example.org:443\r\n"},
+      {{"127.0.0.1", 1, "/"}, "Host: 127.0.0.1:1\r\n"},
+      {{"127.0.0.1", 65535, "/"}, "Host: 127.0.0.1:65535\r\n"},
+      {{"::1", 80, "/"}, "Host: [::1]\r\n"},
+      {{"::1", 8081, "/"}, "Host: [::1]:8081\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hostLine);
+    const std::string request = VersionRequest(c.target, "0.74");
+    EXPECT_EQ(request, "GET / HTTP/1.0\r\nUser-Agent: Vantreo/0.74\r\n" + std::string(c.hostLine) + "\r\n");
+  }
+  // From the site address as the user gives it.
+  EXPECT_EQ(VersionRequest(*ParseVersionCheckUrl("http://[::1]:8081/"), "0.74"),
+            "GET / HTTP/1.0\r\nUser-Agent: Vantreo/0.74\r\nHost: [::1]:8081\r\n\r\n");
+  EXPECT_EQ(VersionRequest(*ParseVersionCheckUrl("http://vantreo.example.org:80/x"), "0.74"),
+            "GET /x HTTP/1.0\r\nUser-Agent: Vantreo/0.74\r\nHost: vantreo.example.org\r\n\r\n");
 }
 
 struct ReplyCase {

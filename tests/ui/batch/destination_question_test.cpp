@@ -34,6 +34,23 @@ TEST_F(DestinationQuestion, AMissingTypedFolderIsCreatedWhenTheUserAgrees) {
   EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
 }
 
+// Spaces typed around the folder, as a paste brings them, are not part of it:
+// no folder whose name ends in spaces is created.
+TEST_F(DestinationQuestion, SpacesAroundATypedFolderAreLeftOut) {
+  const std::string typed = (folder.path() / "out").string();
+  std::filesystem::create_directories(typed);
+  controller.EditDestination("  " + typed + "/  ");
+  Queue({Source("a.avi")});
+  controller.Convert();
+  EXPECT_TRUE(desktop.messages.empty()) << "the folder exists";
+  CompleteInfoRuns(1);
+  CompleteEncoding();
+  EXPECT_TRUE(std::filesystem::exists(typed + "/a.mp4"));
+  EXPECT_EQ(controller.batch().Request().destination, typed + "/");
+  EXPECT_FALSE(std::filesystem::exists(typed + "/  ")) << "a folder of spaces was made";
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
+}
+
 // Each problem named in plain words, and no batch begins.
 TEST_F(DestinationQuestion, WhatIsWrongWithTheDestinationIsSaid) {
   WriteFile((folder.path() / "a file").string(), "");

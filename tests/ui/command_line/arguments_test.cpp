@@ -124,6 +124,11 @@ const Form kConvertForms[] = {
     {"--to takes the next argument whatever it is", {"--convert", "--to", "-folder", "a.avi"}, Mode::Convert,
      {"a.avi"}, "-folder/"},
     {"without --to: the default destination", {"--convert", "a.avi"}, Mode::Convert, {"a.avi"}, ""},
+    {"spaces around the folder", {"--convert", "--to", " out/ ", "a.avi"}, Mode::Convert, {"a.avi"}, "out/"},
+    {"spaces around the folder after =", {"--convert", "--to=  /my out  ", "a.avi"}, Mode::Convert, {"a.avi"},
+     "/my out/"},
+    {"a tab and a line break around the folder", {"--convert", "--to", "\t/out\n", "a.avi"}, Mode::Convert,
+     {"a.avi"}, "/out/"},
 };
 INSTANTIATE_TEST_SUITE_P(Convert, ArgumentForms, ::testing::ValuesIn(kConvertForms));
 
@@ -193,6 +198,10 @@ const Form kBadForms[] = {
     {"--to= with an empty folder", {"--convert", "--to=", "a.avi"}, Mode::BadUsage, {}, {}, false, false,
      std::nullopt, "--to"},
     {"--to with an empty folder", {"--convert", "--to", "", "a.avi"}, Mode::BadUsage, {}, {}, false, false,
+     std::nullopt, "--to"},
+    {"--to with spaces only", {"--convert", "--to", "   ", "a.avi"}, Mode::BadUsage, {}, {}, false, false,
+     std::nullopt, "--to"},
+    {"--to= with spaces only", {"--convert", "--to= ", "a.avi"}, Mode::BadUsage, {}, {}, false, false,
      std::nullopt, "--to"},
     BadJobs("--jobs 0", {"--jobs", "0"}),
     BadJobs("--jobs=-1", {"--jobs=-1"}),

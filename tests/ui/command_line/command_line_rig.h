@@ -89,12 +89,17 @@ inline std::vector<std::string> PlainLines(const std::string& text) {
 class FakeConsole : public Console {
  public:
   bool terminal = false;
-  std::string written;              // everything, in order
-  std::vector<std::string> writes;  // each write on its own
+  std::string written;                 // everything, in order
+  std::vector<std::string> writes;     // each write on its own
+  std::vector<std::string> droppable;  // the writes that a slow reader may miss, which are written too
 
   void Write(std::string_view text) override {
     written += text;
     writes.emplace_back(text);
+  }
+  void WriteDroppable(std::string_view text) override {
+    droppable.emplace_back(text);
+    Write(text);
   }
   bool IsTerminal() override { return terminal; }
 };

@@ -11,6 +11,7 @@
 
 #include "command_line_rig.h"
 #include "core/batch/batch_messages.h"
+#include "core/text/utf8.h"
 #include "ui/command_line/console_report.h"
 
 namespace vantreo::test {
@@ -75,6 +76,17 @@ TEST(FileLine, SpeaksTheInterfaceLanguage) {
   EXPECT_EQ(FileLine(french, jobs, 1), "[2/2] /in/b.avi:\nLa conversion de ce fichier a \xc3\xa9" "chou\xc3\xa9.");
 }
 
+TEST(FileLine, ShowsNamesAndTheEncodersWordsWithoutTricks) {
+  const TextLookup english = DeliveredTexts("English");
+  Job job = MakeJob("clip\xe2\x80\xae" "4pm\x1b[2J", JobOutcome::Failed);
+  job.failure = Failure{FailureKind::EncoderFailed, job.source + ": Invalid data \\ \x1b]0;title\x07"};
+  const std::string line = FileLine(english, {job}, 0);
+  EXPECT_EQ(line, "[1/1] /in/clip\\u202e4pm\\x1b[2J.avi:\n" + english.GetText(kKeyConvertFailed) + " " +
+                      english.GetText(kKeyEncoderFailed) +
+                      " (/in/clip\\u202e4pm\\x1b[2J.avi: Invalid data \\\\ \\x1b]0;title\\x07)");
+  EXPECT_EQ(line.find('\x1b'), std::string::npos);
+}
+
 struct BarCase {
   double position, total;
   std::size_t finished, count;
@@ -136,6 +148,76 @@ TEST(TerminalName, ControlCharactersAndBrokenBytesAreShownEscaped) {
   EXPECT_EQ(TerminalName("bad\xff\xfe.avi"), "bad\\xff\\xfe.avi");
   EXPECT_EQ(TerminalName("c1\xc2\x9b"), "c1\\xc2\\x9b");
 }
+
+// Reads a shown name back into its bytes: "\\" is a backslash, "\xHH" a
+// byte, "\uHHHH" a character; nothing when the escapes do not read.
+std::optional<std::string> ReadBack(const std::string& shown) {
+  std::string bytes;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] != '\\') {
+      bytes += shown[i];
+      continue;
+    }
+    const char kind = i + 1 < shown.size() ? shown[i + 1] : '\0';
+    const std::size_t digits = kind == 'x' ? 2 : kind == 'u' ? 4 : 0;
+    if (kind == '\\') {
+      bytes += '\\';
+      ++i;
+      continue;
+    }
+    if (digits == 0 || i + 2 + digits > shown.size()) return std::nullopt;
+    const unsigned long value = std::stoul(shown.substr(i + 2, digits), nullptr, 16);
+    bytes += kind == 'x' ? std::string(1, static_cast<char>(value)) : EncodeUtf8(static_cast<char32_t>(value));
+    i += 1 + digits;
+  }
+  return bytes;
+}
+
+struct TerminalNameCase {
+  const char* what;
+  std::string name;
+  std::string shown;
+};
+
+void PrintTo(const TerminalNameCase& c, std::ostream* out) { *out << c.what; }
+
+class TerminalNames : public ::testing::TestWithParam<TerminalNameCase> {};
+
+TEST_P(TerminalNames, AreShownWithoutTricksAndReadBackAsTheName) {
+  const TerminalNameCase& c = GetParam();
+  EXPECT_EQ(TerminalName(c.name), c.shown);
+  EXPECT_EQ(ReadBack(TerminalName(c.name)), c.name) << "the shown name reads back as another";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TerminalNames,
+    ::testing::Values(
+        TerminalNameCase{"Plain", "/in/clip.avi", "/in/clip.avi"},
+        TerminalNameCase{"Utf8", "/in/caf\xc3\xa9 \xd0\x9a \xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a.avi",
+                         "/in/caf\xc3\xa9 \xd0\x9a \xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a.avi"},
+        TerminalNameCase{"Escape", "a\x1b[2Jb", "a\\x1b[2Jb"},
+        TerminalNameCase{"Backslash", "back\\slash", "back\\\\slash"},
+        TerminalNameCase{"EscapeSpelledOut", "a\\x1b[2Jb", "a\\\\x1b[2Jb"},
+        TerminalNameCase{"BidiSpelledOut", "a\\u202eb", "a\\\\u202eb"},
+        TerminalNameCase{"RightToLeftOverride", "clip\xe2\x80\xae" "4pm.exe", "clip\\u202e4pm.exe"},
+        TerminalNameCase{"LeftToRightEmbedding", "a\xe2\x80\xaa" "b", "a\\u202ab"},
+        TerminalNameCase{"RightToLeftEmbedding", "a\xe2\x80\xab" "b", "a\\u202bb"},
+        TerminalNameCase{"PopDirectionalFormatting", "a\xe2\x80\xac" "b", "a\\u202cb"},
+        TerminalNameCase{"LeftToRightOverride", "a\xe2\x80\xad" "b", "a\\u202db"},
+        TerminalNameCase{"LeftToRightIsolate", "a\xe2\x81\xa6" "b", "a\\u2066b"},
+        TerminalNameCase{"RightToLeftIsolate", "a\xe2\x81\xa7" "b", "a\\u2067b"},
+        TerminalNameCase{"FirstStrongIsolate", "a\xe2\x81\xa8" "b", "a\\u2068b"},
+        TerminalNameCase{"PopDirectionalIsolate", "a\xe2\x81\xa9" "b", "a\\u2069b"},
+        TerminalNameCase{"LeftToRightMark", "a\xe2\x80\x8e" "b", "a\\u200eb"},
+        TerminalNameCase{"RightToLeftMark", "a\xe2\x80\x8f" "b", "a\\u200fb"},
+        TerminalNameCase{"ArabicLetterMark", "a\xd8\x9c" "b", "a\\u061cb"},
+        // Beside the controls: a joiner and the characters just outside the ranges stay.
+        TerminalNameCase{"Neighbours", "\xe2\x80\x8d\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa\xd8\x9b",
+                         "\xe2\x80\x8d\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa\xd8\x9b"},
+        TerminalNameCase{"BrokenBytes", "bad\xff\xe2\x80.avi", "bad\\xff\\xe2\\x80.avi"},
+        TerminalNameCase{"C1Control", "c1\xc2\x9b", "c1\\xc2\\x9b"},
+        TerminalNameCase{"Everything", "\\\xe2\x80\xae\x1b\xff\\x1b", "\\\\\\u202e\\x1b\\xff\\\\x1b"}),
+    [](const ::testing::TestParamInfo<TerminalNameCase>& info) { return info.param.what; });
 
 TEST(FittingBarLine, NeverWrapsAndNarrowsTheBarFirst) {
   const std::string wide = BarLine(5, 10, 1, 2, 65, 30);

@@ -391,6 +391,53 @@ const StopCase kStops[] = {
 INSTANTIATE_TEST_SUITE_P(Table, StopAtTheSystemsRequest, ::testing::ValuesIn(kStops),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// A reader that falls behind may miss progress lines and redraws of the bar,
+// never a file's line or a JSON event other than progress.
+TEST_F(ConvertCommandTest, OnlyProgressAndTheBarMayBeLeftOut) {
+  console.terminal = true;
+  ConvertArguments arguments = Arguments({Source("a.avi"), Source("b.avi"), Source("c.avi")});
+  arguments.jsonProgress = true;
+  arguments.jobs = 2;
+  Start(arguments);
+  ASSERT_NO_FATAL_FAILURE(CompleteInfo(GoodReport()));
+  ASSERT_NO_FATAL_FAILURE(CompleteInfo(NoVideoReport()));
+  ASSERT_NO_FATAL_FAILURE(CompleteInfo(GoodReport()));
+  for (int second = 1; second <= 5; ++second) {
+    Advance(1s);
+    for (std::size_t run : Encoding()) Progress(run, "00:00:0" + std::to_string(second) + ".00");
+  }
+  FinishEncoding(*EncodingOf(Source("a.avi")));
+  FailEncoding(*EncodingOf(Source("c.avi")));
+  ASSERT_EQ(statuses, std::vector<int>{kExitSomeFailed});
+
+  std::size_t progressLines = 0;
+  for (const std::string& write : output.writes) {
+    const bool progress = write.find("\"event\":\"progress\"") != std::string::npos;
+    progressLines += progress ? 1 : 0;
+    EXPECT_EQ(std::count(output.droppable.begin(), output.droppable.end(), write) > 0, progress) << write;
+  }
+  EXPECT_EQ(progressLines, 10u);
+  EXPECT_EQ(output.droppable.size(), progressLines);
+  ASSERT_FALSE(console.droppable.empty()) << "no bar";
+  for (const std::string& write : console.writes) {
+    const bool bar = write.find(" left") != std::string::npos;
+    EXPECT_EQ(std::count(console.droppable.begin(), console.droppable.end(), write) > 0, bar) << write;
+  }
+}
+
+// A signal that comes before the command has started ends it: nothing starts after.
+TEST_F(ConvertCommandTest, AStopBeforeTheStartLeavesNothingToStart) {
+  setenv("XDG_STATE_HOME", (folder.path() / "state").c_str(), 1);
+  command = std::make_unique<ConvertCommand>(ConvertPorts{console, system, settings, runners, alarms, output},
+                                             [this](int status) { statuses.push_back(status); },
+                                             [this] { return now; });
+  command->Stop(143);
+  command->Start(Arguments({Source("a.avi")}));
+  EXPECT_EQ(statuses, std::vector<int>{143});
+  EXPECT_TRUE(runners.commands.empty());
+  EXPECT_EQ(console.written, "Conversion stopped: 0 of 0 files converted.\n");
+}
+
 TEST_F(ConvertCommandTest, AStopSaysHowManyFilesWereConverted) {
   ConvertArguments arguments = Arguments({Source("a.avi"), Source("b.avi"), Source("c.avi")});
   arguments.jobs = 1;

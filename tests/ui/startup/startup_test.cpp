@@ -128,7 +128,7 @@ TEST_F(StartUpWindow, StoredSiteAddressOverridesTheBuiltInOne) {
   EXPECT_EQ(socket.sent,
             "GET /current_version.php?version=0.74b HTTP/1.0\r\n"
             "User-Agent: Vantreo/0.74\r\n"
-            "Host: 127.0.0.1\r\n"
+            "Host: 127.0.0.1:8123\r\n"
             "\r\n");
   EXPECT_TRUE(settings.writes.empty());
 }
