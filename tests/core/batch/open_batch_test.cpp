@@ -16,12 +16,6 @@ using OpenBatch = BatchFixture;
 
 constexpr const char* kLongReport = "avi_mpeg4_mp3_640x480_25_60s";
 
-// A progress line of the encoder at seconds.
-std::string ProgressAt(int seconds) {
-  return "frame=  10 fps=0.0 q=0.0 size=       0kB time=00:00:" + std::string(seconds < 10 ? "0" : "") +
-         std::to_string(seconds) + ".00 bitrate=   1.0kbits/s\r";
-}
-
 // The source argument of a command ("-i SOURCE" in both runs).
 std::string InputOf(const CommandLine& command) {
   for (std::size_t i = 0; i + 1 < command.arguments.size(); ++i)
