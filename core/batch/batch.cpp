@@ -338,6 +338,7 @@ bool Batch::TakeAnswer(OutputAnswer answer) {
   Job& job = jobs_[checkJob_];
   switch (answer) {
     case OutputAnswer::Replace:
+      job.replaceAnswered = true;
       return true;
     case OutputAnswer::Skip:
       job.outcome = JobOutcome::Skipped;
@@ -487,11 +488,12 @@ void Batch::StartEncoding(Slot& slot, std::size_t index) {
   listener_.EncodingStarted(jobs_, index);
   if (generation_ != generation) return;
   Job& job = jobs_[index];
-  slot.temporary = TemporaryOutput::Create(job.output);
+  const bool replace = request_.existingOutputs == ExistingOutputs::Replace || job.replaceAnswered;
+  NewTemporary made = TemporaryOutput::Create(job.output, replace ? AtOutputName::Replace : AtOutputName::Keep);
+  slot.temporary = std::move(made.temporary);
   if (!slot.temporary) {
     // The file fails at once; the caller's loop goes on with the next one.
-    const bool full = FileSystemFull(PathFolder(job.output));
-    EndEncoding(slot, JobOutcome::Failed, Failure{full ? FailureKind::OutOfSpace : FailureKind::CouldNotStart, {}});
+    EndEncoding(slot, JobOutcome::Failed, std::move(made.failure));
     return;
   }
   EncodeOptions options;
@@ -532,7 +534,7 @@ std::optional<Failure> Batch::CommitOutput(Slot& slot, const std::string& report
   const Job& job = jobs_[slot.job];
   std::optional<Failure> failure;
   if (exitStatus != 0) {
-    failure = Failure{FailureKind::EncoderFailed, EncoderErrorLines(report)};
+    failure = Failure{FailureKind::EncoderFailed, temporary.ShownToUser(EncoderErrorLines(report))};
   } else {
     ExpectedOutput expected;
     expected.sourceSeconds = job.media ? job.media->durationSeconds : 0;
@@ -547,8 +549,7 @@ std::optional<Failure> Batch::CommitOutput(Slot& slot, const std::string& report
     temporary.Discard();
     return failure;
   }
-  if (!temporary.Commit(exitStatus)) return Failure{FailureKind::OutputTaken, {}};
-  return std::nullopt;
+  return temporary.Commit(exitStatus);
 }
 
 void Batch::AlarmRang(Slot& slot) {
