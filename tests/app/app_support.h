@@ -53,8 +53,10 @@ std::string RandomBytes(std::size_t count, unsigned seed);
 class SmallFilesystem {
  public:
   enum class Access { ReadWrite, ReadOnly };
+  // inodes: how many files and folders it holds, itself included (0: as
+  // many as its size allows).
   SmallFilesystem(const std::filesystem::path& mountPoint, const std::string& size,
-                  Access access = Access::ReadWrite);
+                  Access access = Access::ReadWrite, std::size_t inodes = 0);
   ~SmallFilesystem();
   SmallFilesystem(const SmallFilesystem&) = delete;
   SmallFilesystem& operator=(const SmallFilesystem&) = delete;
