@@ -61,33 +61,37 @@ Failure StartFailure(int error) {
   return Failure{IsOutOfSpace(error) ? FailureKind::OutOfSpace : FailureKind::CouldNotStart, ErrorWords(error)};
 }
 
-// One attempt at the run's folder and its file. again: another program
-// spoiled it, and a new name may do: the new folder was swapped for one
+// How one attempt at the run's folder and its file ended. Spoiled: by
+// another program, and a new name may do: the new folder was swapped for one
 // that is not the program's, or removed while still empty by another
 // instance's cleanup, or such a cleanup holds the new file's lock.
+enum class SetUpEnd { Made, Spoiled, Failed };
+
 struct SetUpResult {
-  int error = 0;
-  bool again = false;
+  SetUpEnd end = SetUpEnd::Made;
+  int error = 0;  // when it failed
 };
 
-SetUpResult Spoiled(int error) { return {error, true}; }
+constexpr SetUpResult kSpoiled{SetUpEnd::Spoiled, 0};
+
+SetUpResult Failed(int error) { return {SetUpEnd::Failed, error}; }
 
 SetUpResult SetUp(TemporaryOutput::Held& held) {
   const NewEntry made = CreateNewEntry(held.fileName, kSuffix, [&held](const std::string& name) {
     return mkdirat(held.folder.get(), name.c_str(), kOwnFolderMode) == 0 ? 0 : errno;
   });
-  if (made.path.empty()) return {made.error, false};
+  if (made.path.empty()) return Failed(made.error);
   held.ownName = made.path;
   held.own = OpenOwnFolder(held.folder.get(), held.ownName);
-  if (!held.own.valid()) return Spoiled(EACCES);
+  if (!held.own.valid()) return kSpoiled;
   // The umask may have taken more than the others' access.
-  if (fchmod(held.own.get(), kOwnFolderMode) != 0) return {errno, false};
+  if (fchmod(held.own.get(), kOwnFolderMode) != 0) return Failed(errno);
   held.file = FileDescriptor(
       openat(held.own.get(), held.fileName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
-  if (!held.file.valid()) return errno == ENOENT ? Spoiled(ENOENT) : SetUpResult{errno, false};
-  if (TryLockFile(held.file.get()) == FileLock::HeldElsewhere) return Spoiled(EAGAIN);
+  if (!held.file.valid()) return errno == ENOENT ? kSpoiled : Failed(errno);
+  if (TryLockFile(held.file.get()) == FileLock::HeldElsewhere) return kSpoiled;
   // A cleanup that took the lock first has removed the file before it let go.
-  if (!NamesHeld(held.own.get(), held.fileName, held.file.get())) return Spoiled(ENOENT);
+  if (!NamesHeld(held.own.get(), held.fileName, held.file.get())) return kSpoiled;
   return {};
 }
 
@@ -103,6 +107,23 @@ std::string HeldPath(const TemporaryOutput::Held& held) {
 void RemoveOwnFolder(const TemporaryOutput::Held& held) {
   if (held.own.valid() && NamesHeld(held.folder.get(), held.ownName, held.own.get()))
     unlinkat(held.folder.get(), held.ownName.c_str(), AT_REMOVEDIR);
+}
+
+// Gives the finished file the output's name; why not, if it did not.
+std::optional<Failure> MoveIntoPlace(const TemporaryOutput::Held& held, int exitStatus) {
+  if (exitStatus != 0) return Failure{FailureKind::EncoderFailed, {}};
+  struct stat written;
+  if (fstatat(held.own.get(), held.fileName.c_str(), &written, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(written.st_mode))
+    return Failure{FailureKind::NotWhole, kNoFile};
+  if (written.st_size == 0) return Failure{FailureKind::NotWhole, kEmptyFile};
+  // The output named where the user looks would not be the file.
+  if (!PathNamesHeld(held.folderPath, held.folder.get())) return Failure{FailureKind::OutputTaken, kFolderMoved};
+  const bool replace = held.atOutputName == AtOutputName::Replace;
+  const int error = replace ? RenameReplacing(held.own.get(), held.fileName, held.folder.get(), held.fileName)
+                            : RenameKeeping(held.own.get(), held.fileName, held.folder.get(), held.fileName);
+  if (error == 0) return std::nullopt;
+  if (error == EEXIST && !replace) return Failure{FailureKind::OutputTaken, kNameTaken};
+  return Failure{IsOutOfSpace(error) ? FailureKind::OutOfSpace : FailureKind::OutputTaken, ErrorWords(error)};
 }
 
 // Removes the files of a temporary output's folder whose lock can be taken,
@@ -132,18 +153,16 @@ NewTemporary TemporaryOutput::Create(const std::string& output, AtOutputName atO
   held->fileName = PathFileName(output);
   held->atOutputName = atOutputName;
   const TemporaryOutput attempt(output, {}, held);
-  SetUpResult result;
   for (int attempts = 0; attempts < kSetUpAttempts; ++attempts) {
-    result = SetUp(*held);
-    if (result.error == 0) return {TemporaryOutput(output, HeldPath(*held), held), {}};
+    const SetUpResult result = SetUp(*held);
+    if (result.end == SetUpEnd::Made) return {TemporaryOutput(output, HeldPath(*held), held), {}};
     // What the attempt made, as far as it is still its own.
     attempt.Discard();
     held->own = {};
     held->ownName.clear();
-    if (!result.again) break;
+    if (result.end == SetUpEnd::Failed) return {std::nullopt, StartFailure(result.error)};
   }
-  if (result.again) return {std::nullopt, Failure{FailureKind::CouldNotStart, kNotPrivate}};
-  return {std::nullopt, StartFailure(result.error)};
+  return {std::nullopt, Failure{FailureKind::CouldNotStart, kNotPrivate}};
 }
 
 void TemporaryOutput::RemoveAbandoned(const std::string& folder) {
@@ -162,34 +181,12 @@ std::string TemporaryOutput::ShownToUser(std::string text) const {
 }
 
 std::optional<Failure> TemporaryOutput::Commit(int exitStatus) const {
-  const Held& held = *held_;
-  struct stat written;
-  std::optional<Failure> failure;
-  if (exitStatus != 0) {
-    failure = Failure{FailureKind::EncoderFailed, {}};
-  } else if (fstatat(held.own.get(), held.fileName.c_str(), &written, AT_SYMLINK_NOFOLLOW) != 0 ||
-             !S_ISREG(written.st_mode)) {
-    failure = Failure{FailureKind::NotWhole, kNoFile};
-  } else if (written.st_size == 0) {
-    failure = Failure{FailureKind::NotWhole, kEmptyFile};
-  } else if (!PathNamesHeld(held.folderPath, held.folder.get())) {
-    // The output named where the user looks would not be the file.
-    failure = Failure{FailureKind::OutputTaken, kFolderMoved};
-  } else {
-    const std::string name = PathFileName(output_);
-    const int error = held.atOutputName == AtOutputName::Replace
-                          ? RenameReplacing(held.own.get(), held.fileName, held.folder.get(), name)
-                          : RenameKeeping(held.own.get(), held.fileName, held.folder.get(), name);
-    if (error == EEXIST && held.atOutputName == AtOutputName::Keep)
-      failure = Failure{FailureKind::OutputTaken, kNameTaken};
-    else if (error != 0)
-      failure = Failure{IsOutOfSpace(error) ? FailureKind::OutOfSpace : FailureKind::OutputTaken, ErrorWords(error)};
-  }
+  const std::optional<Failure> failure = MoveIntoPlace(*held_, exitStatus);
   if (failure) {
     Discard();
   } else {
     held_->file.Close();
-    RemoveFolder();
+    RemoveOwnFolder(*held_);
   }
   return failure;
 }
@@ -199,9 +196,7 @@ void TemporaryOutput::Discard() const {
   // stand-in name (NFS) would keep the folder from going.
   held_->file.Close();
   if (held_->own.valid()) unlinkat(held_->own.get(), held_->fileName.c_str(), 0);
-  RemoveFolder();
+  RemoveOwnFolder(*held_);
 }
-
-void TemporaryOutput::RemoveFolder() const { RemoveOwnFolder(*held_); }
 
 }  // namespace vantreo

@@ -43,7 +43,7 @@ class TemporaryOutput {
   // namespace, another machine over NFS).
   static void RemoveAbandoned(const std::string& folder);
 
-  // The folders and the file it holds open (its own file's business).
+  // The folders and the file it holds open (defined where it is used).
   struct Held;
 
   // The file for the encoder and for reading it back: a path through the
@@ -73,9 +73,6 @@ class TemporaryOutput {
  private:
   TemporaryOutput(std::string output, std::string path, std::shared_ptr<Held> held)
       : output_(std::move(output)), path_(std::move(path)), held_(std::move(held)) {}
-
-  // Removes the run's folder, once empty, if its name still names it.
-  void RemoveFolder() const;
 
   std::string output_;
   std::string path_;

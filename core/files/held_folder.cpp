@@ -47,11 +47,6 @@ bool NamesHeld(int folder, const std::string& name, int held) {
          Same(named, open);
 }
 
-bool SameOpenFile(int a, int b) {
-  struct stat first, second;
-  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && Same(first, second);
-}
-
 bool PathNamesHeld(const std::string& path, int held) {
   struct stat named, open;
   return stat(path.empty() ? "." : path.c_str(), &named) == 0 && fstat(held, &open) == 0 && Same(named, open);

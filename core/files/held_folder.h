@@ -26,9 +26,6 @@ std::vector<std::string> FolderEntries(int folder);
 // (not a link to it, nor another put in its place).
 bool NamesHeld(int folder, const std::string& name, int held);
 
-// True when both are open on the same file or folder.
-bool SameOpenFile(int a, int b);
-
 // True when path (links followed) names the folder open as held.
 bool PathNamesHeld(const std::string& path, int held);
 
