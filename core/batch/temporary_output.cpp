@@ -76,6 +76,11 @@ constexpr SetUpResult kSpoiled{SetUpEnd::Spoiled, 0};
 
 SetUpResult Failed(int error) { return {SetUpEnd::Failed, error}; }
 
+bool OthersMayWrite(int folder) {
+  struct stat status;
+  return fstat(folder, &status) != 0 || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
 SetUpResult SetUp(TemporaryOutput::Held& held) {
   const NewEntry made = CreateNewEntry(held.fileName, kSuffix, [&held](const std::string& name) {
     return mkdirat(held.folder.get(), name.c_str(), kOwnFolderMode) == 0 ? 0 : errno;
@@ -84,8 +89,13 @@ SetUpResult SetUp(TemporaryOutput::Held& held) {
   held.ownName = made.path;
   held.own = OpenOwnFolder(held.folder.get(), held.ownName);
   if (!held.own.valid()) return kSpoiled;
-  // The umask may have taken more than the others' access.
-  if (fchmod(held.own.get(), kOwnFolderMode) != 0) return Failed(errno);
+  // The umask may have taken more than the others' access. A file system
+  // without permissions of its own (FAT) refuses the change; it will do
+  // where its mount lets nobody else write.
+  if (fchmod(held.own.get(), kOwnFolderMode) != 0) {
+    const int error = errno;
+    if (OthersMayWrite(held.own.get())) return Failed(error);
+  }
   held.file = FileDescriptor(
       openat(held.own.get(), held.fileName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
   if (!held.file.valid()) return errno == ENOENT ? kSpoiled : Failed(errno);
