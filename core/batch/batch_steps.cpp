@@ -370,6 +370,7 @@ BatchStep BatchSteps::AnswerExistingOutput(OutputAnswer answer) {
   const std::size_t index = group.jobs[group.checked];
   switch (answer) {
     case OutputAnswer::Replace:
+      jobs_[index].replaceAnswered = true;
       break;
     case OutputAnswer::Skip:
       SetOutcome(index, JobOutcome::Skipped);
@@ -422,6 +423,7 @@ void BatchSteps::ReadAgain(std::size_t index) {
   job.capsFrameRate = false;
   job.streamsFit = false;
   job.durationEstimated = false;
+  job.replaceAnswered = false;
   progress_.SetDuration(index, 0);
   states_[index].stage = Stage::Unread;
   unread_.push_back(index);
@@ -439,11 +441,11 @@ void BatchSteps::StartEncoding(std::size_t slotIndex, std::size_t index) {
   states_[index].stage = Stage::Encoding;
   Emit(batch_event::EncodingStarted{index});
   const Job& job = jobs_[index];
-  slot.temporary = TemporaryOutput::Create(job.output);
+  const bool replace = request_.existingOutputs == ExistingOutputs::Replace || job.replaceAnswered;
+  NewTemporary made = TemporaryOutput::Create(job.output, replace ? AtOutputName::Replace : AtOutputName::Keep);
+  slot.temporary = std::move(made.temporary);
   if (!slot.temporary) {
-    const bool full = FileSystemFull(PathFolder(job.output));
-    EndEncoding(slotIndex, JobOutcome::Failed,
-                Failure{full ? FailureKind::OutOfSpace : FailureKind::CouldNotStart, {}});
+    EndEncoding(slotIndex, JobOutcome::Failed, std::move(made.failure));
     return;
   }
   EncodeOptions options;

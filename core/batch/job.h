@@ -45,6 +45,7 @@ struct Job {
   std::optional<StopReason> problem;  // why a failed source could not be converted at all
   std::optional<Failure> failure;     // why its encoding failed
   bool durationEstimated = false;     // the encoder guessed the duration from the bit rate
+  bool replaceAnswered = false;       // the user let its output replace the file of that name
 };
 
 // The files of a batch that count: all but those the user removed.

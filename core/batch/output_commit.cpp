@@ -10,7 +10,7 @@ std::optional<Failure> CommitOutput(const Job& job, const EncodingResult& result
   const TemporaryOutput& temporary = result.temporary;
   std::optional<Failure> failure;
   if (result.exitStatus != 0) {
-    failure = Failure{FailureKind::EncoderFailed, EncoderErrorLines(result.report)};
+    failure = Failure{FailureKind::EncoderFailed, temporary.ShownToUser(EncoderErrorLines(result.report))};
   } else {
     ExpectedOutput expected;
     expected.sourceSeconds = job.media ? job.media->durationSeconds : 0;
@@ -26,8 +26,7 @@ std::optional<Failure> CommitOutput(const Job& job, const EncodingResult& result
     temporary.Discard();
     return failure;
   }
-  if (!temporary.Commit(result.exitStatus)) return Failure{FailureKind::OutputTaken, {}};
-  return std::nullopt;
+  return temporary.Commit(result.exitStatus);
 }
 
 }  // namespace vantreo

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <optional>
 #include <system_error>
 
 #include "core/files/new_file.h"
@@ -27,9 +26,9 @@ DestinationCheck CheckDestination(const std::string& destination) {
   // way nothing can be written there.
   if (error) return DestinationCheck::NotWritable;
   if (!std::filesystem::is_directory(status)) return DestinationCheck::NotAFolder;
-  const std::optional<std::string> probe = CreateNewFile(folder, "vantreo-write-check", ".tmp");
-  if (!probe) return DestinationCheck::NotWritable;
-  std::filesystem::remove(*probe, error);
+  const NewEntry probe = CreateNewFile(folder, "vantreo-write-check", ".tmp");
+  if (probe.path.empty()) return DestinationCheck::NotWritable;
+  std::filesystem::remove(probe.path, error);
   return DestinationCheck::Usable;
 }
 

@@ -33,13 +33,6 @@ std::string FittingStem(std::string_view stem, std::string_view suffix) {
   return std::string(stem.substr(0, cut));
 }
 
-bool CreateNew(const std::string& path) {
-  std::FILE* file = OpenNewFile(path);
-  if (!file) return false;
-  std::fclose(file);
-  return true;
-}
-
 }  // namespace
 
 // Exclusive creation ("x") never opens what is there already.
@@ -53,14 +46,27 @@ std::string OwnProcessId() {
 
 bool FileNameFits(std::string_view name) { return name.size() <= kLongestFileName; }
 
-std::optional<std::string> CreateNewFile(const std::string& folder, std::string_view stem, std::string_view suffix) {
+NewEntry CreateNewEntry(std::string_view stem, std::string_view suffix,
+                        const std::function<int(const std::string& name)>& create) {
   const std::string fitting = FittingStem(stem, suffix);
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string path = folder + "." + fitting + "." + RandomCharacters() + std::string(suffix);
-    if (CreateNew(path)) return path;
-    if (errno != EEXIST) return std::nullopt;
+  int error = EEXIST;
+  for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
+    const std::string name = "." + fitting + "." + RandomCharacters() + std::string(suffix);
+    error = create(name);
+    if (error == 0) return {name, 0};
   }
-  return std::nullopt;
+  return {{}, error};
+}
+
+NewEntry CreateNewFile(const std::string& folder, std::string_view stem, std::string_view suffix) {
+  NewEntry made = CreateNewEntry(stem, suffix, [&folder](const std::string& name) {
+    std::FILE* file = OpenNewFile(folder + name);
+    if (!file) return errno;
+    std::fclose(file);
+    return 0;
+  });
+  if (!made.path.empty()) made.path = folder + made.path;
+  return made;
 }
 
 }  // namespace vantreo

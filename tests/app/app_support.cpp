@@ -98,10 +98,12 @@ std::string RandomBytes(std::size_t count, unsigned seed) {
   return bytes;
 }
 
-SmallFilesystem::SmallFilesystem(const std::filesystem::path& mountPoint, const std::string& size, Access access)
+SmallFilesystem::SmallFilesystem(const std::filesystem::path& mountPoint, const std::string& size, Access access,
+                                 std::size_t inodes)
     : mountPoint_(mountPoint) {
   std::filesystem::create_directories(mountPoint_);
-  const std::string options = "size=" + size + ",mode=0755";
+  const std::string options =
+      "size=" + size + ",mode=0755" + (inodes > 0 ? ",nr_inodes=" + std::to_string(inodes) : std::string());
   const unsigned long flags = MS_NOSUID | MS_NODEV | (access == Access::ReadOnly ? MS_RDONLY : 0);
   if (mount("vantreo-test", mountPoint_.c_str(), "tmpfs", flags, options.c_str()) == 0) {
     mounted_ = true;

@@ -34,11 +34,11 @@ std::vector<int> EncoderChildPids();
 // The names of the files in folder, hidden ones included, sorted.
 std::vector<std::string> FileNamesIn(const std::filesystem::path& folder);
 
-// Every temporary output (a hidden ".NAME.XXXXXXXX.PID.part" file, or anything
-// else ending in ".part") below folder.
+// Every temporary output (a run's hidden folder ".NAME.XXXXXXXX.part", or
+// anything else ending in ".part") below folder.
 std::vector<std::string> TemporaryOutputsBelow(const std::filesystem::path& folder);
 
-// Whether the temporary output of output (".NAME.XXXXXXXX.PID.part" beside it) exists.
+// Whether a temporary output of output (".NAME.XXXXXXXX.part" beside it) exists.
 bool TemporaryOutputExists(const std::string& output);
 
 // Writes bytes to a file, replacing what it held.
@@ -53,8 +53,10 @@ std::string RandomBytes(std::size_t count, unsigned seed);
 class SmallFilesystem {
  public:
   enum class Access { ReadWrite, ReadOnly };
+  // inodes: how many files and folders it holds, itself included (0: as
+  // many as its size allows).
   SmallFilesystem(const std::filesystem::path& mountPoint, const std::string& size,
-                  Access access = Access::ReadWrite);
+                  Access access = Access::ReadWrite, std::size_t inodes = 0);
   ~SmallFilesystem();
   SmallFilesystem(const SmallFilesystem&) = delete;
   SmallFilesystem& operator=(const SmallFilesystem&) = delete;

@@ -151,7 +151,9 @@ TEST_F(EncoderFaults, DestinationRemovedBeforeTheSecondFile) {
   ASSERT_EQ(answerer_.texts.size(), 1u);
   EXPECT_TRUE(answerer_.texts[0].starts_with(FailedMessage(Source("a.mkv"), "reason_encoderFailed") + " (" + Destination()))
       << answerer_.texts[0];
-  EXPECT_TRUE(answerer_.texts[0].ends_with("\n\n" + FailedMessage(Source("b.mkv"), "reason_couldNotStart") + LogLine()))
+  EXPECT_TRUE(answerer_.texts[0].ends_with("\n\n" + FailedMessage(Source("b.mkv"), "reason_couldNotStart",
+                                                                   "No such file or directory") +
+                                                     LogLine()))
       << answerer_.texts[0];
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "out"));
   Describe("destination folder removed during the batch");

@@ -844,7 +844,9 @@ TEST_F(CommandLine, ProgressAsJsonLinesOnStandardOutput) {
 
 // The README's recipe with GNU parallel, on this machine (-S :), started twice
 // at once over overlapping lists: the exclusive temporaries and the renames
-// leave every output once and whole, and nothing half-written.
+// leave every output once and whole, and nothing half-written. A file in
+// both lists that both runs encode at once goes to the one that finishes
+// first; the other names it as taken, and keeps it.
 TEST_F(CommandLine, TwoParallelRunsOverOverlappingListsLeaveEveryOutputWhole) {
   std::vector<std::string> sources;
   for (const char* name : {"a.mkv", "b.mkv", "c.mkv", "d.mkv"}) {
@@ -868,9 +870,25 @@ TEST_F(CommandLine, TwoParallelRunsOverOverlappingListsLeaveEveryOutputWhole) {
   std::thread other([&] { first = recipe({sources[0], sources[1], sources[2]}); });
   const ChildResult second = recipe({sources[3], sources[2], sources[1]});
   other.join();
+  const TextLookup texts = Texts("English");
+  const std::string taken = texts.GetText(kKeyConvertFailed) + " " + texts.GetText(kKeyFinishedNameTaken) +
+                            " (another file took the output's name while this one was encoded; it was kept)";
+  const std::regex fileLine(R"(\[\d+/\d+\] (.*):)");
   for (const ChildResult* run : {static_cast<const ChildResult*>(&first), &second}) {
     ASSERT_TRUE(run->started) << "GNU parallel is needed (scripts/install-deps.sh)";
-    EXPECT_EQ(run->exitStatus, 0) << run->errors;
+    // parallel's exit status: how many of its runs had a file fail.
+    const std::vector<std::string> lines = Lines(run->errors);
+    std::size_t failures = 0;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      std::smatch file;
+      // A file whose output the other run had finished before the checks is kept.
+      if (!std::regex_match(lines[i], file, fileLine) || lines[i + 1] == texts.GetText(kKeyOutputKept)) continue;
+      ++failures;
+      EXPECT_TRUE(file[1] == sources[1] || file[1] == sources[2]) << file[1] << " is in one list only";
+      EXPECT_EQ(lines[i + 1], taken);
+    }
+    EXPECT_EQ(run->exitStatus == 0, failures == 0) << run->errors;
+    EXPECT_LE(run->exitStatus, static_cast<int>(failures)) << run->errors;
   }
   EXPECT_EQ(FileNamesIn(Out()), (std::vector<std::string>{"a.mp4", "b.mp4", "c.mp4", "d.mp4"}));
   EXPECT_TRUE(TemporaryOutputs().empty());

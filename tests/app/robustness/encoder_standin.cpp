@@ -8,6 +8,9 @@
 //                           report:PATH   prints the report in PATH, exits 1
 //                           hang          never ends
 //   VANTREO_STANDIN_ENCODE  real          the real encoder runs
+//                           paced         the real encoder reads its source
+//                                         at the source's own speed (-re):
+//                                         the run lasts as long as the clip
 //                           fail          exits 1 at once, writing nothing
 //                           ignore-term   ignores SIGTERM (and SIGPIPE, as
 //                                         the real encoder does), writes a
@@ -27,6 +30,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -60,6 +64,13 @@ void Log(bool information, int argc, char** argv) {
   execv(REAL_ENCODER, argv);
   std::perror("execv " REAL_ENCODER);
   _exit(127);
+}
+
+[[noreturn]] void RunPacedEncoder(int argc, char** argv) {
+  std::vector<char*> arguments = {argv[0], const_cast<char*>("-re")};
+  arguments.insert(arguments.end(), argv + 1, argv + argc);
+  arguments.push_back(nullptr);
+  RunRealEncoder(arguments.data());
 }
 
 [[noreturn]] void SleepForever() {
@@ -106,6 +117,7 @@ int main(int argc, char** argv) {
   if (mode.empty() || mode == "real") RunRealEncoder(argv);
   if (information && mode == "hang") SleepForever();
   if (information && mode.rfind("report:", 0) == 0) PrintReport(mode.substr(7));
+  if (!information && mode == "paced") RunPacedEncoder(argc, argv);
   if (!information && mode == "fail") return 1;
   if (!information && mode == "ignore-term" && argc > 1) EncodeIgnoringTerm(argv[argc - 1]);
   std::fprintf(stderr, "encoder stand-in: unknown mode \"%s\"\n", mode.c_str());

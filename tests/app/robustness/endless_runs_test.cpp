@@ -161,7 +161,7 @@ TEST_F(EndlessRuns, CancelReturnsAtOnceWhileTheEncoderIgnoresSigterm) {
     const std::vector<ProcessState> encoders = ChildrenNamed(getpid(), "ffmpeg");
     std::error_code error;
     if (EncodingRow() == 0u && temporaries.size() == 1 && encoders.size() == 1 &&
-        std::filesystem::file_size(Destination() + temporaries.front(), error) > 0)
+        std::filesystem::file_size(Destination() + temporaries.front() + "/a.mp4", error) > 0 && !error)
       encoder = encoders.front();
     return encoder.has_value();
   }));

@@ -49,8 +49,7 @@ std::vector<std::string> TemporaryOutputsOf(const std::filesystem::path& folder,
   std::vector<std::string> found;
   const std::string prefix = "." + outputName + ".";
   for (const std::string& name : FileNamesIn(folder))
-    if (name.starts_with(prefix) && name.ends_with(".part") && name.size() > prefix.size() + 8 + 6 &&
-        name[prefix.size() + 8] == '.')
+    if (name.starts_with(prefix) && name.ends_with(".part") && name.size() == prefix.size() + 8 + 5)
       found.push_back(name);
   return found;
 }

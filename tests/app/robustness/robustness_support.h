@@ -24,8 +24,9 @@ enum class Life { Running, Ending, Gone };
 Life LifeOf(const ProcessState& process);
 const char* LifeName(Life life);
 
-// The names of the temporary outputs of an output named outputName
-// (".NAME.XXXXXXXX.PID.part") in folder.
+// The names of the temporary outputs of an output named outputName in
+// folder: the runs' own folders ".NAME.XXXXXXXX.part", each holding the file
+// NAME that its encoder writes.
 std::vector<std::string> TemporaryOutputsOf(const std::filesystem::path& folder, const std::string& outputName);
 
 // The lines of a text file.

@@ -58,10 +58,10 @@ class ConvertingProgram : public ::testing::Test {
       std::vector<std::filesystem::path> written;
       for (const std::string& name : outputNames_) {
         const std::vector<std::string> temporaries = TemporaryOutputsOf(out_, name);
+        if (temporaries.size() != 1) continue;
+        const std::filesystem::path file = out_ / temporaries.front() / name;
         std::error_code error;
-        if (temporaries.size() == 1 && std::filesystem::file_size(out_ / temporaries.front(), error) >= minimumBytes &&
-            !error)
-          written.push_back(out_ / temporaries.front());
+        if (std::filesystem::file_size(file, error) >= minimumBytes && !error) written.push_back(file);
       }
       if (running.size() == outputNames_.size() && written.size() == outputNames_.size()) {
         encoders_ = running;

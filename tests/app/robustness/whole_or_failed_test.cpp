@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -171,15 +172,26 @@ TEST_F(WholeOrFailed, ALaterBatchRemovesTheTemporariesOfAKilledInstanceOnly) {
   // The encoder dies with it; its temporary stays behind.
   ASSERT_TRUE(WaitFor([] { return EncoderChildPids().empty(); }));
   ASSERT_EQ(TemporaryOutputsOf(out_, "long.mp4").size(), 1u);
-  // A live writer's temporary (this test's own process) and a user's look-alike files.
-  const std::string live = "." + std::string("other.mp4.Abcdefgh.") + std::to_string(getpid()) + ".part";
-  const std::vector<std::string> kept = {live, ".other.mp4.part", ".other.mp4.Abcdefgh.part", "other.mp4.Abcdefgh.1.part"};
+  // A live writer's temporary, whose file this test's process holds the lock
+  // of, and a user's look-alike files.
+  const std::filesystem::path live = out_ / ".other.mp4.Abcdefgh.part" / "other.mp4";
+  std::filesystem::create_directories(live.parent_path());
+  WriteFile(live, "still written");
+  const int liveFile = open(live.c_str(), O_RDWR | O_CLOEXEC);
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(liveFile, F_OFD_SETLK, &lock), 0);
+  const std::vector<std::string> kept = {".other.mp4.part", ".user.mp4.Abcdefgh.part", "other.mp4.Abcdefgh.part",
+                                         ".other.mp4.Abcdefgh.1.part"};
   for (const std::string& name : kept) WriteFile(out_ / name, "user's " + name);
 
   ASSERT_TRUE(MakeClip(Source("clip.mkv"), 1.0, "160x120"));
   const std::string printed = Convert({Source("clip.mkv")});
+  close(liveFile);
   EXPECT_EQ(status_, "exited with 0") << printed;
   EXPECT_TRUE(TemporaryOutputsOf(out_, "long.mp4").empty()) << "the killed instance's temporary stayed";
+  EXPECT_EQ(Bytes(live.string()), "still written");
   for (const std::string& name : kept) EXPECT_EQ(Bytes((out_ / name).string()), "user's " + name);
 }
 

@@ -169,16 +169,34 @@ inline CommandLine EncodeCommand(const std::string& source, FrameSize size, cons
   return BuildEncodeCommand(options);
 }
 
-// True when path names a temporary output of output: in the output's folder,
-// ".NAME.", eight letters or digits, ".", the writer's process id, ".part".
-inline ::testing::AssertionResult IsTemporaryOf(const std::string& path, const std::string& output) {
-  if (PathFolder(path) != PathFolder(output))
-    return ::testing::AssertionFailure() << path << " lies outside the folder of " << output;
+// The folder a path through a folder the program holds open
+// ("/proc/PID/fd/N/NAME") goes through, as that folder is named now; empty
+// for a path of another form.
+inline std::filesystem::path HeldFolderOf(const std::string& path) {
   const std::string name = PathFileName(path);
+  if (!path.starts_with("/proc/") || name.size() >= path.size()) return {};
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::read_symlink(path.substr(0, path.size() - name.size() - 1), error);
+  return error ? std::filesystem::path() : folder;
+}
+
+// True when path names a temporary output of output: the file of the
+// output's name in a folder ".NAME.", eight letters or digits, ".part" in the
+// output's folder, reached through the program's own descriptor of that
+// folder.
+inline ::testing::AssertionResult IsTemporaryOf(const std::string& path, const std::string& output) {
+  const std::string self = "/proc/" + std::filesystem::read_symlink("/proc/self").filename().string() + "/fd/";
+  if (!path.starts_with(self)) return ::testing::AssertionFailure() << path << " is not reached through a descriptor";
+  if (PathFileName(path) != PathFileName(output))
+    return ::testing::AssertionFailure() << path << " is not named as " << output;
+  const std::filesystem::path folder = HeldFolderOf(path);
+  std::error_code error;
+  if (!std::filesystem::equivalent(folder.parent_path(), PathFolder(output), error))
+    return ::testing::AssertionFailure() << folder << " lies outside the folder of " << output;
+  const std::string name = folder.filename().string();
   const std::string prefix = "." + PathFileName(output) + ".";
-  const std::string suffix = "." + std::filesystem::read_symlink("/proc/self").filename().string() + ".part";
-  if (name.size() != prefix.size() + 8 + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+  const std::string suffix = ".part";
+  if (name.size() != prefix.size() + 8 + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
     return ::testing::AssertionFailure() << name << " is not named as a temporary output of " << output;
   for (std::size_t i = prefix.size(); i < prefix.size() + 8; ++i) {
     const char c = name[i];

@@ -165,7 +165,8 @@ TEST_F(EncodingRuns, TemporaryFileThatCannotBeMadeLetsTheNextSourceRun) {
 
   EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "encoding 0", "ended 0 Failed", "encoding 1",
                                                     "ended 1 Converted"}));
-  EXPECT_EQ(batch.Jobs()[0].failure, (Failure{FailureKind::CouldNotStart, {}}));
+  ASSERT_TRUE(batch.Jobs()[0].failure.has_value());
+  EXPECT_EQ(batch.Jobs()[0].failure->kind, FailureKind::CouldNotStart);
   EXPECT_EQ(runners.commands.size(), 3u);
   EXPECT_EQ(FileBytes(Output("b")), EncodedFile("b"));
   EXPECT_EQ(batch.Phase(), BatchPhase::Conversion) << "an open batch waits for more files";

@@ -3,6 +3,7 @@
 // once the source's information run has ended.
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,53 @@ TEST_F(ExistingOutput, AnAnswerFromInsideTheQuestionIsHeardAfterIt) {
   EXPECT_EQ(runners.commands.size(), 3u);
   EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("a"), "encoding 1"}));
 }
+
+// A file that takes the output's name while the source encodes (another
+// program's, a user's) is replaced only where the batch was told to replace:
+// by the request, or by the answer to the question about an earlier output.
+struct AppearedCase {
+  const char* name;
+  ExistingOutputs policy;
+  bool earlier;  // an output is there when the batch checks the source
+  bool replaced;
+};
+
+void PrintTo(const AppearedCase& c, std::ostream* os) { *os << c.name; }
+
+class FileThatAppears : public ExistingOutput, public ::testing::WithParamInterface<AppearedCase> {};
+
+TEST_P(FileThatAppears, IsReplacedOnlyWhereTheBatchWasToldTo) {
+  const AppearedCase& c = GetParam();
+  if (c.earlier) WriteFile(Output("a"), "earlier output");
+  listener.answers = {OutputAnswer::Replace};
+  Start({MakeSource("a.avi")}, c.policy);
+  CompleteInfoRuns(1);
+  ASSERT_EQ(batch.Phase(), BatchPhase::Conversion);
+  WriteFile(Output("a"), "my precious notes");
+  CompleteEncoding("new output");
+
+  const Job& job = batch.Jobs().front();
+  if (c.replaced) {
+    EXPECT_EQ(FileBytes(Output("a")), EncodedFile("new output"));
+    EXPECT_EQ(listener.log.back(), "finished Converted");
+  } else {
+    EXPECT_EQ(FileBytes(Output("a")), "my precious notes");
+    EXPECT_EQ(listener.log.back(), "finished Failed");
+    ASSERT_TRUE(job.failure.has_value());
+    EXPECT_EQ(job.failure->kind, FailureKind::OutputTaken);
+    EXPECT_EQ(job.failure->detail, "another file took the output's name while this one was encoded; it was kept");
+  }
+  EXPECT_TRUE(PartFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Policies, FileThatAppears,
+    ::testing::Values(AppearedCase{"AskWithoutAnEarlierOutput", ExistingOutputs::Ask, false, false},
+                      AppearedCase{"KeepWithoutAnEarlierOutput", ExistingOutputs::Keep, false, false},
+                      AppearedCase{"AskAnsweredReplace", ExistingOutputs::Ask, true, true},
+                      AppearedCase{"ReplaceWithoutAnEarlierOutput", ExistingOutputs::Replace, false, true},
+                      AppearedCase{"ReplaceOverAnEarlierOutput", ExistingOutputs::Replace, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantreo::test

@@ -122,21 +122,28 @@ TEST(EncoderErrorLines, TheLastLineThatSaysWhy) {
 
 using AbandonedTemporaries = BatchFixture;
 
+// A batch starts by removing the temporaries of writers that have ended, and
+// only those: a writer still holding its file's lock keeps it.
 TEST_F(AbandonedTemporaries, OnlyThoseOfAWriterThatEndedGo) {
+  std::filesystem::path ended;
+  {
+    const std::optional<TemporaryOutput> temporary = TemporaryOutput::Create(Output("a"), AtOutputName::Keep).temporary;
+    ASSERT_TRUE(temporary.has_value());
+    WriteFile(temporary->Path(), "left by a killed program");
+    ended = HeldFolderOf(temporary->Path());
+  }
+  const std::optional<TemporaryOutput> live = TemporaryOutput::Create(Output("b"), AtOutputName::Keep).temporary;
+  ASSERT_TRUE(live.has_value());
+  WriteFile(live->Path(), "still written");
   const std::filesystem::path out = folder.path() / "out";
-  // A process id that no process has: above the largest the system gives.
-  const std::string dead = ".a.mp4.Abcdefgh.4194304999.part";
-  const std::string live = ".a.mp4.Abcdefgh." + std::to_string(getpid()) + ".part";
-  const std::vector<std::string> kept = {live, ".a.mp4.part", ".a.mp4.Abcdefgh.part", ".a.mp4.Abc.4194304999.part",
-                                         "a.mp4.Abcdefgh.4194304999.part", ".a.mp4.Abcdefgh.4194304999.part.bak"};
-  WriteFile((out / dead).string(), "left by a killed program");
+  const std::vector<std::string> kept = {".a.mp4.part", ".a.mp4.Abcdefgh.part", ".a.mp4.Abc.part",
+                                         "a.mp4.Abcdefgh.part", ".a.mp4.Abcdefgh.part.bak"};
   for (const std::string& name : kept) WriteFile((out / name).string(), name);
-  std::filesystem::create_directory(out / ".d.mp4.Abcdefgh.4194304999.part");
 
-  TemporaryOutput::RemoveAbandoned(Destination());
-  EXPECT_FALSE(std::filesystem::exists(out / dead));
+  Start({MakeSource("c.avi")});
+  EXPECT_FALSE(std::filesystem::exists(ended));
+  EXPECT_EQ(FileBytes(live->Path()), "still written");
   for (const std::string& name : kept) EXPECT_EQ(FileBytes((out / name).string()), name);
-  EXPECT_TRUE(std::filesystem::is_directory(out / ".d.mp4.Abcdefgh.4194304999.part"));
 }
 
 }  // namespace

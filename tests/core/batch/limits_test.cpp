@@ -204,7 +204,7 @@ class SideBySide : public BatchFixture {
     const std::string& temporary = runners.commands[command].arguments.back();
     double seconds = 5;
     for (const Job& job : batch.Jobs())
-      if (temporary.find("/." + PathFileName(job.output) + ".") != std::string::npos && job.media)
+      if (PathFileName(temporary) == PathFileName(job.output) && job.media)
         seconds = job.media->durationSeconds;
     WriteFile(temporary, EncodedFile("encoded", seconds));
     runners.Complete(command, "", exitStatus);
