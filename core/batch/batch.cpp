@@ -14,6 +14,7 @@
 #include "core/files/new_file.h"
 #include "core/files/paths.h"
 #include "core/media/encoder_command.h"
+#include "core/media/encoder_report.h"
 #include "core/media/mp4_file.h"
 #include "core/media/profile_fit.h"
 #include "core/media/subtitles.h"
@@ -36,14 +37,6 @@ bool Contains(std::string_view text, std::string_view part) { return text.find(p
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
   return a == b || std::filesystem::equivalent(a, b, error);
-}
-
-// The report without the source's path wherever the encoder echoes it: a
-// path may hold any text, markers included, that the report itself does not say.
-std::string WithoutPath(std::string report, const std::string& path) {
-  if (path.empty()) return report;
-  for (std::size_t at = report.find(path); at != std::string::npos; at = report.find(path, at)) report.erase(at, path.size());
-  return report;
 }
 
 // What encoding a job costs: its duration times the output's pixels.
@@ -422,10 +415,11 @@ void Batch::ScreenEndedRuns() {
 }
 
 bool Batch::ReadableReport(const Job& job, const std::string& report) const {
-  const std::string said = WithoutPath(report, job.source);
+  const std::string said = EncoderSaid(report, {job.source});
   if (Contains(said, kUnknownFormatMarker) || Contains(said, kMissingFileMarker)) return false;
-  const std::optional<MediaInfo> media = ParseMediaInfo(said);
-  return media && FitToProfile(request_.profile, *media, said);
+  const std::string described = WithoutEchoedPaths(report, {job.source});
+  const std::optional<MediaInfo> media = ParseMediaInfo(described);
+  return media && FitToProfile(request_.profile, *media, described);
 }
 
 bool Batch::CheckJob(std::size_t index) {
@@ -448,11 +442,11 @@ bool Batch::ReadInfo(std::size_t index) {
   const std::string& report = *reports_[index];
   if (job.outcome == JobOutcome::Skipped) return true;
   if (!ReadableReport(job, report)) return Refuse(index, StopReason::UnreadableSource);
-  // What the encoder says, not what the source's name happens to hold.
-  const std::string said = WithoutPath(report, job.source);
-  job.media = ParseMediaInfo(said);
-  job.durationEstimated = Contains(said, kEstimatedDurationMarker);
-  const std::optional<ProfileFit> fit = FitToProfile(request_.profile, *job.media, said);
+  // What the encoder says, not what the source's name or its tags happen to hold.
+  const std::string described = WithoutEchoedPaths(report, {job.source});
+  job.media = ParseMediaInfo(described);
+  job.durationEstimated = Contains(EncoderSaid(report, {job.source}), kEstimatedDurationMarker);
+  const std::optional<ProfileFit> fit = FitToProfile(request_.profile, *job.media, described);
   job.size = fit->size;
   job.capsFrameRate = fit->capsFrameRate;
   job.streamsFit = fit->streamsFit;
@@ -530,19 +524,20 @@ std::optional<Failure> Batch::CommitOutput(Slot& slot, const std::string& report
   if (!slot.temporary) return Failure{FailureKind::CouldNotStart, {}};
   const TemporaryOutput& temporary = *slot.temporary;
   const Job& job = jobs_[slot.job];
+  const std::string said = EncoderSaid(report, {job.source, temporary.Path(), SubtitleFileOf(job.source)});
   std::optional<Failure> failure;
   if (exitStatus != 0) {
     failure = Failure{FailureKind::EncoderFailed, EncoderErrorLines(report)};
   } else {
     ExpectedOutput expected;
-    expected.sourceSeconds = job.media ? job.media->durationSeconds : 0;
-    expected.durationEstimated = job.durationEstimated || Contains(report, kEstimatedDurationMarker);
-    expected.lastProgressSeconds = slot.lastTime;
+    expected.sourceSeconds = job.media ? job.media->announcedSeconds : 0;
+    expected.frameRate = job.media ? job.media->frameRate : 0;
+    expected.durationEstimated = job.durationEstimated || Contains(said, kEstimatedDurationMarker);
     failure = CheckWrittenOutput(ReadMp4File(temporary.Path()), expected);
   }
   // A full disk is named while the file still fills it: removing it frees the space.
-  if (failure && (Contains(report, kNoSpaceMarker) || FileSystemFull(PathFolder(temporary.Path()))))
-    failure = Failure{FailureKind::OutOfSpace, Contains(report, kNoSpaceMarker) ? std::string(kNoSpaceMarker) : ""};
+  if (failure && (Contains(said, kNoSpaceMarker) || FileSystemFull(PathFolder(temporary.Path()))))
+    failure = Failure{FailureKind::OutOfSpace, Contains(said, kNoSpaceMarker) ? std::string(kNoSpaceMarker) : ""};
   if (failure) {
     temporary.Discard();
     return failure;

@@ -101,7 +101,7 @@ TEST(ReportBuffer, KeepsTheMediaLinesBetweenMegabytesOfMetadata) {
   EXPECT_LE(kept.size(), kHead + kTail + ReportBuffer::kKeptLineBytes);
   const std::optional<MediaInfo> info = ParseMediaInfo(kept);
   ASSERT_TRUE(info.has_value());
-  EXPECT_EQ(*info, (MediaInfo{2, 120, 160, 25}));
+  EXPECT_EQ(*info, (MediaInfo{2, 120, 160, 25, 2.04}));
   // Every kept line is a whole line of the report.
   const std::vector<std::string> reportLines = Lines(report);
   const std::set<std::string> whole(reportLines.begin(), reportLines.end());
@@ -145,7 +145,7 @@ TEST(ReportBuffer, AReportBehindAFloodOfWarningsStaysReadable) {
   buffer.Append(input);
   const std::optional<MediaInfo> info = ParseMediaInfo(buffer.Text());
   ASSERT_TRUE(info.has_value());
-  EXPECT_EQ(*info, (MediaInfo{83, 640, 480, 25}));
+  EXPECT_EQ(*info, (MediaInfo{83, 640, 480, 25, 83.45}));
   EXPECT_LE(buffer.Text().size(), kHead + kTail);
 }
 
