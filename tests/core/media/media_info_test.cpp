@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/printed_tags.h"
+
 namespace vantreo {
 
 void PrintTo(const MediaInfo& info, std::ostream* out) {
@@ -225,6 +227,41 @@ TEST(ParseMediaInfo, ReadsEveryCapturedReport) {
   for (const char* version : {"4.2-dev", "5.1", "6.1-synthetic", "7.1-synthetic"}) {
     EXPECT_EQ(versions.count(version), 1u) << version;
   }
+}
+
+// A tag's value may hold lines shaped like a duration, a stream or a
+// rotation; the encoder prints them in its metadata blocks, and they change
+// no fact of any captured report.
+TEST(ParseMediaInfo, NoTagGivesAFact) {
+  const std::filesystem::path folder = std::filesystem::path(VANTREO_FIXTURES_DIR) / "encoder" / "info";
+  std::set<std::string> tagged;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.path().extension() != ".txt") continue;
+    SCOPED_TRACE(entry.path().string());
+    const std::string report = ReadFile(entry.path());
+    const std::string withTags = test::WithTagInEveryBlock(report, test::kFakeReportLines);
+    if (withTags == report) continue;
+    tagged.insert(entry.path().parent_path().filename().string());
+    EXPECT_EQ(ParseMediaInfo(withTags), ParseMediaInfo(report));
+  }
+  for (const char* version : {"4.2-dev", "5.1", "6.1-synthetic", "7.1-synthetic"})
+    EXPECT_EQ(tagged.count(version), 1u) << "no report of " << version << " with tags";
+}
+
+// The rules read the facts from what is left of a report without its tags.
+TEST(ParseMediaInfo, ReadsNoLineOfAMetadataBlock) {
+  const std::string stream = "  Stream #0:0: Video: h264 (High), yuv420p, 320x240 [SAR 1:1 DAR 4:3], 25 fps, 25 tbr\n";
+  const std::string tags = "  Metadata:\n" + test::PrintedTag("  ", "title", test::kFakeReportLines);
+  const std::string streamTags = "    Metadata:\n" + test::PrintedTag("    ", "title", test::kFakeReportLines);
+  const ReportCase cases[] = {
+      {"tags before the duration", tags + kDuration + stream, MediaInfo{83, 320, 240, 25, 83.45}},
+      {"tags of the stream", kDuration + stream + streamTags, MediaInfo{83, 320, 240, 25, 83.45}},
+      {"the stream's tags, then its side data",
+       kDuration + stream + streamTags + "    Side data:\n      displaymatrix: rotation of -90.00 degrees\n",
+       MediaInfo{83, 240, 320, 25, 83.45}},
+      {"only tags", tags + streamTags, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseMediaInfo(c.report), c.info) << c.name;
 }
 
 }  // namespace
