@@ -10,8 +10,6 @@ namespace {
 // The encoder ends its lines with "\n", and its progress lines with "\r".
 constexpr std::string_view kLineEnds = "\r\n";
 
-bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
-
 }  // namespace
 
 void ReportBuffer::MiddleLines::Follow(std::string_view head) {
@@ -26,8 +24,7 @@ void ReportBuffer::MiddleLines::Follow(std::string_view head) {
 
 bool ReportBuffer::MiddleLines::FollowReport(std::string_view text) {
   if (reportBlocks.Holds(text)) return true;
-  // Only a "Metadata:" line leaves a block open behind it, apart from a blank one.
-  if (reportBlocks.Open() && !IsBlank(text)) openHeader = text;
+  if (TagBlocks::IsHeader(text)) openHeader = text;
   return false;
 }
 
@@ -35,7 +32,7 @@ void ReportBuffer::MiddleLines::Take(bool whole) {
   if (FollowReport(line)) return;
   // A line that ends the block the kept text has open is kept with the
   // others: without it, what follows would read as that block's.
-  const bool endsKeptBlock = keptBlocks.Open() && !IsBlank(line);
+  const bool endsKeptBlock = keptBlocks.Ends(line);
   if (!whole || !(IsMediaInfoLine(line) || endsKeptBlock) || kept.size() + line.size() >= kKeptLineBytes) return;
   keptBlocks.Holds(line);
   kept += line + "\n";

@@ -57,13 +57,18 @@ std::string AsPrinted(std::string_view path) {
 }  // namespace
 
 bool TagBlocks::Holds(std::string_view line) {
-  const std::size_t indent = Indent(line);
-  if (indent == line.size()) return false;
-  if (headerIndent_ && indent > *headerIndent_) return true;
+  if (IsBlank(line)) return false;
+  if (Open() && !Ends(line)) return true;
   headerIndent_.reset();
-  if (line.substr(indent) == kTagHeader) headerIndent_ = indent;
+  if (IsHeader(line)) headerIndent_ = Indent(line);
   return false;
 }
+
+bool TagBlocks::Ends(std::string_view line) const {
+  return Open() && !IsBlank(line) && Indent(line) <= *headerIndent_;
+}
+
+bool TagBlocks::IsHeader(std::string_view line) { return line.substr(Indent(line)) == kTagHeader; }
 
 std::string WithoutTags(std::string_view report) {
   std::string kept;

@@ -31,6 +31,12 @@ class TagBlocks {
   // "Metadata:" line ends it.
   bool Open() const { return headerIndent_.has_value(); }
 
+  // True when line would end the open block.
+  bool Ends(std::string_view line) const;
+
+  // True for the "Metadata:" line that opens a block.
+  static bool IsHeader(std::string_view line);
+
  private:
   std::optional<std::size_t> headerIndent_;
 };

@@ -23,8 +23,8 @@
 //   lines shaped like these included.
 // - Duration: the time between "Duration: " and the hundredths in front of
 //   ", start:", cut to whole seconds; 0 when there is none ("N/A", or a
-//   report without a start time). Announced: the same time with its
-//   hundredths.
+//   report without a start time). Announced: the whole time between
+//   "Duration: " and ", start:", hundredths included; 0 when it is none.
 // - Stream: the first line on which "Video: " is followed by a size field,
 //   that is a comma-separated field reading WxH. Cover pictures ("(attached
 //   pic)") are no video. A line that names no average rate ("N fps") is in
@@ -194,8 +194,8 @@ std::string VideoStreamLine(std::string_view report) {
   return stream ? std::string(stream->text) : std::string();
 }
 
-std::optional<MediaInfo> ParseMediaInfo(std::string_view fullReport) {
-  const std::string described = WithoutTags(fullReport);
+std::optional<MediaInfo> ParseMediaInfo(std::string_view withTags) {
+  const std::string described = WithoutTags(withTags);
   const std::string_view report = described;
   const auto seconds = TimeToSeconds(RegexCapture(report, kDuration, ".., start:"));
   if (!seconds) {
