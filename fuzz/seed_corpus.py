@@ -61,6 +61,7 @@ def main():
 
     for name, data in info + encode:
         write(out / "media_info", name, data)
+        write(out / "encoder_report", name, b"/home/user/Videos/" + name.split("_", 1)[1].encode() + b"\0" + data)
     for name, data in encode:
         case = name.split("_", 1)[1]
         duration = seconds.get(case, b"60")

@@ -14,10 +14,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [BUILD_DIR]}
 build_dir=${2:-build-fuzz}
 fixtures=tests/fixtures/encoder
-targets=(language_file media_info progress regex_capture time_text version_reply)
+targets=(encoder_report language_file media_info progress regex_capture time_text version_reply)
 # The dictionary of each target: words that open its input format quickly.
 declare -A dictionary=(
-  [language_file]=language_file [media_info]=encoder
+  [encoder_report]=encoder [language_file]=language_file [media_info]=encoder
   [progress]=encoder [regex_capture]=encoder [time_text]=encoder [version_reply]=version_reply)
 
 clang_cxx=$(command -v clang++-14 || command -v clang++)

@@ -503,7 +503,7 @@ BatchStep BatchSteps::RunCompleted(std::size_t slotIndex, const std::string& rep
   } else {
     // A run counts as done only when its output is proven whole and in place.
     std::optional<Failure> failure =
-        CommitOutput(jobs_[index], EncodingResult{*slot.temporary, report, exitStatus, slot.lastTime});
+        CommitOutput(jobs_[index], EncodingResult{*slot.temporary, report, exitStatus});
     slot.temporary.reset();
     EndEncoding(slotIndex, failure ? JobOutcome::Failed : JobOutcome::Converted, std::move(failure));
   }

@@ -1,6 +1,6 @@
 #include "core/batch/failure.h"
 
-#include <cmath>
+#include <algorithm>
 #include <vector>
 
 namespace vantreo {
@@ -8,11 +8,9 @@ namespace {
 
 constexpr std::size_t kErrorLines = 1;
 constexpr std::string_view kClosingLine = "Conversion failed!";
-// How far the written duration may stray from the encoder's last progress time.
-constexpr double kProgressTolerance = 1.0;
-// A source counts as cut short when the output lacks more than both of these.
-constexpr double kShortSeconds = 2.0;
-constexpr double kShortShare = 0.05;
+// A source counts as cut short when the output lacks more than this and
+// more than one frame.
+constexpr double kShortSeconds = 0.5;
 
 // Lines of the report's own layout that start at the line's beginning but
 // say nothing about a failure: an encoder killed before it printed anything
@@ -46,6 +44,23 @@ bool IsLayoutLine(std::string_view line) {
   return false;
 }
 
+// What is wrong with a written file, as the failure's detail says it.
+std::string_view ProblemWords(Mp4Problem problem) {
+  switch (problem) {
+    case Mp4Problem::Unreadable:
+      return "unreadable";
+    case Mp4Problem::NotMp4:
+      return "not an MP4 file";
+    case Mp4Problem::Cut:
+      return "cut short";
+    case Mp4Problem::NoIndex:
+      return "no index";
+    case Mp4Problem::NoVideo:
+      return "no video track";
+  }
+  return "unreadable";
+}
+
 std::string_view Trimmed(std::string_view line) {
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
   while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
@@ -77,12 +92,11 @@ std::string EncoderErrorLines(std::string_view report) {
 }
 
 std::optional<Failure> CheckWrittenOutput(const Mp4Reading& reading, const ExpectedOutput& expected) {
-  if (!reading.summary) return Failure{FailureKind::NotWhole, {}};
-  const double written = reading.summary->durationSeconds;
-  if (expected.lastProgressSeconds && std::fabs(written - *expected.lastProgressSeconds) > kProgressTolerance)
-    return Failure{FailureKind::NotWhole, {}};
-  const double missing = expected.sourceSeconds - written;
-  if (!expected.durationEstimated && missing > kShortSeconds && missing > kShortShare * expected.sourceSeconds)
+  if (!reading.summary)
+    return Failure{FailureKind::NotWhole, std::string(ProblemWords(reading.problem.value_or(Mp4Problem::Unreadable)))};
+  const double frame = expected.frameRate > 0 ? 1 / expected.frameRate : 0;
+  const double missing = expected.sourceSeconds - reading.summary->videoSeconds;
+  if (!expected.durationEstimated && missing > std::max(kShortSeconds, frame))
     return Failure{FailureKind::SourceEndedEarly, {}};
   return std::nullopt;
 }

@@ -22,7 +22,9 @@ enum class FailureKind {
 
 struct Failure {
   FailureKind kind = FailureKind::EncoderFailed;
-  std::string detail;  // the encoder's last error lines; may be empty
+  // The encoder's last error lines, or for a file that is not whole what is
+  // wrong with it; may be empty.
+  std::string detail;
   bool operator==(const Failure&) const = default;
 };
 
@@ -37,15 +39,19 @@ std::string EncoderErrorLines(std::string_view report);
 
 // What a finished encoding run should have written.
 struct ExpectedOutput {
-  double sourceSeconds = 0;                  // the duration read at the information run; 0 unknown
-  bool durationEstimated = false;            // the encoder guessed that duration from the bit rate
-  std::optional<double> lastProgressSeconds; // the encoder's last progress time
+  double sourceSeconds = 0;        // the duration the source announced, to the hundredth; 0 unknown
+  double frameRate = 0;            // the source's frame rate; 0 unknown
+  bool durationEstimated = false;  // the encoder said that duration is a guess from the bit rate
 };
 
 // Checks the read-back output of a run that ended with status 0: whole, with
-// a video track, as long as the encoder's progress said (within a second),
-// and not far shorter than the source announced (more than 2 s and 5 %).
-// Nothing when the file may take the output's place.
+// a video track, and that track as long as the source announced, short of
+// it by no more than the larger of half a second and one frame (the
+// announced time is rounded to the hundredth, and a source's streams need
+// not end together), unless the announced duration was a guess. The file's
+// own track decides, not the encoder's last progress time, which stands a
+// frame or more before the end. Nothing when the file may take the output's
+// place.
 std::optional<Failure> CheckWrittenOutput(const Mp4Reading& reading, const ExpectedOutput& expected);
 
 }  // namespace vantreo

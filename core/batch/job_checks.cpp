@@ -6,6 +6,7 @@
 #include "core/batch/encoder_markers.h"
 #include "core/files/new_file.h"
 #include "core/files/paths.h"
+#include "core/media/encoder_report.h"
 #include "core/media/profile_fit.h"
 
 namespace vantreo {
@@ -22,14 +23,6 @@ bool IsFolder(const std::string& path) {
   return std::filesystem::is_directory(path, error);
 }
 
-// The report without the source's path wherever the encoder echoes it: a
-// path may hold any text, markers included, that the report itself does not say.
-std::string WithoutPath(std::string report, const std::string& path) {
-  if (path.empty()) return report;
-  for (std::size_t at = report.find(path); at != std::string::npos; at = report.find(path, at)) report.erase(at, path.size());
-  return report;
-}
-
 }  // namespace
 
 std::optional<StopReason> OutputProblem(const Job& job) {
@@ -40,18 +33,19 @@ std::optional<StopReason> OutputProblem(const Job& job) {
 }
 
 bool ReadableReport(const OutputProfile& profile, const Job& job, const std::string& report) {
-  const std::string said = WithoutPath(report, job.source);
+  const std::string said = EncoderSaid(report, {job.source});
   if (Says(said, kUnknownFormatMarker) || Says(said, kMissingFileMarker)) return false;
-  const std::optional<MediaInfo> media = ParseMediaInfo(said);
-  return media && FitToProfile(profile, *media, said);
+  const std::string described = WithoutEchoedPaths(report, {job.source});
+  const std::optional<MediaInfo> media = ParseMediaInfo(described);
+  return media && FitToProfile(profile, *media, described);
 }
 
 void ReadReport(const OutputProfile& profile, Job& job, const std::string& report) {
-  // What the encoder says, not what the source's name happens to hold.
-  const std::string said = WithoutPath(report, job.source);
-  job.media = ParseMediaInfo(said);
-  job.durationEstimated = Says(said, kEstimatedDurationMarker);
-  const std::optional<ProfileFit> fit = job.media ? FitToProfile(profile, *job.media, said) : std::nullopt;
+  // What the encoder says, not what the source's name or its tags happen to hold.
+  const std::string described = WithoutEchoedPaths(report, {job.source});
+  job.media = ParseMediaInfo(described);
+  job.durationEstimated = Says(EncoderSaid(report, {job.source}), kEstimatedDurationMarker);
+  const std::optional<ProfileFit> fit = job.media ? FitToProfile(profile, *job.media, described) : std::nullopt;
   if (!fit) return;
   job.size = fit->size;
   job.capsFrameRate = fit->capsFrameRate;

@@ -3,23 +3,28 @@
 #include "core/batch/encoder_markers.h"
 #include "core/files/free_space.h"
 #include "core/files/paths.h"
+#include "core/media/encoder_report.h"
 #include "core/media/mp4_file.h"
+#include "core/media/subtitles.h"
 
 namespace vantreo {
 std::optional<Failure> CommitOutput(const Job& job, const EncodingResult& result) {
   const TemporaryOutput& temporary = result.temporary;
+  // What the encoder said, not what the paths it echoes happen to hold.
+  const std::string said =
+      EncoderSaid(result.report, {job.source, temporary.Path(), SubtitleFileOf(job.source)});
   std::optional<Failure> failure;
   if (result.exitStatus != 0) {
     failure = Failure{FailureKind::EncoderFailed, temporary.ShownToUser(EncoderErrorLines(result.report))};
   } else {
     ExpectedOutput expected;
-    expected.sourceSeconds = job.media ? job.media->durationSeconds : 0;
-    expected.durationEstimated = job.durationEstimated || Says(result.report, kEstimatedDurationMarker);
-    expected.lastProgressSeconds = result.lastProgressSeconds;
+    expected.sourceSeconds = job.media ? job.media->announcedSeconds : 0;
+    expected.frameRate = job.media ? job.media->frameRate : 0;
+    expected.durationEstimated = job.durationEstimated || Says(said, kEstimatedDurationMarker);
     failure = CheckWrittenOutput(ReadMp4File(temporary.Path()), expected);
   }
   // A full disk is named while the file still fills it: removing it frees the space.
-  const bool saysFull = Says(result.report, kNoSpaceMarker);
+  const bool saysFull = Says(said, kNoSpaceMarker);
   if (failure && (saysFull || FileSystemFull(PathFolder(temporary.Path()))))
     failure = Failure{FailureKind::OutOfSpace, saysFull ? std::string(kNoSpaceMarker) : ""};
   if (failure) {

@@ -12,12 +12,11 @@
 namespace vantreo {
 
 // What the encoding run of a job left: its temporary file, its report and
-// exit status, and its last progress time.
+// exit status.
 struct EncodingResult {
   const TemporaryOutput& temporary;
   const std::string& report;
   int exitStatus = 0;
-  std::optional<double> lastProgressSeconds;
 };
 
 // Nothing when the output is in place; otherwise why the file failed (the

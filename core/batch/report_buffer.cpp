@@ -12,20 +12,50 @@ constexpr std::string_view kLineEnds = "\r\n";
 
 }  // namespace
 
+void ReportBuffer::MiddleLines::Follow(std::string_view head) {
+  for (std::size_t at = 0; at < head.size();) {
+    const std::size_t end = std::min(head.find_first_of(kLineEnds, at), head.size());
+    const std::string_view headLine = head.substr(at, end - at);
+    keptBlocks.Holds(headLine);
+    FollowReport(headLine);
+    at = end + 1;
+  }
+}
+
+bool ReportBuffer::MiddleLines::FollowReport(std::string_view text) {
+  if (reportBlocks.Holds(text)) return true;
+  if (TagBlocks::IsHeader(text)) openHeader = text;
+  return false;
+}
+
+void ReportBuffer::MiddleLines::Take(bool whole) {
+  if (FollowReport(line)) return;
+  // A line that ends the block the kept text has open is kept with the
+  // others: without it, what follows would read as that block's.
+  const bool endsKeptBlock = keptBlocks.Ends(line);
+  if (!whole || !(IsMediaInfoLine(line) || endsKeptBlock) || kept.size() + line.size() >= kKeptLineBytes) return;
+  keptBlocks.Holds(line);
+  kept += line + "\n";
+}
+
 void ReportBuffer::MiddleLines::Feed(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t end = bytes.find_first_of(kLineEnds);
     const std::string_view part = bytes.substr(0, end);
-    if (!lineTooLong && line.size() + part.size() <= kLongestKeptLine)
-      line.append(part);
-    else
-      lineTooLong = true;
+    const std::size_t room = kLongestKeptLine - line.size();
+    line.append(part.substr(0, room));
+    if (part.size() > room) lineTooLong = true;
     if (end == std::string_view::npos) return;
-    if (!lineTooLong && IsMediaInfoLine(line) && kept.size() + line.size() < kKeptLineBytes) kept += line + "\n";
+    Take(!lineTooLong);
     line.clear();
     lineTooLong = false;
     bytes.remove_prefix(end + 1);
   }
+}
+
+std::string ReportBuffer::MiddleLines::Text() const {
+  if (reportBlocks.Open() && !keptBlocks.Open()) return kept + openHeader + "\n";
+  return kept;
 }
 
 void ReportBuffer::Append(std::string_view piece) {
@@ -40,6 +70,7 @@ void ReportBuffer::Append(std::string_view piece) {
     const std::size_t keep = lastEnd == std::string::npos ? 0 : lastEnd + 1;
     tail_.assign(head_, keep);
     head_.resize(keep);
+    middle_.Follow(head_);
   }
   tail_.append(piece);
   // Trimming only when the tail has doubled keeps appending linear.
@@ -68,7 +99,7 @@ std::string ReportBuffer::Text() const {
   }
   MiddleLines middle = middle_;
   middle.Feed(std::string_view(tail_).substr(0, start));
-  return head_ + middle.kept + std::string(separator) + tail_.substr(start);
+  return head_ + middle.Text() + std::string(separator) + tail_.substr(start);
 }
 
 }  // namespace vantreo

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/media/encoder_report.h"
 #include "core/text/marker_capture.h"
 #include "core/text/numbers.h"
 #include "core/text/rounding.h"
@@ -18,9 +19,12 @@
 // "tbr, tbn, tbc", no "fps") and that of current ones ("[SAR ...]" or none,
 // pixel formats with commas in parentheses, "N fps, N tbr, N tbn"):
 //
+// - Lines: none of a "Metadata:" block; a tag's value may hold any text,
+//   lines shaped like these included.
 // - Duration: the time between "Duration: " and the hundredths in front of
 //   ", start:", cut to whole seconds; 0 when there is none ("N/A", or a
-//   report without a start time).
+//   report without a start time). Announced: the whole time between
+//   "Duration: " and ", start:", hundredths included; 0 when it is none.
 // - Stream: the first line on which "Video: " is followed by a size field,
 //   that is a comma-separated field reading WxH. Cover pictures ("(attached
 //   pic)") are no video. A line that names no average rate ("N fps") is in
@@ -184,12 +188,15 @@ bool IsTurnedQuarter(std::string_view report, size_t from) {
 
 }  // namespace
 
-std::string_view VideoStreamLine(std::string_view report) {
-  const auto stream = FindStreamLine(report);
-  return stream ? stream->text : std::string_view();
+std::string VideoStreamLine(std::string_view report) {
+  const std::string described = WithoutTags(report);
+  const auto stream = FindStreamLine(described);
+  return stream ? std::string(stream->text) : std::string();
 }
 
-std::optional<MediaInfo> ParseMediaInfo(std::string_view report) {
+std::optional<MediaInfo> ParseMediaInfo(std::string_view withTags) {
+  const std::string described = WithoutTags(withTags);
+  const std::string_view report = described;
   const auto seconds = TimeToSeconds(RegexCapture(report, kDuration, ".., start:"));
   if (!seconds) {
     return std::nullopt;
@@ -204,7 +211,8 @@ std::optional<MediaInfo> ParseMediaInfo(std::string_view report) {
   }
   const auto averageRate = AverageRate(stream->text);
   const double rate = averageRate ? *averageRate : TimeBaseRate(stream->text);
-  return MediaInfo{RoundDown(*seconds), size.width, size.height, rate};
+  const double announced = TimeToSeconds(RegexCapture(report, kDuration, ", start:")).value_or(0);
+  return MediaInfo{RoundDown(*seconds), size.width, size.height, rate, announced};
 }
 
 bool IsMediaInfoLine(std::string_view line) {

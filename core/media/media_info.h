@@ -1,8 +1,11 @@
 #pragma once
 // What the encoder's report on a source file (the console text of
 // "ffmpeg -i source") says about its picture: duration, frame size, frame rate.
+// The lines of the report's "Metadata:" blocks are the file's tags and never
+// read (see encoder_report.h).
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vantreo {
@@ -12,6 +15,7 @@ struct MediaInfo {
   int width = 0;               // the size the picture is displayed at
   int height = 0;
   double frameRate = 0;        // the average rate; 0 when unknown
+  double announcedSeconds = 0; // the duration as announced, to the hundredth; 0 when unknown
   bool operator==(const MediaInfo&) const = default;
 };
 
@@ -25,6 +29,6 @@ bool IsMediaInfoLine(std::string_view line);
 
 // The line of the report that describes the video stream ParseMediaInfo
 // reads; empty when there is none.
-std::string_view VideoStreamLine(std::string_view report);
+std::string VideoStreamLine(std::string_view report);
 
 }  // namespace vantreo

@@ -54,28 +54,37 @@ const Box* Find(const std::vector<Box>& boxes, std::string_view type) {
   return nullptr;
 }
 
-// The movie header's duration in seconds (versions 0 and 1).
-std::optional<double> MovieDuration(const std::vector<unsigned char>& data, const Box& mvhd) {
-  if (mvhd.end - mvhd.begin < 4) return std::nullopt;
-  const unsigned char* payload = &data[mvhd.begin];
+// The duration in seconds of a movie header ("mvhd") or a media header
+// ("mdhd"): both lay out time scale and duration alike (versions 0 and 1).
+std::optional<double> HeaderDuration(const std::vector<unsigned char>& data, const Box& header) {
+  if (header.end - header.begin < 4) return std::nullopt;
+  const unsigned char* payload = &data[header.begin];
   const bool wide = payload[0] == 1;
   const std::uint64_t needed = wide ? 32 : 20;
-  if (mvhd.end - mvhd.begin < needed) return std::nullopt;
+  if (header.end - header.begin < needed) return std::nullopt;
   const std::uint32_t timescale = Read32(payload + (wide ? 20 : 12));
   const std::uint64_t duration = wide ? Read64(payload + 24) : Read32(payload + 16);
   if (timescale == 0) return std::nullopt;
   return static_cast<double>(duration) / timescale;
 }
 
-// A track whose media handler is "vide".
-bool IsVideoTrack(const std::vector<unsigned char>& data, const Box& trak) {
+struct Track {
+  bool video = false;             // its media handler is "vide"
+  std::optional<double> seconds;  // from its media header
+};
+
+Track ReadTrack(const std::vector<unsigned char>& data, const Box& trak) {
   std::vector<Box> trackBoxes, mediaBoxes;
-  if (!ChildBoxes(data, trak.begin, trak.end, trackBoxes)) return false;
+  if (!ChildBoxes(data, trak.begin, trak.end, trackBoxes)) return {};
   const Box* mdia = Find(trackBoxes, "mdia");
-  if (!mdia || !ChildBoxes(data, mdia->begin, mdia->end, mediaBoxes)) return false;
+  if (!mdia || !ChildBoxes(data, mdia->begin, mdia->end, mediaBoxes)) return {};
   const Box* hdlr = Find(mediaBoxes, "hdlr");
-  return hdlr && hdlr->end - hdlr->begin >= 12 &&
-         std::string_view(reinterpret_cast<const char*>(&data[hdlr->begin + 8]), 4) == "vide";
+  const Box* mdhd = Find(mediaBoxes, "mdhd");
+  Track track;
+  track.video = hdlr && hdlr->end - hdlr->begin >= 12 &&
+                std::string_view(reinterpret_cast<const char*>(&data[hdlr->begin + 8]), 4) == "vide";
+  if (mdhd) track.seconds = HeaderDuration(data, *mdhd);
+  return track;
 }
 
 Mp4Reading Problem(Mp4Problem problem) { return {std::nullopt, problem}; }
@@ -127,13 +136,15 @@ Mp4Reading ReadMp4File(const std::string& path) {
   std::vector<Box> boxes;
   if (!ChildBoxes(*index, 0, index->size(), boxes)) return Problem(Mp4Problem::NoIndex);
   const Box* mvhd = Find(boxes, "mvhd");
-  const std::optional<double> duration = mvhd ? MovieDuration(*index, *mvhd) : std::nullopt;
-  if (!duration) return Problem(Mp4Problem::NoIndex);
-  bool video = false;
-  for (const Box& box : boxes)
-    if (box.type == "trak" && IsVideoTrack(*index, box)) video = true;
-  if (!video) return Problem(Mp4Problem::NoVideo);
-  return {Mp4Summary{*duration}, std::nullopt};
+  if (!mvhd || !HeaderDuration(*index, *mvhd)) return Problem(Mp4Problem::NoIndex);
+  for (const Box& box : boxes) {
+    if (box.type != "trak") continue;
+    const Track track = ReadTrack(*index, box);
+    if (!track.video) continue;
+    if (!track.seconds) return Problem(Mp4Problem::NoIndex);
+    return {Mp4Summary{*track.seconds}, std::nullopt};
+  }
+  return Problem(Mp4Problem::NoVideo);
 }
 
 }  // namespace vantreo

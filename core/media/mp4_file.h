@@ -13,12 +13,12 @@ enum class Mp4Problem {
   Unreadable,  // the file cannot be opened or read
   NotMp4,      // it does not start as an MP4 file
   Cut,         // a box runs past the end of the file: the writing stopped early
-  NoIndex,     // the index ("moov") was never written
+  NoIndex,     // the index ("moov") was never written, or lacks a header it needs
   NoVideo,     // the index describes no video track
 };
 
 struct Mp4Summary {
-  double durationSeconds = 0;  // from the index's movie header
+  double videoSeconds = 0;  // the first video track's, from its media header
 };
 
 struct Mp4Reading {

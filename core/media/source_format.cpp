@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/media/encoder_report.h"
 #include "core/media/media_info.h"
 #include "core/text/numbers.h"
 
@@ -20,7 +21,8 @@
 // missing. The video's second field is the pixel format, its parentheses
 // holding the field order when the picture is interlaced. The pixel aspect is
 // the first "SAR a:b" (older encoders: "PAR a:b"). The audio's channel layout
-// is the field behind the sample rate.
+// is the field behind the sample rate. No line of a "Metadata:" block is
+// read: a tag's value may hold lines shaped like these.
 
 namespace vantreo {
 namespace {
@@ -175,12 +177,13 @@ int FileKbps(std::string_view report) {
 }  // namespace
 
 std::optional<SourceFormat> ParseSourceFormat(std::string_view report) {
-  const std::string_view line = VideoStreamLine(report);
+  const std::string described = WithoutTags(report);
+  const std::string line = VideoStreamLine(described);
   if (line.empty()) return std::nullopt;
   SourceFormat format;
   ReadVideo(line, format);
-  if (format.bitRateKbps == 0) format.bitRateKbps = FileKbps(report);
-  ReadAudio(report, format);
+  if (format.bitRateKbps == 0) format.bitRateKbps = FileKbps(described);
+  ReadAudio(described, format);
   return format;
 }
 

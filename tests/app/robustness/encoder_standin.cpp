@@ -12,6 +12,10 @@
 //                                         at the source's own speed (-re):
 //                                         the run lasts as long as the clip
 //                           fail          exits 1 at once, writing nothing
+//                           cut:BYTES     the real encoder runs; when it has
+//                                         exited with 0, its output loses its
+//                                         last BYTES bytes, and the stand-in
+//                                         exits with 0 too
 //                           ignore-term   ignores SIGTERM (and SIGPIPE, as
 //                                         the real encoder does), writes a
 //                                         little to its output and prints a
@@ -22,6 +26,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -73,6 +79,22 @@ void Log(bool information, int argc, char** argv) {
   RunRealEncoder(arguments.data());
 }
 
+// As an encoder that says it succeeded when the end of its file never
+// reached the disk.
+[[noreturn]] void EncodeAndCut(char** argv, const char* output, off_t bytes) {
+  const pid_t encoder = fork();
+  if (encoder == 0) RunRealEncoder(argv);
+  int status = 0;
+  while (waitpid(encoder, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+  struct stat written {};
+  if (stat(output, &written) == 0 && written.st_size > bytes) {
+    if (truncate(output, written.st_size - bytes) != 0) _exit(4);
+  }
+  _exit(0);
+}
+
 [[noreturn]] void SleepForever() {
   for (;;) pause();
 }
@@ -120,6 +142,8 @@ int main(int argc, char** argv) {
   if (!information && mode == "paced") RunPacedEncoder(argc, argv);
   if (!information && mode == "fail") return 1;
   if (!information && mode == "ignore-term" && argc > 1) EncodeIgnoringTerm(argv[argc - 1]);
+  if (!information && mode.rfind("cut:", 0) == 0 && argc > 1)
+    EncodeAndCut(argv, argv[argc - 1], std::atol(mode.c_str() + 4));
   std::fprintf(stderr, "encoder stand-in: unknown mode \"%s\"\n", mode.c_str());
   return 3;
 }

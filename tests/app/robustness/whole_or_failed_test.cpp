@@ -116,6 +116,24 @@ TEST_F(WholeOrFailed, SourceCutShortWhileItWaitsFailsAndTheOtherConverts) {
   EXPECT_TRUE(TemporaryOutputsBelow(out_).empty());
 }
 
+// An encoder that exits with 0 while the end of its file is missing: the
+// file fails as not whole, and says how.
+TEST_F(WholeOrFailed, AnOutputCutShortFailsAndSaysSo) {
+  PathPrefix path(InstallStandin(folder_.path() / "standin"));
+  StandinModes modes("real", "cut:100");
+  ASSERT_TRUE(MakeClip(Source("clip.mkv"), 1.0, "160x120"));
+  for (const char* profile : {"iphone", "iphone-hd"}) {
+    SCOPED_TRACE(profile);
+    const std::string printed = Convert({"--progress=json", "--profile", profile, Source("clip.mkv")});
+    EXPECT_EQ(status_, "exited with 1") << printed;
+    EXPECT_TRUE(Contains(printed, "\"outcome\":\"failed\",\"reason\":\"output_not_whole\",\"detail\":\"cut short\"}"))
+        << printed;
+    EXPECT_TRUE(Contains(printed, Source("clip.mkv") + ":\n" + FailedWith(kKeyNotWhole) + " (cut short)")) << printed;
+    EXPECT_FALSE(std::filesystem::exists(Output("clip")));
+    EXPECT_TRUE(TemporaryOutputsBelow(out_).empty());
+  }
+}
+
 TEST_F(WholeOrFailed, AReaderThatGoesAwayEndsTheReportingNotTheBatch) {
   for (const char* name : {"a.mkv", "b.mkv", "c.mkv"}) ASSERT_TRUE(MakeClip(Source(name), 1.0, "160x120"));
   int pipeEnds[2];

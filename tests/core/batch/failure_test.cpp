@@ -34,7 +34,7 @@ TEST_P(Mp4ReadBack, TellsAWholeFileFromABrokenOne) {
   EXPECT_EQ(reading.problem, GetParam().problem);
   if (!GetParam().problem) {
     ASSERT_TRUE(reading.summary.has_value());
-    EXPECT_DOUBLE_EQ(reading.summary->durationSeconds, 5.0);
+    EXPECT_DOUBLE_EQ(reading.summary->videoSeconds, 5.0);
   }
 }
 
@@ -55,34 +55,49 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct CheckCase {
   const char* name;
-  double written;
+  double written;  // the video track's seconds
   ExpectedOutput expected;
   std::optional<FailureKind> failure;
 };
 
 class WrittenOutput : public ::testing::TestWithParam<CheckCase> {};
 
-TEST_P(WrittenOutput, MatchesTheEncodersProgressAndTheSource) {
+TEST_P(WrittenOutput, IsAsLongAsTheSourceAnnounced) {
   const CheckCase& c = GetParam();
   const std::optional<Failure> failure = CheckWrittenOutput({Mp4Summary{c.written}, std::nullopt}, c.expected);
   EXPECT_EQ(failure ? std::optional<FailureKind>(failure->kind) : std::nullopt, c.failure);
 }
 
+// Short by more than half a second, or by more than a frame where a frame
+// lasts longer, is cut short.
 INSTANTIATE_TEST_SUITE_P(
     Durations, WrittenOutput,
-    ::testing::Values(CheckCase{"AsLongAsSourceAndProgress", 40.0, {40, false, 40.02}, std::nullopt},
-                      CheckCase{"WithinASecondOfProgress", 39.1, {40, false, 40.0}, std::nullopt},
-                      CheckCase{"ShorterThanItsProgress", 20.0, {40, false, 40.0}, FailureKind::NotWhole},
-                      CheckCase{"SourceEndedEarly", 4.0, {40, false, 4.0}, FailureKind::SourceEndedEarly},
-                      CheckCase{"TwoSecondsShortIsNoCut", 38.5, {40, false, 38.5}, std::nullopt},
-                      CheckCase{"FivePercentShortIsNoCut", 95.5, {100, false, 95.5}, std::nullopt},
-                      CheckCase{"EstimatedDurationIsNoPromise", 4.0, {40, true, 4.0}, std::nullopt},
-                      CheckCase{"NoProgressSeen", 40.0, {40, false, std::nullopt}, std::nullopt}),
+    ::testing::Values(CheckCase{"AsLongAsTheSource", 40.0, {40.02, 25, false}, std::nullopt},
+                      CheckCase{"LongerThanTheSource", 41.0, {40, 25, false}, std::nullopt},
+                      CheckCase{"HalfASecondShortIsNoCut", 39.5, {40, 25, false}, std::nullopt},
+                      CheckCase{"MoreThanHalfASecondShort", 39.49, {40, 25, false}, FailureKind::SourceEndedEarly},
+                      CheckCase{"TwoSecondsShort", 38.5, {40, 25, false}, FailureKind::SourceEndedEarly},
+                      CheckCase{"TwoPercentShort", 98.0, {100, 25, false}, FailureKind::SourceEndedEarly},
+                      CheckCase{"ShortByHalf", 20.0, {40, 25, false}, FailureKind::SourceEndedEarly},
+                      CheckCase{"SourceEndedEarly", 4.0, {40, 25, false}, FailureKind::SourceEndedEarly},
+                      CheckCase{"OneFrameShortAtOneFrameASecond", 29.0, {30, 1, false}, std::nullopt},
+                      CheckCase{"TwoFramesShortAtOneFrameASecond", 28.0, {30, 1, false}, FailureKind::SourceEndedEarly},
+                      CheckCase{"OneFrameShortAtAFrameInTwoSeconds", 28.0, {30, 0.5, false}, std::nullopt},
+                      CheckCase{"UnknownRateHalfASecond", 39.4, {40, 0, false}, FailureKind::SourceEndedEarly},
+                      CheckCase{"UnknownDuration", 4.0, {0, 25, false}, std::nullopt},
+                      CheckCase{"EstimatedDurationIsNoPromise", 4.0, {40, 25, true}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WrittenOutput, ABrokenFileIsNeverWhole) {
-  EXPECT_EQ(CheckWrittenOutput({std::nullopt, Mp4Problem::NoIndex}, {5, false, 5.0}),
-            (Failure{FailureKind::NotWhole, {}}));
+// A broken file is never whole, and the failure says what is wrong with it.
+TEST(WrittenOutput, ABrokenFileIsNeverWholeAndSaysWhy) {
+  const std::pair<Mp4Problem, const char*> problems[] = {{Mp4Problem::Unreadable, "unreadable"},
+                                                         {Mp4Problem::NotMp4, "not an MP4 file"},
+                                                         {Mp4Problem::Cut, "cut short"},
+                                                         {Mp4Problem::NoIndex, "no index"},
+                                                         {Mp4Problem::NoVideo, "no video track"}};
+  for (const auto& [problem, words] : problems)
+    EXPECT_EQ(CheckWrittenOutput({std::nullopt, problem}, {5, 25, false}), (Failure{FailureKind::NotWhole, words}))
+        << words;
 }
 
 TEST(EncoderErrorLines, TheLastLineThatSaysWhy) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/media/media_info.h"
+#include "core/media/source_format.h"
+#include "support/printed_tags.h"
 
 namespace vantreo {
 namespace {
@@ -101,12 +103,52 @@ TEST(ReportBuffer, KeepsTheMediaLinesBetweenMegabytesOfMetadata) {
   EXPECT_LE(kept.size(), kHead + kTail + ReportBuffer::kKeptLineBytes);
   const std::optional<MediaInfo> info = ParseMediaInfo(kept);
   ASSERT_TRUE(info.has_value());
-  EXPECT_EQ(*info, (MediaInfo{2, 120, 160, 25}));
+  EXPECT_EQ(*info, (MediaInfo{2, 120, 160, 25, 2.04}));
   // Every kept line is a whole line of the report.
   const std::vector<std::string> reportLines = Lines(report);
   const std::set<std::string> whole(reportLines.begin(), reportLines.end());
   for (const std::string& line : Lines(kept)) EXPECT_EQ(whole.count(line), 1u) << line.substr(0, 80);
   EXPECT_NE(kept.find("At least one output file must be specified\n"), std::string::npos);
+}
+
+// Tags hold lines shaped like stream lines anywhere in the text, before and
+// after its cuts; read after the kept text, each still belongs to its tag
+// block: a block that the head leaves open ends where it ended, one that the
+// tail goes on with starts again. The facts are those of the whole report.
+TEST(ReportBuffer, KeepsTheLayoutThatTellsTagsFromTheReportsOwnLines) {
+  const std::string fake = test::PrintedTag("    ", "comment", test::kFakeReportLines);
+  const std::string input = "ffmpeg version 5.1.6-0+deb12u1 Copyright (c) 2000-2024 the FFmpeg developers\n"
+                            "Input #0, matroska,webm, from 'tagged.mkv':\n";
+  const std::string duration = "  Duration: 00:00:02.04, start: 0.000000, bitrate: 4131 kb/s\n";
+  const std::string video =
+      "  Stream #0:0: Video: h264 (High), yuv420p(progressive), 160x120 [SAR 1:1 DAR 4:3], 25 fps, 25 tbr, 1k tbn\n";
+  const std::string turned = "    Side data:\n      displaymatrix: rotation of -90.00 degrees\n";
+  const std::string audio = "  Stream #0:1: Audio: aac (LC), 44100 Hz, mono, fltp\n";
+  const std::string end = "At least one output file must be specified\n";
+  const struct {
+    const char* name;
+    std::string report;
+  } cases[] = {
+      {"fakes amid the file's tags and in a chapter's that the tail goes on with",
+       input + Tags("  ", 1000) + test::PrintedTag("  ", "comment", test::kFakeReportLines) + Tags("  ", 10) +
+           duration + "  Chapters:\n    Chapter #0:0: start 0.000000, end 2.040000\n" + Tags("      ", 600) +
+           test::PrintedTag("      ", "title", test::kFakeReportLines) + video + turned + audio + Tags("    ", 3) + end},
+      {"the head ends in the video's tags, its side data ends them",
+       input + duration + video + Tags("    ", 400) + fake + Tags("    ", 400) + turned + audio + Tags("    ", 700) +
+           end},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.report.size(), 2 * (kHead + kTail));
+    const std::string kept = Kept(c.report);
+    EXPECT_LE(kept.size(), kHead + kTail + ReportBuffer::kKeptLineBytes);
+    ASSERT_EQ(ParseMediaInfo(c.report), (MediaInfo{2, 120, 160, 25, 2.04}));
+    EXPECT_EQ(ParseMediaInfo(kept), ParseMediaInfo(c.report));
+    EXPECT_EQ(ParseSourceFormat(kept), ParseSourceFormat(c.report));
+    const std::vector<std::string> reportLines = Lines(c.report);
+    const std::set<std::string> whole(reportLines.begin(), reportLines.end());
+    for (const std::string& line : Lines(kept)) EXPECT_EQ(whole.count(line), 1u) << line.substr(0, 80);
+  }
 }
 
 // Kept lines have a ceiling too, and a line of megabytes is kept nowhere in
@@ -145,7 +187,7 @@ TEST(ReportBuffer, AReportBehindAFloodOfWarningsStaysReadable) {
   buffer.Append(input);
   const std::optional<MediaInfo> info = ParseMediaInfo(buffer.Text());
   ASSERT_TRUE(info.has_value());
-  EXPECT_EQ(*info, (MediaInfo{83, 640, 480, 25}));
+  EXPECT_EQ(*info, (MediaInfo{83, 640, 480, 25, 83.45}));
   EXPECT_LE(buffer.Text().size(), kHead + kTail);
 }
 

@@ -16,11 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "support/printed_tags.h"
+
 namespace vantreo {
 
 void PrintTo(const MediaInfo& info, std::ostream* out) {
   *out << "{" << info.durationSeconds << " s, " << info.width << "x" << info.height << ", " << info.frameRate
-       << " fps}";
+       << " fps, announced " << info.announcedSeconds << " s}";
 }
 
 namespace {
@@ -39,15 +41,15 @@ TEST(ParseMediaInfo, ReadsTheOldReportLayout) {
   const ReportCase cases[] = {
       {"worked example",
        kDuration + "    Stream #0.0: Video: mpeg4, yuv420p, 640x480 [PAR 1:1 DAR 4:3], 25.00 tb(r)\n",
-       MediaInfo{83, 640, 480, 25}},
+       MediaInfo{83, 640, 480, 25, 83.45}},
       {"hours",
        "  Duration: 01:02:03.04, start: 0.000000\n"
        "    Stream #0.0: Video: mpeg4, yuv420p, 640x480 [PAR 1:1 DAR 4:3], 25.00 tb(r)\n",
-       MediaInfo{3723, 640, 480, 25}},
+       MediaInfo{3723, 640, 480, 25, 3723.04}},
       {"hundredths are cut, not rounded",
        "  Duration: 00:00:59.99, start: 0.000000\n"
        "    Stream #0.0: Video: mpeg4, yuv420p, 640x480 [PAR 1:1 DAR 4:3], 25.00 tb(r)\n",
-       MediaInfo{59, 640, 480, 25}},
+       MediaInfo{59, 640, 480, 25, 59.99}},
       {"unknown duration",
        "  Duration: N/A, start: 0.000000, bitrate: N/A\n"
        "    Stream #0.0: Video: mpeg4, yuv420p, 640x480 [PAR 1:1 DAR 4:3], 25.00 tb(r)\n",
@@ -57,21 +59,21 @@ TEST(ParseMediaInfo, ReadsTheOldReportLayout) {
        MediaInfo{0, 640, 480, 25}},
       {"last time base counts",
        kDuration + "    Stream #0.0: Video: h264, yuv420p, 1280x720 [PAR 1:1 DAR 16:9], 23.98 tbr, 1k tbn, 47.95 tbc\n",
-       MediaInfo{83, 1280, 720, 47.95}},
+       MediaInfo{83, 1280, 720, 47.95, 83.45}},
       {"rate text too long for the 8-character window",
        kDuration + "    Stream #0.0: Video: mpeg4, yuv420p, 640x480 [PAR 1:1 DAR 4:3], 29.9701 tb(r)\n",
-       MediaInfo{83, 640, 480, 0}},
+       MediaInfo{83, 640, 480, 0, 83.45}},
       {"no rate field", kDuration + "    Stream #0.0: Video: mpeg4, yuv420p, 640x480 [PAR 1:1 DAR 4:3]\n",
-       MediaInfo{83, 640, 480, 0}},
+       MediaInfo{83, 640, 480, 0, 83.45}},
       {"missing aspect bracket",
        kDuration + "    Stream #0.0: Video: mpeg4, yuv420p, 640x480, 25.00 tb(r)\n", std::nullopt},
       {"aspect bracket of another shape",
        kDuration + "    Stream #0.0: Video: mpeg4, yuv420p, 640x480 (PAR 1:1 DAR 4:3), 25.00 tb(r)\n",
-       MediaInfo{83, 640, 480, 25}},
+       MediaInfo{83, 640, 480, 25, 83.45}},
       {"' tb' in the input line does not hide the stream's rate",
        "Input #0, avi, from 'my tb clip.avi':\n" + kDuration +
            "    Stream #0.0: Video: mpeg4, yuv420p, 640x480 [PAR 1:1 DAR 4:3], 25.00 tb(r)\n",
-       MediaInfo{83, 640, 480, 25}},
+       MediaInfo{83, 640, 480, 25, 83.45}},
       {"duration with two fields",
        "  Duration: 12:34.56, start: 0.000000\n"
        "    Stream #0.0: Video: mpeg4, yuv420p, 640x480 [PAR 1:1 DAR 4:3], 25.00 tb(r)\n",
@@ -81,7 +83,7 @@ TEST(ParseMediaInfo, ReadsTheOldReportLayout) {
       {"CR LF line ends",
        "  Duration: 00:01:23.45, start: 0.000000\r\n"
        "    Stream #0.0: Video: mpeg4, yuv420p, 640x480 [PAR 1:1 DAR 4:3], 25.00 tb(r)\r\n",
-       MediaInfo{83, 640, 480, 25}},
+       MediaInfo{83, 640, 480, 25, 83.45}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseMediaInfo(c.report), c.info) << c.name;
@@ -95,36 +97,36 @@ TEST(ParseMediaInfo, ReadsTheCurrentReportLayout) {
       "29.97 fps, 29.97 tbr, 30k tbn (default)\n";
   const std::string rotated = "    Side data:\n      displaymatrix: rotation of ";
   const ReportCase cases[] = {
-      {"commas in the pixel format", kDuration + stream, MediaInfo{83, 1920, 1080, 29.97}},
+      {"commas in the pixel format", kDuration + stream, MediaInfo{83, 1920, 1080, 29.97, 83.45}},
       {"turned a quarter clockwise", kDuration + stream + rotated + "-90.00 degrees\n",
-       MediaInfo{83, 1080, 1920, 29.97}},
+       MediaInfo{83, 1080, 1920, 29.97, 83.45}},
       {"turned a quarter anticlockwise", kDuration + stream + rotated + "90.00 degrees\n",
-       MediaInfo{83, 1080, 1920, 29.97}},
+       MediaInfo{83, 1080, 1920, 29.97, 83.45}},
       {"turned three quarters", kDuration + stream + rotated + "270.00 degrees\n",
-       MediaInfo{83, 1080, 1920, 29.97}},
-      {"upside down", kDuration + stream + rotated + "180.00 degrees\n", MediaInfo{83, 1920, 1080, 29.97}},
+       MediaInfo{83, 1080, 1920, 29.97, 83.45}},
+      {"upside down", kDuration + stream + rotated + "180.00 degrees\n", MediaInfo{83, 1920, 1080, 29.97, 83.45}},
       {"rotation of a later stream",
        kDuration + stream + "  Stream #0:1: Video: h264, yuv420p, 320x240, 25 fps\n" + rotated +
            "-90.00 degrees\n",
-       MediaInfo{83, 1920, 1080, 29.97}},
+       MediaInfo{83, 1920, 1080, 29.97, 83.45}},
       {"no aspect at all",
        kDuration + "  Stream #0:1: Video: flv1, yuv420p, 320x240, 200 kb/s, 25 fps, 25 tbr, 1k tbn\n",
-       MediaInfo{83, 320, 240, 25}},
+       MediaInfo{83, 320, 240, 25, 83.45}},
       {"aspect without brackets",
        kDuration + "  Stream #0:0: Video: vp9 (Profile 0), yuv420p(tv, progressive), 854x480, SAR 1:1 DAR 427:240, 30 fps, 30 tbr, 1k tbn (default)\n",
-       MediaInfo{83, 854, 480, 30}},
+       MediaInfo{83, 854, 480, 30, 83.45}},
       {"codec tag is no size",
        kDuration + "  Stream #0:0: Video: h264 ([27][0][0][0] / 0x001B), yuv420p(top first), 720x576 [SAR 1:1 DAR 5:4], 25 fps, 25 tbr, 90k tbn, start 1.480000\n",
-       MediaInfo{83, 720, 576, 25}},
+       MediaInfo{83, 720, 576, 25, 83.45}},
       {"cover picture is no video",
        kDuration + "  Stream #0:1[0x0]: Video: png, rgb24(pc), 300x300 [SAR 1:1 DAR 1:1], 90k tbr, 90k tbn (attached pic)\n",
        std::nullopt},
       {"video after a cover picture",
        kDuration + "  Stream #0:0: Video: mjpeg, yuvj420p(pc), 300x300 [SAR 1:1 DAR 1:1], 90k tbr, 90k tbn (attached pic)\n" +
            "  Stream #0:1: Video: h264, yuv420p, 640x360 [SAR 1:1 DAR 16:9], 23.98 fps, 23.98 tbr, 24k tbn\n",
-       MediaInfo{83, 640, 360, 23.98}},
+       MediaInfo{83, 640, 360, 23.98, 83.45}},
       {"size in a file name is not a stream",
-       "Input #0, mov, from '/v/Video: a, 10x10 b.mp4':\n" + kDuration + stream, MediaInfo{83, 1920, 1080, 29.97}},
+       "Input #0, mov, from '/v/Video: a, 10x10 b.mp4':\n" + kDuration + stream, MediaInfo{83, 1920, 1080, 29.97, 83.45}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseMediaInfo(c.report), c.info) << c.name;
@@ -142,7 +144,7 @@ TEST(ParseMediaInfo, ASideTooLongToBeAPicturesIsNoSize) {
   EXPECT_EQ(ParseMediaInfo(report(huge, "240")), std::nullopt);
   EXPECT_EQ(ParseMediaInfo(report("320", huge)), std::nullopt);
   EXPECT_EQ(ParseMediaInfo(report("9999999999", "240")), std::nullopt);
-  EXPECT_EQ(ParseMediaInfo(report("999999999", "240")), (MediaInfo{83, 999999999, 240, 25}));
+  EXPECT_EQ(ParseMediaInfo(report("999999999", "240")), (MediaInfo{83, 999999999, 240, 25, 83.45}));
 }
 
 struct Truth {
@@ -213,8 +215,10 @@ TEST(ParseMediaInfo, ReadsEveryCapturedReport) {
       continue;
     }
     ASSERT_TRUE(info.has_value());
-    const double duration = t.duration == "N/A" ? 0 : std::floor(std::stod(t.duration));
-    EXPECT_EQ(info->durationSeconds, duration);
+    const double duration = t.duration == "N/A" ? 0 : std::stod(t.duration);
+    EXPECT_EQ(info->durationSeconds, std::floor(duration));
+    // The report gives the hundredths, rounded.
+    EXPECT_NEAR(info->announcedSeconds, duration, 0.0051);
     const bool turned = displayTurned.count(name) > 0;
     EXPECT_EQ(info->width, std::stoi(turned ? t.height : t.width));
     EXPECT_EQ(info->height, std::stoi(turned ? t.width : t.height));
@@ -223,6 +227,41 @@ TEST(ParseMediaInfo, ReadsEveryCapturedReport) {
   for (const char* version : {"4.2-dev", "5.1", "6.1-synthetic", "7.1-synthetic"}) {
     EXPECT_EQ(versions.count(version), 1u) << version;
   }
+}
+
+// A tag's value may hold lines shaped like a duration, a stream or a
+// rotation; the encoder prints them in its metadata blocks, and they change
+// no fact of any captured report.
+TEST(ParseMediaInfo, NoTagGivesAFact) {
+  const std::filesystem::path folder = std::filesystem::path(VANTREO_FIXTURES_DIR) / "encoder" / "info";
+  std::set<std::string> tagged;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.path().extension() != ".txt") continue;
+    SCOPED_TRACE(entry.path().string());
+    const std::string report = ReadFile(entry.path());
+    const std::string withTags = test::WithTagInEveryBlock(report, test::kFakeReportLines);
+    if (withTags == report) continue;
+    tagged.insert(entry.path().parent_path().filename().string());
+    EXPECT_EQ(ParseMediaInfo(withTags), ParseMediaInfo(report));
+  }
+  for (const char* version : {"4.2-dev", "5.1", "6.1-synthetic", "7.1-synthetic"})
+    EXPECT_EQ(tagged.count(version), 1u) << "no report of " << version << " with tags";
+}
+
+// The rules read the facts from what is left of a report without its tags.
+TEST(ParseMediaInfo, ReadsNoLineOfAMetadataBlock) {
+  const std::string stream = "  Stream #0:0: Video: h264 (High), yuv420p, 320x240 [SAR 1:1 DAR 4:3], 25 fps, 25 tbr\n";
+  const std::string tags = "  Metadata:\n" + test::PrintedTag("  ", "title", test::kFakeReportLines);
+  const std::string streamTags = "    Metadata:\n" + test::PrintedTag("    ", "title", test::kFakeReportLines);
+  const ReportCase cases[] = {
+      {"tags before the duration", tags + kDuration + stream, MediaInfo{83, 320, 240, 25, 83.45}},
+      {"tags of the stream", kDuration + stream + streamTags, MediaInfo{83, 320, 240, 25, 83.45}},
+      {"the stream's tags, then its side data",
+       kDuration + stream + streamTags + "    Side data:\n      displaymatrix: rotation of -90.00 degrees\n",
+       MediaInfo{83, 240, 320, 25, 83.45}},
+      {"only tags", tags + streamTags, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseMediaInfo(c.report), c.info) << c.name;
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 
+#include "support/printed_tags.h"
+
 namespace vantreo {
 
 void PrintTo(const SourceFormat& f, std::ostream* out) {
@@ -108,6 +110,30 @@ TEST(ParseSourceFormat, ReadsTheLayoutsCorners) {
   for (const auto& c : cases) {
     EXPECT_EQ(ParseSourceFormat(c.report), c.format) << c.name;
   }
+}
+
+// Lines shaped like stream lines or a file's bit rate in a tag change no
+// stream's format: a 4:4:4 H.264 file with MP3 sound stays one.
+TEST(ParseSourceFormat, NoTagGivesAFormat) {
+  const struct {
+    const char* version;
+    const char* name;
+  } reports[] = {{"5.1", "mp4_fits_h264_1280x720_30"}, {"5.1", "ts_mpeg2_1080i_ac3_51"},
+                 {"5.1", "mkv_audio_first_then_video_sub"}, {"5.1", "avi_mpeg4_mp3_640x480_25"},
+                 {"4.2-dev", "mp4_h264high_aac_1920x1080_2997"}, {"7.1-synthetic", "mp4_sar16x15_720x576_25"}};
+  for (const auto& r : reports) {
+    const std::string report = Report(r.version, r.name);
+    const std::string tagged = test::WithTagInEveryBlock(report, test::kFakeReportLines);
+    ASSERT_NE(tagged, report) << r.name;
+    EXPECT_EQ(ParseSourceFormat(tagged), ParseSourceFormat(report)) << r.version << "/" << r.name;
+  }
+  const std::string tags = "  Metadata:\n" + test::PrintedTag("  ", "comment", test::kFakeReportLines);
+  const std::string duration = "  Duration: 00:00:02.03, start: 0.000000, bitrate: 2295 kb/s\n";
+  const std::string streams =
+      "  Stream #0:0: Video: h264 (High 4:4:4 Predictive), yuv444p(tv, progressive), 640x360 [SAR 1:1 DAR 16:9], 30 fps\n"
+      "  Stream #0:1: Audio: mp3, 44100 Hz, mono, fltp, 64 kb/s\n";
+  EXPECT_EQ(ParseSourceFormat(tags + duration + streams),
+            Format("h264", "High 4:4:4 Predictive", "", "yuv444p", false, 1, 1, 2295, "mp3", "", 1));
 }
 
 }  // namespace
