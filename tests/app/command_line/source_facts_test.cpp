@@ -263,8 +263,10 @@ TEST_F(SourceFacts, ANoSpaceFolderMakesNoEncoderErrorAFullDisk) {
   ChildOptions options;
   options.whileRunning = [&](pid_t pid, const std::string&) {
     if (killed) return;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder_.path() / folder)) {
-      if (entry.path().extension() != ".part" || entry.file_size() == 0) continue;
+    // The encoder writes into a folder of its run's own, ".NAME.XXXXXXXX.part".
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_.path() / folder)) {
+      if (entry.path().parent_path().extension() != ".part" || !entry.is_regular_file() || entry.file_size() == 0)
+        continue;
       for (const ProcessState& encoder : ChildrenNamed(pid, "ffmpeg")) killed = kill(encoder.pid, SIGKILL) == 0;
     }
   };
