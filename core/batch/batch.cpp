@@ -45,7 +45,7 @@ void Batch::Start(BatchRequest request) {
   Take(steps_.Start(std::move(request)));
 }
 
-void Batch::Add(const std::vector<std::string>& sources) { Take(steps_.Add(sources)); }
+void Batch::Add(const std::vector<BatchSource>& sources) { Take(steps_.Add(sources)); }
 
 bool Batch::Remove(std::size_t job) {
   if (!steps_.CanRemove(job)) return false;

@@ -45,7 +45,7 @@ class Batch {
   void Start(BatchRequest request);
   // Files join the running batch (ignored when none runs): their information
   // runs in free slots, their checks and questions, then their encodings.
-  void Add(const std::vector<std::string>& sources);
+  void Add(const std::vector<BatchSource>& sources);
   // A job that has not begun its encoding leaves the batch; false when it
   // may not (see CanRemove).
   bool Remove(std::size_t job);

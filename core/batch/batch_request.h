@@ -13,6 +13,21 @@ namespace vantreo {
 // What to do with an output file that exists before the batch.
 enum class ExistingOutputs { Ask, Replace, Keep };
 
+// A file for the batch, and the folder under the destination its output
+// goes into: "" for the destination itself, else a relative path that ends
+// with "/" (the files of a folder keep its tree), made when its encoding
+// begins. A subfolder that would climb out of the destination is none.
+struct BatchSource {
+  BatchSource(std::string sourcePath, std::string outputFolder = {});  // NOLINT: a path is a source
+  BatchSource(const char* sourcePath) : BatchSource(std::string(sourcePath)) {}  // NOLINT
+  std::string path;
+  std::string subfolder;
+  bool operator==(const BatchSource&) const = default;
+};
+
+// Each path a source whose output goes into the destination itself.
+std::vector<BatchSource> SourcesAt(const std::vector<std::string>& paths);
+
 // What a source that cannot be converted (unreadable, or its output is the
 // source itself or a folder) does to the batch. AskAboutUnreadable: once every
 // information run of the files given together has ended, the sources the
@@ -22,7 +37,7 @@ enum class ExistingOutputs { Ask, Replace, Keep };
 enum class SourceProblems { StopBatch, FailFile, AskAboutUnreadable };
 
 struct BatchRequest {
-  std::vector<std::string> sources;
+  std::vector<BatchSource> sources;
   std::string destination;  // a folder path; a missing final "/" is added
   // A missing destination folder is created (the default one, or one the
   // user agreed to create) rather than refused.

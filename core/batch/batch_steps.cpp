@@ -1,6 +1,8 @@
 #include "core/batch/batch_steps.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "core/batch/job_checks.h"
@@ -71,13 +73,13 @@ BatchStep BatchSteps::Start(BatchRequest request) {
   return Done();
 }
 
-void BatchSteps::AddJobs(const std::vector<std::string>& sources) {
+void BatchSteps::AddJobs(const std::vector<BatchSource>& sources) {
   Group group;
   if (!jobs_.empty() || began_) group.kind = Group::Kind::Added;
-  for (const std::string& source : sources) {
+  for (const BatchSource& source : sources) {
     Job job;
-    job.source = source;
-    job.output = OutputPathFor(request_.destination, source);
+    job.source = source.path;
+    job.output = OutputPathFor(request_.destination + source.subfolder, source.path);
     group.jobs.push_back(jobs_.size());
     unread_.push_back(jobs_.size());
     jobs_.push_back(std::move(job));
@@ -88,7 +90,7 @@ void BatchSteps::AddJobs(const std::vector<std::string>& sources) {
   groups_.push_back(std::move(group));
 }
 
-BatchStep BatchSteps::Add(const std::vector<std::string>& sources) {
+BatchStep BatchSteps::Add(const std::vector<BatchSource>& sources) {
   if (!running_ || sources.empty()) return Done();
   const std::size_t first = jobs_.size();
   AddJobs(sources);
@@ -441,6 +443,11 @@ void BatchSteps::StartEncoding(std::size_t slotIndex, std::size_t index) {
   states_[index].stage = Stage::Encoding;
   Emit(batch_event::EncodingStarted{index});
   const Job& job = jobs_[index];
+  // A folder of the destination's tree is made when its first file is encoded.
+  if (PathFolder(job.output) != request_.destination) {
+    std::error_code ignored;
+    std::filesystem::create_directories(PathFolder(job.output), ignored);
+  }
   const bool replace = request_.existingOutputs == ExistingOutputs::Replace || job.replaceAnswered;
   NewTemporary made = TemporaryOutput::Create(job.output, replace ? AtOutputName::Replace : AtOutputName::Keep);
   slot.temporary = std::move(made.temporary);

@@ -81,7 +81,7 @@ class BatchSteps {
   // batch before it starts. A batch that runs is cancelled first.
   BatchStep Start(BatchRequest request);
   // Files join the running batch; nothing when no batch runs.
-  BatchStep Add(const std::vector<std::string>& sources);
+  BatchStep Add(const std::vector<BatchSource>& sources);
   // A job that has not begun its encoding run leaves the batch; nothing when
   // it may not (CanRemove).
   BatchStep Remove(std::size_t job);
@@ -153,7 +153,7 @@ class BatchSteps {
   void Emit(BatchEvent event) { step_.events.push_back(std::move(event)); }
   void Act(BatchAction action) { step_.actions.push_back(std::move(action)); }
 
-  void AddJobs(const std::vector<std::string>& sources);
+  void AddJobs(const std::vector<BatchSource>& sources);
   // Starts what can start now: information runs, the checks of the groups
   // whose runs have ended, encodings; finishes the batch when nothing is left.
   void Schedule();

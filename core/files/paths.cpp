@@ -37,6 +37,20 @@ bool IsRegularFile(const std::string& path) {
   return std::filesystem::is_regular_file(path, error) && !error;
 }
 
+std::string RelativeFolder(std::string_view folder) {
+  if (folder.starts_with('/')) return {};
+  std::string relative;
+  while (!folder.empty()) {
+    const std::size_t slash = folder.find('/');
+    const std::string_view name = folder.substr(0, slash);
+    folder = slash == std::string_view::npos ? std::string_view() : folder.substr(slash + 1);
+    if (name.empty() || name == ".") continue;
+    if (name == "..") return {};
+    relative.append(name).push_back('/');
+  }
+  return relative;
+}
+
 std::string AbsolutePath(const std::string& path, const std::string& workingFolder) {
   if (path.empty() || path.front() == '/') return path;
   return workingFolder + (!workingFolder.empty() && workingFolder.back() == '/' ? "" : "/") + path;

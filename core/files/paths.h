@@ -24,6 +24,11 @@ bool IsFile(const std::string& path);
 // folder, a pipe, a device or a socket. Never throws.
 bool IsRegularFile(const std::string& path);
 
+// A folder path relative to another, as output names are formed under it:
+// its names joined by "/" with a final "/", empty names and "." left out;
+// empty for none, and for one that is absolute or climbs out with "..".
+std::string RelativeFolder(std::string_view folder);
+
 // path when it is absolute, else workingFolder + "/" + path.
 std::string AbsolutePath(const std::string& path, const std::string& workingFolder);
 

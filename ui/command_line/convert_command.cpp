@@ -58,7 +58,7 @@ void ConvertCommand::Start(const ConvertArguments& arguments) {
   SourceQueue queue;
   queue.Add(DistinctFiles(arguments.files));
   BatchRequest request;
-  request.sources = queue.Entries();
+  request.sources = SourcesAt(queue.Entries());
   request.destination = destination;
   request.createDestination = byDefault;
   request.existingOutputs = arguments.overwrite ? ExistingOutputs::Replace : ExistingOutputs::Keep;

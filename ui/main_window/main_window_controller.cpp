@@ -72,7 +72,7 @@ void MainWindowController::AddSources(const std::vector<std::string>& paths) {
                                        queue_.Entries().end());
   QueueChanged();
   // Files added while a batch runs are converted in it.
-  if (batch_.Phase() != BatchPhase::Idle && !added.empty()) batch_.Add(added);
+  if (batch_.Phase() != BatchPhase::Idle && !added.empty()) batch_.Add(SourcesAt(added));
 }
 
 void MainWindowController::AddSourcesByDialog() { AddSources(sourceDialog_.Ask(texts_)); }
@@ -146,7 +146,7 @@ void MainWindowController::SetSubtitles(bool on) { state_.subtitles = on; }
 
 void MainWindowController::Convert() {
   BatchRequest request;
-  request.sources = queue_.Entries();
+  request.sources = SourcesAt(queue_.Entries());
   request.destination = TypedDestination(state_.destination);
   // The files show no status until the batch starts: a refused request
   // leaves none of an earlier batch's beside its fresh job table.

@@ -227,7 +227,7 @@ class BatchFixture : public ::testing::Test {
 
   BatchRequest Request(const std::vector<std::string>& sources, ExistingOutputs existing = ExistingOutputs::Ask) const {
     BatchRequest request;
-    request.sources = sources;
+    request.sources = SourcesAt(sources);
     request.destination = Destination();
     request.existingOutputs = existing;
     return request;

@@ -188,7 +188,7 @@ TEST_F(BatchRun, JobTableIsMadeAnewAtEachStart) {
   ASSERT_EQ(batch.Jobs()[0].outcome, JobOutcome::Converted);
 
   Start({b, c});
-  EXPECT_EQ(batch.Request().sources, (std::vector<std::string>{b, c}));
+  EXPECT_EQ(batch.Request().sources, SourcesAt({b, c}));
   ASSERT_EQ(batch.Jobs().size(), 2u);
   EXPECT_EQ(batch.Jobs()[0].source, b);
   EXPECT_EQ(batch.Jobs()[0].output, Output("b"));

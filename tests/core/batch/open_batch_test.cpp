@@ -203,6 +203,20 @@ TEST_F(OpenBatch, AnUnreadableFileAddedLastFailsAlone) {
                                                     "refused 1 UnreadableSource", "finished Converted,Failed"}));
 }
 
+TEST_F(OpenBatch, ASourceWithASubfolderWritesItsOutputThereMadeWhenItIsEncoded) {
+  const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi");
+  BatchRequest request = Request({});
+  request.sources = {BatchSource(a, "Holidays/2024"), BatchSource(b, "../escape")};
+  batch.Start(request);
+  EXPECT_EQ(batch.Jobs()[0].output, Destination() + "Holidays/2024/a.mp4");
+  EXPECT_EQ(batch.Jobs()[1].output, Destination() + "b.mp4") << "no output leaves the destination";
+  CompleteInfoRuns(2);
+  CompleteEncoding("a");
+  CompleteEncoding("b");
+  EXPECT_EQ(FileBytes(Destination() + "Holidays/2024/a.mp4"), EncodedFile("a"));
+  EXPECT_EQ(FileBytes(Output("b")), EncodedFile("b"));
+}
+
 // The source changes between its information run and its encoding: its
 // information is read again and the encoding follows what it is now.
 TEST_F(OpenBatch, ASourceThatChangedIsReadAgainBeforeItIsEncoded) {

@@ -262,7 +262,7 @@ class CoreBatchWithTheEncoder : public ::testing::Test {
 
   BatchRequest Request(const std::vector<std::string>& sources, ExistingOutputs existing = ExistingOutputs::Ask) const {
     BatchRequest request;
-    request.sources = sources;
+    request.sources = SourcesAt(sources);
     request.destination = Destination();
     request.existingOutputs = existing;
     request.language = "English";

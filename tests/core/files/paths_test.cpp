@@ -67,6 +67,24 @@ class FileKinds : public ::testing::Test {
   test::TempFolder folder_;
 };
 
+TEST(RelativeFolder, KeepsNamesBelowAndRefusesWhatClimbsOut) {
+  const struct {
+    const char* folder;
+    const char* relative;
+  } cases[] = {
+      {"", ""},
+      {"2024", "2024/"},
+      {"2024/July/", "2024/July/"},
+      {"./2024//July", "2024/July/"},
+      {"Holidays/./2024", "Holidays/2024/"},
+      {"../elsewhere", ""},
+      {"Holidays/../../x", ""},
+      {"/etc", ""},
+      {"a..b/c.", "a..b/c./"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RelativeFolder(c.folder), c.relative) << c.folder;
+}
+
 TEST_F(FileKinds, IsFileTellsFilesFromFoldersAndMissingPaths) {
   const struct {
     std::string path;

@@ -50,7 +50,7 @@ TEST_F(BatchWindow, TheRequestFollowsTheWindow) {
   PickLanguage("Polski");
   controller.Convert();
   BatchRequest request = controller.batch().Request();
-  EXPECT_EQ(request.sources, sources);
+  EXPECT_EQ(request.sources, SourcesAt(sources));
   EXPECT_EQ(request.destination, Destination());
   EXPECT_EQ(request.existingOutputs, ExistingOutputs::Replace);
   EXPECT_TRUE(request.subtitles);
@@ -260,7 +260,7 @@ TEST_F(BatchWindow, EachPressTakesTheQueueAsItIsThen) {
   Queue({b});
   controller.Convert();
   EXPECT_EQ(runners.commands.back(), BuildInfoCommand(b));
-  EXPECT_EQ(controller.batch().Request().sources, std::vector<std::string>{b});
+  EXPECT_EQ(controller.batch().Request().sources, SourcesAt({b}));
 }
 
 TEST_F(BatchWindow, AMissingEncoderIsNamedAndTheWindowGoesBackToIdle) {
