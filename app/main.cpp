@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
       std::fputs(vantreo::UsageText().c_str(), stdout);
       return vantreo::kExitConverted;
     case Mode::Version:
-      std::printf("Vantreo %s\n", vantreo::NumberText(vantreo::kProgramVersion).c_str());
+      std::printf("Vantreo %s\n", std::string(vantreo::kProgramVersion).c_str());
       return vantreo::kExitConverted;
     case Mode::ListProfiles:
       std::fputs(vantreo::ProfileListText().c_str(), stdout);

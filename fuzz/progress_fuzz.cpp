@@ -18,13 +18,11 @@ namespace {
 
 constexpr std::size_t kMostPieces = 64;
 
-void CheckView(const vantreo::ProgressView& view, float barMax, float barBefore) {
-  FUZZ_CHECK(!std::isnan(view.barValue));
-  FUZZ_CHECK(view.barValue >= barBefore);
-  if (std::isfinite(barMax) && barMax >= 0) FUZZ_CHECK(view.barValue <= std::max(barMax, barBefore));
-  if (view.rates) {
-    FUZZ_CHECK(view.rates->percent >= 0 && view.rates->percent <= 100);
-  }
+void CheckUpdate(const vantreo::ProgressUpdate& update, double barMax, double barBefore) {
+  FUZZ_CHECK(!std::isnan(update.barValue));
+  FUZZ_CHECK(update.barValue >= barBefore);
+  if (std::isfinite(barMax) && barMax >= 0) FUZZ_CHECK(update.barValue <= std::max(barMax, barBefore));
+  if (update.ratesShown) FUZZ_CHECK(update.percent >= 0 && update.percent <= 100);
 }
 
 }  // namespace
@@ -33,12 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto parts = vantreo::fuzz::SplitInput(data, size, kMostPieces + 1);
   // The batch sets the maximum from the duration of the file's media
   // information, a number read the same way.
-  const float barMax = static_cast<float>(vantreo::LeadingNumber(parts[0]));
+  const double barMax = vantreo::LeadingNumber(parts[0]);
 
   vantreo::ProgressReader reader;
   std::vector<double> allTimes;
   std::string whole;
-  float barValue = 0;
+  double barValue = 0;
   double elapsedSeconds = 0;
   for (std::size_t i = 1; i < parts.size(); ++i) {
     if (parts[i].empty()) continue;
@@ -49,10 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       FUZZ_CHECK(t >= 0);
     }
     allTimes.insert(allTimes.end(), times.begin(), times.end());
-    const vantreo::ProgressView view = vantreo::ApplyProgressTimes(times, barMax, barValue, elapsedSeconds);
-    CheckView(view, barMax, barValue);
-    if (!times.empty()) FUZZ_CHECK(view.lastTime && *view.lastTime == times.back());
-    barValue = view.barValue;
+    for (const double t : times) {
+      const vantreo::ProgressUpdate update = vantreo::ComputeProgress(t, barMax, barValue, elapsedSeconds);
+      CheckUpdate(update, barMax, barValue);
+      barValue = update.barValue;
+    }
     ++elapsedSeconds;  // the one-second ticker
   }
 

@@ -4,9 +4,11 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMenu>
 #include <xcb/xcb.h>
 
 #include "platform/cancel_dialog.h"
+#include "platform/file_drag.h"
 #include "platform/geometry.h"
 #include "platform/page_keys.h"
 #include "ui/main_window/main_window_layout.h"
@@ -26,7 +28,9 @@ MainWindow::MainWindow(MainWindowController& controller)
       controller_(controller),
       state_(controller.state()),
       scale_(FontDpi()),
-      renderer_(widgets_, scale_) {
+      queue_(new QueueTableModel(controller, this)),
+      renderer_(widgets_, scale_, queue_) {
+  setAcceptDrops(true);
   setObjectName(QStringLiteral("Form1"));
   appliedPosition_ = QPoint(scale_.Pixels(state_.place.left), scale_.Pixels(state_.place.top));
   RenderWindow(WindowParts::All());
@@ -46,13 +50,18 @@ void MainWindow::BuildControls() {
   widgets_ = BuildMainWindowWidgets(
       this, FileHandlers{
                 SourceList::Handlers{
-                    [this](const std::vector<std::string>& files) { Run(&MainWindowController::AddSources, files); },
+                    [this](const std::vector<std::string>& files) {
+                      Run(&MainWindowController::AddDroppedSources, files);
+                    },
                     [this](int rowHeight, int topRow) { controller_.SetListGeometry(rowHeight, topRow); },
                     [this](double y) { Run(&MainWindowController::HoverSource, y); },
                     [this](int row, double y) { Run(&MainWindowController::MoveSource, row, y); },
                 },
-                [this](const std::vector<std::string>& files) { Run(&MainWindowController::DropDestination, files); },
-            });
+                [this](const std::vector<std::string>& files) {
+                  Run(&MainWindowController::TakeDroppedDestination, files);
+                },
+            },
+      queue_);
   built_ = true;
   Connect();
   AddPageKeys(*this);
@@ -70,14 +79,6 @@ void MainWindow::ConnectLink(LinkLabel* link, void (MainWindowController::*opera
   connect(link, &LinkLabel::clicked, this, [this, operation] { Run(operation); });
 }
 
-void MainWindow::ConnectPage(QAbstractButton* button, SiteLink link) {
-  connect(button, &QAbstractButton::clicked, this, [this, link] { Run(&MainWindowController::OpenPage, link); });
-}
-
-void MainWindow::ConnectPage(LinkLabel* label, SiteLink link) {
-  connect(label, &LinkLabel::clicked, this, [this, link] { Run(&MainWindowController::OpenPage, link); });
-}
-
 void MainWindow::ConnectOption(QCheckBox* box, WindowOption option) {
   connect(box, &QCheckBox::toggled, this,
           [this, option](bool checked) { Run(&MainWindowController::SetOption, option, checked); });
@@ -93,13 +94,12 @@ void MainWindow::Connect() {
   ConnectButton(w.cmdSourceFile, &MainWindowController::AddSourcesByDialog);
   ConnectButton(w.cmdDestination, &MainWindowController::ChooseDestination);
   ConnectButton(w.cmdGetNewVersion, &MainWindowController::GetNewVersion);
-  ConnectPage(w.cmdDonate, SiteLink::Donate);
-  ConnectPage(w.lblSubtitlesTip, SiteLink::SubtitlesHelp);
-  ConnectPage(w.lblContact, SiteLink::Contact);
+  ConnectButton(w.cmdPutAwayVersion, &MainWindowController::PutVersionPanelAway);
+  ConnectButton(w.cmdDonate, &MainWindowController::OpenDonatePage);
+  ConnectLink(w.lblSubtitlesTip, &MainWindowController::OpenSubtitlesHelpPage);
+  ConnectLink(w.lblContact, &MainWindowController::OpenContactPage);
   ConnectLink(w.lnkOpenDestination, &MainWindowController::OpenDestinationFolder);
-  ConnectOption(w.chkOverwrite, WindowOption::Overwrite);
-  ConnectOption(w.chkShowVuzuDevod, WindowOption::ShowHowTo);
-  ConnectOption(w.chkParallel, WindowOption::Parallel);
+  for (const OptionRow& row : kOptionRows) ConnectOption(w.Option(row.option), row.option);
   connect(w.chkSubtitles, &QCheckBox::toggled, this,
           [this](bool checked) { Run(&MainWindowController::SetSubtitles, checked); });
   // Activated, not a changed index: picking the language already shown saves too.
@@ -110,8 +110,10 @@ void MainWindow::Connect() {
   connect(w.txtDestination, &QLineEdit::textChanged, this,
           [this](const QString& text) { controller_.EditDestination(text.toStdString()); });
   w.txtDestination->installEventFilter(this);
-  connect(w.lstSource, &QListWidget::itemSelectionChanged, this, &MainWindow::ReadListSelection);
-  connect(w.lstSource, &QListWidget::currentRowChanged, this, [this](int row) { controller_.SetCurrentSource(row); });
+  connect(w.lstSource->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::ReadListSelection);
+  connect(w.lstSource->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) { controller_.SetCurrentSource(current.row()); });
+  connect(w.lstSource, &QWidget::customContextMenuRequested, this, &MainWindow::ShowQueueMenu);
   w.lstSource->installEventFilter(this);
   w.lstSource->viewport()->installEventFilter(this);
   connect(w.tabMain->Bar(), &QTabBar::currentChanged, this, [this](int index) {
@@ -125,28 +127,78 @@ void MainWindow::Connect() {
   });
 }
 
-void MainWindow::ReadListSelection() {
-  std::vector<bool> selected;
-  for (int i = 0; i < widgets_.lstSource->count(); ++i) selected.push_back(widgets_.lstSource->item(i)->isSelected());
-  controller_.SelectSources(selected);
+void MainWindow::ReadListSelection() { controller_.SelectSources(widgets_.lstSource->SelectedRows()); }
+
+void MainWindow::ShowQueueMenu(const QPoint& at) {
+  const MainWindowTexts& t = state_.texts;
+  SourceList* list = widgets_.lstSource;
+  const int row = list->indexAt(at).row();
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("mnuQueue"));
+  QAction* remove = menu.addAction(QString::fromStdString(t.removeSources));
+  remove->setShortcut(QKeySequence(Qt::Key_Delete));
+  remove->setEnabled(!list->selectionModel()->selectedRows().isEmpty());
+  QAction* clear = menu.addAction(QString::fromStdString(t.clearQueue));
+  clear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+  clear->setEnabled(!state_.queue.rows.empty());
+  QAction* open = menu.addAction(QString::fromStdString(t.openFolder));
+  open->setEnabled(row >= 0);
+  QAction* chosen = menu.exec(list->viewport()->mapToGlobal(at));
+  if (chosen == remove) Run(&MainWindowController::RemoveSelectedSources);
+  if (chosen == clear) Run(&MainWindowController::ClearQueue);
+  if (chosen == open) Run(&MainWindowController::OpenContainingFolder, static_cast<std::size_t>(row));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  QListWidget* list = widgets_.lstSource;
+  SourceList* list = widgets_.lstSource;
   const bool onList = list && (watched == list || watched == list->viewport());
   const bool onDestination = watched == widgets_.txtDestination;
+  // A greyed-out control answers no click: the filter sees them all the same.
+  const auto* widget = qobject_cast<QWidget*>(watched);
   if (event->type() == QEvent::MouseButtonDblClick && (onList || onDestination)) {
-    if (onList)
-      Run(&MainWindowController::AddSourcesByDialog);
-    else
-      Run(&MainWindowController::ChooseDestination);
+    if (widget && widget->isEnabled()) {
+      if (onList)
+        Run(&MainWindowController::AddSourcesByDialog);
+      else
+        Run(&MainWindowController::ChooseDestination);
+    }
     return true;
   }
-  if (event->type() == QEvent::KeyRelease && watched == list) {
+  if (event->type() == QEvent::KeyPress && watched == list) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!key->isAutoRepeat() && key->key() == Qt::Key_Delete) Run(&MainWindowController::RemoveSelected);
+    if (!key->isAutoRepeat() && key->key() == Qt::Key_Delete) {
+      if (key->modifiers() & Qt::ControlModifier)
+        Run(&MainWindowController::ClearQueue);
+      else
+        Run(&MainWindowController::RemoveSelectedSources);
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (OfferFileDrag(*event, nullptr))
+    event->accept();
+  else
+    event->ignore();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (OfferFileDrag(*event, nullptr))
+    event->accept();
+  else
+    event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const FilesDropped queue = [this](const std::vector<std::string>& files) {
+    Run(&MainWindowController::AddDroppedSources, files);
+  };
+  if (OfferFileDrag(*event, &queue))
+    event->accept();
+  else
+    event->ignore();
 }
 
 QWidget* MainWindow::Widget(const std::string& name) const {
@@ -172,7 +224,7 @@ void MainWindow::RenderWindow(WindowParts parts) {
     if (isEnabled() != enabled) setEnabled(enabled);
   }
   if (parts.Has(WindowPart::Layout)) {
-    const MainWindowLayout layout = LayoutForQueue(state_.queue.rows.size());
+    const MainWindowLayout layout = FitWindowToQueue(state_.queue.rows.size());
     const QSize client(scale_.Pixels(layout.width), scale_.Pixels(layout.outerHeight - kFrameAllowance));
     if (size() != client) setFixedSize(client);
   }

@@ -12,6 +12,7 @@
 #include "platform/cancel_dialog.h"
 #include "platform/main_window_render.h"
 #include "platform/main_window_widgets.h"
+#include "platform/queue_table_model.h"
 #include "platform/qt_translations.h"
 #include "ui/main_window/main_window_controller.h"
 #include "ui/twips.h"
@@ -63,14 +64,18 @@ class MainWindow : public QWidget {
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Files dropped anywhere on the window are queued.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void Connect();
   void ConnectButton(QPushButton* button, void (MainWindowController::*operation)());
   void ConnectLink(LinkLabel* link, void (MainWindowController::*operation)());
-  void ConnectPage(QAbstractButton* button, SiteLink link);
-  void ConnectPage(LinkLabel* label, SiteLink link);
   void ConnectOption(QCheckBox* box, WindowOption option);
+  // Remove, Clear the queue and Open the containing folder, at a row.
+  void ShowQueueMenu(const QPoint& at);
   // What belongs to the window itself: its title, size, place and whether it
   // takes input.
   void RenderWindow(WindowParts parts);
@@ -81,6 +86,7 @@ class MainWindow : public QWidget {
   const MainWindowState& state_;
   const TwipScale scale_;
   QtTranslations translations_;
+  QueueTableModel* queue_;
   MainWindowWidgets widgets_;
   bool built_ = false;
   MainWindowRenderer renderer_;

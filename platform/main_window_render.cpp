@@ -46,14 +46,6 @@ void SetRunning(QTimer* timer, bool running) {
 // kept in hundredths.
 int BarUnits(double value) { return static_cast<int>(std::lround(value * 100.0)); }
 
-// A row as the list shows it: its file, led by its status when it has one.
-// Long names scroll sideways, so the status goes first, where it stays in
-// sight; being part of the row's text, assistive tools read it with the name.
-QString RowText(const QueueRow& row) {
-  if (row.status.empty()) return Q(row.path);
-  return Q(row.status) + QStringLiteral(" \u2014 ") + Q(row.path);
-}
-
 // A caption as the name of the control it leads to, without the dots or the
 // colon that lead on ("Destination folder...", "Langue :").
 QString LabelText(const std::string& caption) {
@@ -69,7 +61,7 @@ QString ValueName(const QString& label, const std::string& value) { return label
 
 void MainWindowRenderer::Render(const MainWindowState& state, WindowParts parts, const std::vector<std::size_t>& rows) {
   if (parts.Has(WindowPart::Texts)) Texts(state);
-  const MainWindowLayout layout = LayoutForQueue(state.queue.rows.size());
+  const MainWindowLayout layout = FitWindowToQueue(state.queue.rows.size());
   // The tab strip's height, which the pages lie below, follows its texts.
   if (parts.Has(WindowPart::Layout) || parts.Has(WindowPart::Texts)) Layout(layout);
   if (parts.Has(WindowPart::Run)) Run(state.run);
@@ -77,9 +69,9 @@ void MainWindowRenderer::Render(const MainWindowState& state, WindowParts parts,
   if (parts.Has(WindowPart::Queue))
     Queue(state.queue);
   else if (parts.Has(WindowPart::QueueRows))
-    for (const std::size_t row : rows) Row(state.queue, row);
+    for (const std::size_t row : rows) queue_->RowChanged(row);
   if (parts.Has(WindowPart::Destination)) Destination(state);
-  if (parts.Has(WindowPart::Options)) Options(state.options);
+  if (parts.Has(WindowPart::Options) || parts.Has(WindowPart::Texts)) Options(state);
   if (parts.Has(WindowPart::Page)) Page(state.page);
   if (parts.Has(WindowPart::VersionPanel)) VersionPanel(state.versionPanel);
   if (parts.Has(WindowPart::Texts) || parts.Has(WindowPart::Layout) || parts.Has(WindowPart::VersionPanel))
@@ -101,14 +93,21 @@ void MainWindowRenderer::Texts(const MainWindowState& state) {
   SetText(w_.lblTimeRemaining, t.timeRemaining);
   SetText(w_.lnkOpenDestination, t.openDestination);
   SetText(w_.lblLanguage, t.language);
-  SetText(w_.chkOverwrite, t.overwrite);
-  SetText(w_.chkShowVuzuDevod, t.showHowTo);
-  SetText(w_.chkParallel, t.parallel);
+  for (const OptionRow& row : kOptionRows) SetText(w_.Option(row.option), t.options[OptionIndex(row.option)]);
   SetText(w_.lblProfile, t.profile);
+  for (std::size_t i = 0; i < t.profileNames.size() && i < static_cast<std::size_t>(w_.comboProfile->count()); ++i)
+    if (w_.comboProfile->itemText(static_cast<int>(i)) != Q(t.profileNames[i]))
+      w_.comboProfile->setItemText(static_cast<int>(i), Q(t.profileNames[i]));
   SetText(w_.cmdGetNewVersion, t.getNewVersion);
-  if (w_.txtAbout->toPlainText() != Q(t.about)) w_.txtAbout->setPlainText(Q(t.about));
+  SetText(w_.cmdPutAwayVersion, t.putAwayVersion);
   SetText(w_.lblContact, t.contact);
   SetText(w_.cmdDonate, t.donate);
+  queue_->HeadersChanged();
+  // Every control says what it does when the pointer rests on it.
+  QWidget* window = w_.tabMain->window();
+  for (const auto& [name, tip] : t.tooltips)
+    if (QWidget* widget = window->findChild<QWidget*>(QString::fromStdString(name)); widget && widget->toolTip() != Q(tip))
+      widget->setToolTip(Q(tip));
 }
 
 void MainWindowRenderer::Place(QWidget* widget, const TwipBox& box, int offsetY) {
@@ -121,6 +120,7 @@ void MainWindowRenderer::Layout(const MainWindowLayout& l) {
   w_.tabMain->Layout();
   Place(w_.frameCheckVersion, l.frameCheckVersion);
   Place(w_.cmdGetNewVersion, l.cmdGetNewVersion);
+  Place(w_.cmdPutAwayVersion, l.cmdPutAwayVersion);
   // The pages lie below the tab strip; their controls count from the tab control's top.
   const int page = w_.tabMain->PageOffset();
   const std::pair<QWidget*, const TwipBox&> onPages[] = {
@@ -128,15 +128,15 @@ void MainWindowRenderer::Layout(const MainWindowLayout& l) {
       {w_.txtDestination, l.txtDestination}, {w_.cmdDestination, l.cmdDestination},
       {w_.lblSubtitlesTip, l.lblSubtitlesTip}, {w_.chkSubtitles, l.chkSubtitles},
       {w_.cmdCancel, l.cmdConvert},       {w_.cmdConvert, l.cmdConvert},
-      {w_.txtTime, l.txtTime},            {w_.lblStatus, l.lblStatus},
-      {w_.pBar, l.pBar},                  {w_.lblLanguage, l.lblLanguage},
-      {w_.comboLanguage, l.comboLanguage}, {w_.chkOverwrite, l.chkOverwrite},
-      {w_.chkShowVuzuDevod, l.chkShowVuzuDevod}, {w_.chkParallel, l.chkParallel},
+      {w_.lblStatus, l.lblStatus},        {w_.pBar, l.pBar},
+      {w_.lblLanguage, l.lblLanguage},    {w_.comboLanguage, l.comboLanguage},
       {w_.lblProfile, l.lblProfile},      {w_.comboProfile, l.comboProfile},
+      {w_.lblProfileDescription, l.lblProfileDescription},
       {w_.txtAbout, l.txtAbout},          {w_.lblContact, l.lblContact},
       {w_.cmdDonate, l.cmdDonate},
   };
   for (const auto& [widget, box] : onPages) Place(widget, box, page);
+  for (const OptionRow& row : kOptionRows) Place(w_.Option(row.option), l.options[OptionIndex(row.option)], page);
   const std::pair<QWidget*, const TwipBox&> onStatus[] = {
       {w_.lblPercent, l.lblPercent}, {w_.lblTimeElapsed, l.lblTimeElapsed},     {w_.lblTimeE, l.lblTimeE},
       {w_.lblTimeRemaining, l.lblTimeRemaining}, {w_.lblTimeR, l.lblTimeR}, {w_.lnkOpenDestination, l.lnkOpenDestination},
@@ -170,38 +170,29 @@ void MainWindowRenderer::Progress(const ProgressLooks& progress) {
   SetText(w_.lblPercent, progress.percent);
   SetText(w_.lblTimeE, progress.elapsed);
   SetText(w_.lblTimeR, progress.remaining);
-  SetText(w_.txtTime, progress.lastTime);
 }
 
 void MainWindowRenderer::Queue(const QueueLooks& queue) {
   SourceList* list = w_.lstSource;
   QSignalBlocker block(list);
-  const int count = static_cast<int>(queue.rows.size());
-  if (list->count() != count) {
-    list->clear();
-    for (const QueueRow& row : queue.rows) list->addItem(RowText(row));
-    shownRows_ = queue.rows;
+  std::vector<std::string> paths;
+  for (const QueueRow& row : queue.rows) paths.push_back(row.path);
+  // Rows keep their objects (and assistive tools theirs) while the same
+  // files are queued; each row is read again as it stands.
+  if (paths != shownRows_) {
+    queue_->Reset();
+    shownRows_ = std::move(paths);
+  } else {
+    for (std::size_t row = 0; row < shownRows_.size(); ++row) queue_->RowChanged(row);
   }
-  // Rows keep their items (and assistive tools their objects) as texts
-  // change; only the rows that differ from what the list shows are written.
-  for (int i = 0; i < count; ++i) {
-    Row(queue, static_cast<std::size_t>(i));
-    // The user selects on the list itself: its items are what to compare with.
-    QListWidgetItem* item = list->item(i);
-    if (item->isSelected() != queue.rows[i].selected) item->setSelected(queue.rows[i].selected);
+  std::vector<bool> selected;
+  for (const QueueRow& row : queue.rows) selected.push_back(row.selected);
+  list->ShowSelection(selected);
+  const QModelIndex current = queue_->index(queue.current, 0);
+  if (list->currentIndex().row() != queue.current) {
+    const QSignalBlocker quiet(list->selectionModel());
+    list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
   }
-  if (list->currentRow() != queue.current) list->setCurrentRow(queue.current, QItemSelectionModel::NoUpdate);
-}
-
-void MainWindowRenderer::Row(const QueueLooks& queue, std::size_t index) {
-  if (index >= queue.rows.size() || index >= shownRows_.size()) return;
-  const QueueRow& row = queue.rows[index];
-  QueueRow& shown = shownRows_[index];
-  if (row.path == shown.path && row.status == shown.status) return;
-  QSignalBlocker block(w_.lstSource);
-  w_.lstSource->item(static_cast<int>(index))->setText(RowText(row));
-  shown.path = row.path;
-  shown.status = row.status;
 }
 
 void MainWindowRenderer::Destination(const MainWindowState& state) {
@@ -212,12 +203,18 @@ void MainWindowRenderer::Destination(const MainWindowState& state) {
   SetChecked(w_.chkSubtitles, state.subtitles);
 }
 
-void MainWindowRenderer::Options(const OptionsLooks& options) {
-  SetChecked(w_.chkOverwrite, options.overwrite);
-  SetChecked(w_.chkShowVuzuDevod, options.showHowTo);
-  SetChecked(w_.chkParallel, options.parallel);
+void MainWindowRenderer::Options(const MainWindowState& state) {
+  const OptionsLooks& options = state.options;
+  for (const OptionRow& row : kOptionRows) SetChecked(w_.Option(row.option), Checked(options, row.option));
   SetIndex(w_.comboLanguage, options.language);
   SetIndex(w_.comboProfile, options.profile);
+  // The chosen profile is described under the selector and on the About page.
+  const MainWindowTexts& t = state.texts;
+  const auto profile = static_cast<std::size_t>(options.profile);
+  const std::string description = profile < t.profileDescriptions.size() ? t.profileDescriptions[profile] : "";
+  SetText(w_.lblProfileDescription, description);
+  const QString about = profile < t.about.size() ? Q(t.about[profile]) : QString();
+  if (w_.txtAbout->toPlainText() != about) w_.txtAbout->setPlainText(about);
 }
 
 void MainWindowRenderer::Page(int page) {
@@ -228,9 +225,14 @@ void MainWindowRenderer::Page(int page) {
 
 void MainWindowRenderer::VersionPanel(const VersionPanelLooks& panel) {
   SetShown(w_.frameCheckVersion, panel.shown);
+  // The pages under the panel are out of sight, out of the Tab order and
+  // out of the assistive tools' reach while it covers them.
+  SetShown(w_.tabMain, !panel.shown);
   SetText(w_.lblCheckVersion, panel.message);
   SetTextColour(w_.lblCheckVersion, ToneColour(panel.tone, w_.lblCheckVersion));
   SetShown(w_.cmdGetNewVersion, panel.offerDownload);
+  SetShown(w_.cmdPutAwayVersion, panel.offerDownload);
+  if (panel.shown && w_.cmdGetNewVersion->isVisible()) w_.cmdGetNewVersion->setFocus(Qt::OtherFocusReason);
   SetRunning(w_.timerCheckVersion, panel.waiting);
 }
 
@@ -249,11 +251,10 @@ void MainWindowRenderer::Names(const MainWindowState& s, WindowParts parts) {
   const QString convertPage = Q(t.pages[kConvertPage]);
   const bool texts = parts.Has(WindowPart::Texts);
   if (texts) {
-    SetAccessibleName(w_.lstSource, LabelText(t.addSources));
+    SetAccessibleName(w_.lstSource, Q(t.queueName));
     SetAccessibleName(w_.txtDestination, LabelText(t.chooseDestination));
     SetAccessibleName(w_.lblSubtitlesTip, ValueName(LabelText(t.subtitles), w_.lblSubtitlesTip->text().toStdString()));
-    SetAccessibleName(w_.txtTime, LabelText(t.timeElapsed));
-    SetAccessibleName(w_.pBar, convertPage);
+    SetAccessibleName(w_.pBar, Q(t.progressName));
     SetAccessibleName(w_.comboLanguage, LabelText(t.language));
     SetAccessibleName(w_.comboProfile, LabelText(t.profile));
     SetAccessibleName(w_.txtAbout, Q(t.pages[kAboutPage]));
@@ -262,7 +263,7 @@ void MainWindowRenderer::Names(const MainWindowState& s, WindowParts parts) {
   if (texts || parts.Has(WindowPart::Run))
     SetAccessibleName(w_.lblStatus, s.run.status.empty() ? convertPage : Q(s.run.status).trimmed());
   if (texts || parts.Has(WindowPart::Progress)) {
-    SetAccessibleName(w_.lblPercent, ValueName(convertPage, s.progress.percent));
+    SetAccessibleName(w_.lblPercent, ValueName(Q(t.progressName), s.progress.percent));
     SetAccessibleName(w_.lblTimeE, ValueName(Q(t.timeElapsed).trimmed(), s.progress.elapsed));
     SetAccessibleName(w_.lblTimeR, ValueName(Q(t.timeRemaining).trimmed(), s.progress.remaining));
   }

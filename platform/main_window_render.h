@@ -9,16 +9,18 @@
 #include <vector>
 
 #include "platform/main_window_widgets.h"
+#include "platform/queue_table_model.h"
 #include "ui/main_window/main_window_layout.h"
 #include "ui/main_window/main_window_state.h"
-#include "ui/main_window/window_parts.h"
+#include "ui/window/window_parts.h"
 #include "ui/twips.h"
 
 namespace vantreo {
 
 class MainWindowRenderer {
  public:
-  MainWindowRenderer(const MainWindowWidgets& widgets, const TwipScale& scale) : w_(widgets), scale_(scale) {}
+  MainWindowRenderer(const MainWindowWidgets& widgets, const TwipScale& scale, QueueTableModel* queue)
+      : w_(widgets), scale_(scale), queue_(queue) {}
 
   // rows: the rows whose status alone changed, for the part QueueRows.
   void Render(const MainWindowState& state, WindowParts parts, const std::vector<std::size_t>& rows = {});
@@ -29,9 +31,8 @@ class MainWindowRenderer {
   void Run(const RunLooks& run);
   void Progress(const ProgressLooks& progress);
   void Queue(const QueueLooks& queue);
-  void Row(const QueueLooks& queue, std::size_t index);
   void Destination(const MainWindowState& state);
-  void Options(const OptionsLooks& options);
+  void Options(const MainWindowState& state);
   void Page(int page);
   void VersionPanel(const VersionPanelLooks& panel);
   // The names assistive tools read for the controls that show no caption of
@@ -43,8 +44,9 @@ class MainWindowRenderer {
 
   const MainWindowWidgets& w_;
   const TwipScale& scale_;
-  // The rows as the list shows them.
-  std::vector<QueueRow> shownRows_;
+  QueueTableModel* queue_;
+  // The paths of the rows as the table shows them.
+  std::vector<std::string> shownRows_;
 };
 
 }  // namespace vantreo

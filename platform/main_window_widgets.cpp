@@ -2,9 +2,9 @@
 
 #include "core/i18n/languages.h"
 #include "platform/widget_looks.h"
-#include "ui/main_window/main_window_controller.h"
+#include "core/media/output_profile.h"
 #include "ui/main_window/main_window_state.h"
-#include "ui/main_window/progress_display.h"
+#include "ui/run/progress_display.h"
 #include "ui/version_check/version_panel.h"
 
 namespace vantreo {
@@ -51,11 +51,12 @@ QTimer* NewTimer(QObject* parent, const char* name, int milliseconds) {
 std::vector<QWidget*> MainWindowWidgets::LockedWhileConverting() const {
   // The queue and the Add button stay open: files added while a batch runs
   // join it.
-  return {txtDestination, cmdDestination, chkSubtitles,     cmdConvert,  comboLanguage,
-          chkOverwrite,   chkShowVuzuDevod, chkParallel, comboProfile};
+  std::vector<QWidget*> locked = {txtDestination, cmdDestination, chkSubtitles, cmdConvert, comboLanguage, comboProfile};
+  locked.insert(locked.end(), options.begin(), options.end());
+  return locked;
 }
 
-MainWindowWidgets BuildMainWindowWidgets(QWidget* window, FileHandlers handlers) {
+MainWindowWidgets BuildMainWindowWidgets(QWidget* window, FileHandlers handlers, QAbstractItemModel* queue) {
   MainWindowWidgets w;
   w.tabMain = Named(new TabHost(window), "tabMain");
   w.frameCheckVersion = Named(new QFrame(window), "frameCheckVersion");
@@ -63,10 +64,15 @@ MainWindowWidgets BuildMainWindowWidgets(QWidget* window, FileHandlers handlers)
   w.lblCheckVersion = NewLabel(w.frameCheckVersion, "lblCheckVersion");
   w.lblCheckVersion->setAlignment(Qt::AlignCenter);
   w.cmdGetNewVersion = NewButton(w.frameCheckVersion, "cmdGetNewVersion");
+  w.cmdPutAwayVersion = NewButton(w.frameCheckVersion, "cmdPutAwayVersion");
+  // Out of sight, and of the Tab order, until a newer version is found.
+  w.frameCheckVersion->setVisible(false);
   w.timerCheckVersion = NewTimer(window, "timerCheckVersion", kVersionCheckTimeoutMilliseconds);
 
   QWidget* convert = w.tabMain->Page(kConvertPage);
   w.lstSource = Named(new SourceList(convert, std::move(handlers.sources)), "lstSource");
+  w.lstSource->setModel(queue);
+  w.lstSource->FitColumns();
   w.cmdSourceFile = NewButton(convert, "cmdSourceFile");
   w.txtDestination = Named(new DestinationEdit(convert, std::move(handlers.destinationDropped)), "txtDestination");
   w.cmdDestination = NewButton(convert, "cmdDestination");
@@ -81,11 +87,6 @@ MainWindowWidgets BuildMainWindowWidgets(QWidget* window, FileHandlers handlers)
   // cmdCancel is created before cmdConvert so that cmdConvert lies on top of it.
   w.cmdCancel = NewButton(convert, "cmdCancel");
   w.cmdConvert = NewButton(convert, "cmdConvert");
-  w.txtTime = Named(new QLineEdit(convert), "txtTime");
-  // The latest progress time is kept, not shown: a raw seconds box over the
-  // buttons tells the user nothing.
-  w.txtTime->setFocusPolicy(Qt::NoFocus);
-  w.txtTime->setVisible(false);
   w.lblStatus = Named(new QGroupBox(convert), "lblStatus");
   w.lblStatus->setFont(ControlFont(w.lblStatus->font(), true, QStringLiteral("MS Sans Serif")));
   w.pBar = Named(new QProgressBar(convert), "pBar");
@@ -100,15 +101,17 @@ MainWindowWidgets BuildMainWindowWidgets(QWidget* window, FileHandlers handlers)
   QWidget* options = w.tabMain->Page(kOptionsPage);
   w.lblLanguage = NewLabel(options, "lblLanguage");
   w.comboLanguage = Named(new QComboBox(options), "comboLanguage");
-  for (std::string_view language : kSelectorLanguages)
-    w.comboLanguage->addItem(QString::fromUtf8(language.data(), static_cast<qsizetype>(language.size())));
-  w.chkOverwrite = Named(new QCheckBox(options), "chkOverwrite");
-  w.chkShowVuzuDevod = Named(new QCheckBox(options), "chkShowVuzuDevod");
-  w.chkParallel = Named(new QCheckBox(options), "chkParallel");
+  // Each language by its own name, where whoever looks for it looks.
+  for (std::string_view language : kSelectorLanguages) {
+    const std::string_view shown = FindLanguage(language)->ownName;
+    w.comboLanguage->addItem(QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size())));
+  }
+  for (const OptionRow& row : kOptionRows) w.options[OptionIndex(row.option)] = Named(new QCheckBox(options), row.captionKey);
   w.lblProfile = NewLabel(options, "lblProfile");
-  // The profiles' names are their own, in every language.
+  // The profiles' names come with the texts, in the interface language.
   w.comboProfile = Named(new QComboBox(options), "comboProfile");
-  for (const std::string& name : ProfileNames()) w.comboProfile->addItem(QString::fromStdString(name));
+  for (std::size_t i = 0; i < OutputProfiles().size(); ++i) w.comboProfile->addItem(QString());
+  w.lblProfileDescription = NewLabel(options, "lblProfileDescription");
   // A selector's name on the desktop is its value; its label names it.
   w.lblLanguage->setBuddy(w.comboLanguage);
   w.lblProfile->setBuddy(w.comboProfile);

@@ -13,11 +13,14 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+#include <array>
+#include <vector>
 
 #include "platform/destination_edit.h"
 #include "platform/link_label.h"
 #include "platform/source_list.h"
 #include "platform/tab_host.h"
+#include "ui/options/option_table.h"
 
 namespace vantreo {
 
@@ -27,6 +30,7 @@ struct MainWindowWidgets {
   QFrame* frameCheckVersion = nullptr;
   QLabel* lblCheckVersion = nullptr;
   QPushButton* cmdGetNewVersion = nullptr;
+  QPushButton* cmdPutAwayVersion = nullptr;
   QTimer* timerCheckVersion = nullptr;
 
   // The Convert page.
@@ -38,7 +42,6 @@ struct MainWindowWidgets {
   QCheckBox* chkSubtitles = nullptr;
   QPushButton* cmdCancel = nullptr;  // under cmdConvert, in sight only while a batch runs
   QPushButton* cmdConvert = nullptr;
-  QLineEdit* txtTime = nullptr;      // the latest progress time, never in sight
   QGroupBox* lblStatus = nullptr;
   QProgressBar* pBar = nullptr;
   QLabel* lblPercent = nullptr;
@@ -52,18 +55,20 @@ struct MainWindowWidgets {
   // The Options page.
   QLabel* lblLanguage = nullptr;
   QComboBox* comboLanguage = nullptr;
-  QCheckBox* chkOverwrite = nullptr;
-  QCheckBox* chkShowVuzuDevod = nullptr;
-  QCheckBox* chkParallel = nullptr;
+  // The check boxes, by WindowOption, each named by its caption's key.
+  std::array<QCheckBox*, kOptionCount> options{};
   QLabel* lblProfile = nullptr;
   QComboBox* comboProfile = nullptr;
+  QLabel* lblProfileDescription = nullptr;
 
   // The About page.
   QTextEdit* txtAbout = nullptr;
   LinkLabel* lblContact = nullptr;
   QPushButton* cmdDonate = nullptr;
 
-  // What a running batch locks: the queue, the destination, Convert and the options.
+  QCheckBox* Option(WindowOption option) const { return options[OptionIndex(option)]; }
+
+  // What a running batch locks: the destination, Convert and the options.
   std::vector<QWidget*> LockedWhileConverting() const;
 };
 
@@ -74,8 +79,8 @@ struct FileHandlers {
 };
 
 // Builds the widgets on the window, with their fixed looks: fonts, links,
-// the selectors' entries. Their places, texts and values come from the
-// window's state when it is rendered.
-MainWindowWidgets BuildMainWindowWidgets(QWidget* window, FileHandlers handlers);
+// the language selector's entries, the queue's table over its model. Their
+// places, texts and values come from the window's state when it is rendered.
+MainWindowWidgets BuildMainWindowWidgets(QWidget* window, FileHandlers handlers, QAbstractItemModel* queue);
 
 }  // namespace vantreo

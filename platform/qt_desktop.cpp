@@ -1,11 +1,10 @@
 #include "platform/qt_desktop.h"
 
-#include <QCoreApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QTimer>
+#include <QPushButton>
 #include <QUrl>
 
 #include "platform/desktop_notification.h"
@@ -49,17 +48,29 @@ void QtDesktop::ShowCancelDialog() { window_->ShowCancelDialog(); }
 
 void QtDesktop::CloseCancelDialog() { window_->CloseCancelDialog(); }
 
-void QtDesktop::PauseShowing(int milliseconds) {
+ReplaceAnswer QtDesktop::AskReplace(const std::string& text, bool offerForAll) {
   window_->RenderChanges();
-  // The windows are disabled, and a nested loop lets the window system map,
-  // expose and repaint them, sockets and timers go on, while user input waits.
-  window_->HoldInput(true);
-  QEventLoop pause;
-  QTimer::singleShot(milliseconds, Qt::PreciseTimer, &pause, &QEventLoop::quit);
-  pause.exec(QEventLoop::ExcludeUserInputEvents);
-  // The input that waited goes to the still disabled windows, which drop it.
-  QCoreApplication::processEvents();
-  window_->HoldInput(false);
+  const TextLookup& texts = window_->controller().texts();
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vantreo"), QString::fromStdString(text), QMessageBox::NoButton,
+                  window_->isVisible() ? window_ : nullptr);
+  box.setObjectName(QStringLiteral("vantreoReplaceQuestion"));
+  QPushButton* replace = box.addButton(QString::fromStdString(texts.GetText("cmdReplace")), QMessageBox::AcceptRole);
+  QPushButton* keep = box.addButton(QString::fromStdString(texts.GetText("cmdKeep")), QMessageBox::RejectRole);
+  replace->setObjectName(QStringLiteral("cmdReplace"));
+  keep->setObjectName(QStringLiteral("cmdKeep"));
+  // Escape, or closing the box, keeps the file: nothing is lost by it.
+  box.setEscapeButton(keep);
+  box.setDefaultButton(keep);
+  if (offerForAll) {
+    auto* forAll = new QCheckBox(QString::fromStdString(texts.GetText("chkForAll")));
+    forAll->setObjectName(QStringLiteral("chkForAll"));
+    box.setCheckBox(forAll);
+  }
+  box.exec();
+  ReplaceAnswer answer;
+  answer.replace = box.clickedButton() == replace;
+  answer.forAll = box.checkBox() && box.checkBox()->isChecked();
+  return answer;
 }
 
 std::vector<std::string> QtDesktop::AskSourceFiles(const std::string& initialFolder,

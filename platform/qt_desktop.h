@@ -20,7 +20,7 @@ class QtDesktop : public Desktop {
   void CloseMainWindow() override;
   void ShowCancelDialog() override;
   void CloseCancelDialog() override;
-  void PauseShowing(int milliseconds) override;
+  ReplaceAnswer AskReplace(const std::string& text, bool offerForAll) override;
   std::vector<std::string> AskSourceFiles(const std::string& initialFolder,
                                           const std::vector<FileFilter>& filters) override;
   std::optional<std::string> AskDestinationFolder(const std::string& initialFolder) override;

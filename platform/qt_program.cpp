@@ -25,13 +25,13 @@ void QtProgram::Terminate() {
 }
 
 void QtProgram::Start(const std::vector<std::string>& files) {
-  window_->Run(&MainWindowController::Load);
+  window_->Run(&MainWindowController::StartUp);
   if (window_->Closed()) return;
   // The window manager frames and maps the bare window while its controls
   // are built; its first paint shows them.
   window_->ShowBare();
   window_->BuildControls();
-  if (!files.empty()) window_->Run(&MainWindowController::AddSources, files);
+  if (!files.empty()) window_->Run(&MainWindowController::AddDroppedSources, files);
 }
 
 }  // namespace vantreo

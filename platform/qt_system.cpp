@@ -4,10 +4,12 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
+#include <cstdio>
 
 #include "core/i18n/language_detection.h"
 #include "platform/geometry.h"
 #include "platform/library_call.h"
+#include "platform/machine_probe.h"
 
 namespace vantreo {
 namespace {
@@ -31,9 +33,13 @@ std::string QtSystem::SystemLanguageDisplayName() {
   return vantreo::SystemLanguageDisplayName(names);
 }
 
-std::string QtSystem::LocaleNumberText(double value) {
-  return SessionLocale().toString(value, 'g', 15).toStdString();
-}
+std::string QtSystem::LocaleDecimalPoint() { return SessionLocale().decimalPoint().toStdString(); }
+
+unsigned QtSystem::UsableCores() { return vantreo::UsableCores(); }
+
+std::uint64_t QtSystem::AvailableMemory() { return vantreo::AvailableMemory(); }
+
+void QtSystem::Log(const std::string& line) { std::fprintf(stderr, "vantreo: %s\n", line.c_str()); }
 
 std::optional<Registration> QtSystem::CallRegisterServer(const std::string& libraryPath) {
   return vantreo::CallRegisterServer(libraryPath);

@@ -3,41 +3,86 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QUrl>
+
+#include "ui/queue/queue_columns.h"
 
 namespace vantreo {
 
 const QString SourceList::kEntryMimeType = QStringLiteral("application/x-vantreo-source-entry");
 
-SourceList::SourceList(QWidget* parent, Handlers handlers) : QListWidget(parent), handlers_(std::move(handlers)) {
+SourceList::SourceList(QWidget* parent, Handlers handlers) : QTableView(parent), handlers_(std::move(handlers)) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
   setDragDropMode(QAbstractItemView::NoDragDrop);
   setAcceptDrops(true);
   viewport()->setAcceptDrops(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setTextElideMode(Qt::ElideMiddle);
+  setWordWrap(false);
+  setShowGrid(false);
+  setTabKeyNavigation(false);
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  horizontalHeader()->setHighlightSections(false);
+}
+
+void SourceList::FitColumns() {
+  QHeaderView* header = horizontalHeader();
+  for (const QueueColumn column : kQueueColumns) {
+    const bool shares = column == QueueColumn::Name || column == QueueColumn::Folder;
+    header->setSectionResizeMode(static_cast<int>(column), shares ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+  }
+}
+
+std::vector<bool> SourceList::SelectedRows() const {
+  std::vector<bool> selected(model() ? static_cast<std::size_t>(model()->rowCount()) : 0, false);
+  if (!selectionModel()) return selected;
+  for (const QModelIndex& index : selectionModel()->selectedRows())
+    if (index.row() >= 0 && static_cast<std::size_t>(index.row()) < selected.size()) selected[index.row()] = true;
+  return selected;
+}
+
+void SourceList::ShowSelection(const std::vector<bool>& selected) {
+  if (!selectionModel() || SelectedRows() == selected) return;
+  QItemSelection selection;
+  for (std::size_t row = 0; row < selected.size(); ++row)
+    if (selected[row]) {
+      const QModelIndex first = model()->index(static_cast<int>(row), 0);
+      selection.select(first, model()->index(static_cast<int>(row), model()->columnCount() - 1));
+    }
+  const QSignalBlocker block(selectionModel());
+  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  viewport()->update();
 }
 
 void SourceList::ReadGeometry() {
-  const int height = count() > 0 ? visualItemRect(item(0)).height() : 0;
-  const QModelIndex top = indexAt(QPoint(0, 0));
-  handlers_.geometry(height > 0 ? height : fontMetrics().height(), top.isValid() ? top.row() : 0);
+  const int height = model() && model()->rowCount() > 0 ? rowHeight(0) : 0;
+  const int top = rowAt(0);
+  handlers_.geometry(height > 0 ? height : verticalHeader()->defaultSectionSize(), top >= 0 ? top : 0);
 }
 
 void SourceList::resizeEvent(QResizeEvent* event) {
-  QListWidget::resizeEvent(event);
+  QTableView::resizeEvent(event);
   ReadGeometry();
 }
 
 void SourceList::scrollContentsBy(int dx, int dy) {
-  QListWidget::scrollContentsBy(dx, dy);
+  QTableView::scrollContentsBy(dx, dy);
   ReadGeometry();
 }
 
 void SourceList::mousePressEvent(QMouseEvent* event) {
   pressPosition_ = event->position().toPoint();
   pressedRow_ = event->button() == Qt::LeftButton ? indexAt(pressPosition_).row() : -1;
-  QListWidget::mousePressEvent(event);
+  QTableView::mousePressEvent(event);
 }
 
 void SourceList::mouseMoveEvent(QMouseEvent* event) {
@@ -47,7 +92,7 @@ void SourceList::mouseMoveEvent(QMouseEvent* event) {
     StartEntryDrag();
     return;
   }
-  QListWidget::mouseMoveEvent(event);
+  QTableView::mouseMoveEvent(event);
 }
 
 void SourceList::StartEntryDrag() {

@@ -1,9 +1,10 @@
 #pragma once
-// The list of lstSource. Files dropped from the file manager are handed on as
-// a file list; an entry dragged inside the list is reported with its index
-// and the pointer's height. Plain presses select as usual.
+// The queue's table, lstSource: a row a file, its columns from the queue's
+// column model. Files dropped from the file manager are handed on as a file
+// list; a row dragged inside the table is reported with its index and the
+// pointer's height. Plain presses select as usual.
 
-#include <QListWidget>
+#include <QTableView>
 #include <functional>
 
 #include "platform/file_drag.h"
@@ -12,21 +13,30 @@ class QMimeData;
 
 namespace vantreo {
 
-class SourceList : public QListWidget {
+class SourceList : public QTableView {
   Q_OBJECT
  public:
   struct Handlers {
     FilesDropped filesDropped;
-    // The entry height and the first visible entry, whenever they may have changed.
-    std::function<void(int itemHeightPx, int topIndex)> geometry;
-    // An entry of this list dragged yPixels below its top edge, or dropped there.
+    // The row height and the first visible row, whenever they may have changed.
+    std::function<void(int rowHeightPx, int topRow)> geometry;
+    // A row of this table dragged yPixels below the top of its rows, or dropped there.
     std::function<void(double yPixels)> entryHovers;
     std::function<void(int row, double yPixels)> entryDropped;
   };
   SourceList(QWidget* parent, Handlers handlers);
 
-  // The format of an entry dragged inside the list: the list's identity and
-  // the entry's index, so that only this list's own entries are moved.
+  // Lays the columns out over the table's width: the status and the numbers
+  // as wide as they need, the name and the folder sharing the rest, the
+  // folder elided in its middle; never a horizontal scroll bar.
+  void FitColumns();
+  // The selected rows, by index.
+  std::vector<bool> SelectedRows() const;
+  // Selects exactly the rows given, without a word to the program.
+  void ShowSelection(const std::vector<bool>& selected);
+
+  // The format of a row dragged inside the table: the table's identity and
+  // the row's index, so that only this table's own rows are moved.
   static const QString kEntryMimeType;
 
  protected:
@@ -40,7 +50,7 @@ class SourceList : public QListWidget {
 
  private:
   QByteArray Identity() const;
-  // The index of the entry this list's own drag carries; -1 for anything else.
+  // The index of the row this table's own drag carries; -1 for anything else.
   int DraggedRow(const QMimeData& mime) const;
   void StartEntryDrag();
   // Offers the drag to the handlers; true when it is accepted.

@@ -12,6 +12,12 @@ namespace vantreo {
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
 
+// The answer to the question whether an output that exists is replaced.
+struct ReplaceAnswer {
+  bool replace = false;  // Replace; Keep (or Escape) keeps the file
+  bool forAll = false;   // "Do the same for the other files" was ticked
+};
+
 // A filter of the open dialog: its name and the file name patterns it shows
 // ("*.mp4"); "*" shows every file.
 struct FileFilter {
@@ -29,6 +35,10 @@ class Desktop {
   // however long they are.
   virtual MessageAnswer MessageBoxWithDetails(const std::string& text, const std::string& details,
                                               MessageButtons buttons) = 0;
+  // Asks whether an output that exists is replaced: Replace and Keep, Escape
+  // keeping it, and, when offerForAll, a box that gives the answer for the
+  // other files too.
+  virtual ReplaceAnswer AskReplace(const std::string& text, bool offerForAll) = 0;
   // Opens an address in the user's browser; false when that failed.
   virtual bool OpenUrl(const std::string& url) = 0;
   // Closes the main window through its normal closing path (the close guard first).
@@ -38,9 +48,6 @@ class Desktop {
   // (CancelQuestionFramed) as the window system gives it.
   virtual void ShowCancelDialog() = 0;
   virtual void CloseCancelDialog() = 0;
-  // Shows the windows as the models are now and keeps the user-interface
-  // thread from the user for the given time.
-  virtual void PauseShowing(int milliseconds) = 0;
   // The files picked in the open dialog, each with its full path; none when
   // the dialog was cancelled. It opens in initialFolder with the first filter
   // chosen.
@@ -69,8 +76,9 @@ class System {
   virtual std::string ProgramFolder() = 0;
   // The session language's display name, formed like "Français (France)".
   virtual std::string SystemLanguageDisplayName() = 0;
-  // A number as the user's locale writes it (0,74 under a decimal-comma locale).
-  virtual std::string LocaleNumberText(double value) = 0;
+  // The decimal separator of the user's locale ("," under a decimal-comma
+  // locale), as text.
+  virtual std::string LocaleDecimalPoint() = 0;
   // Loads a shared library and calls its DllRegisterServer; nothing when the
   // library or the entry point cannot be found.
   virtual std::optional<Registration> CallRegisterServer(const std::string& libraryPath) = 0;
@@ -81,6 +89,15 @@ class System {
   // The logical DPI the desktop draws its fonts at (96 on a plain desktop),
   // which sets how many twips a pixel is.
   virtual double FontDpi() = 0;
+  // The cores this process may run on: fewer than the machine has under
+  // taskset or in a container given some of them.
+  virtual unsigned UsableCores() = 0;
+  // The memory the system can give without swapping, in bytes; 0 when it
+  // does not say.
+  virtual std::uint64_t AvailableMemory() = 0;
+  // A line for the program's log (its standard error, which the desktop
+  // session keeps): what the user need not be shown.
+  virtual void Log(const std::string& line) = 0;
 };
 
 }  // namespace vantreo

@@ -33,6 +33,7 @@
 #include "core/batch/batch.h"
 #include "core/batch/machine.h"
 #include "core/media/encoder_command.h"
+#include "platform/machine_probe.h"
 #include "platform/qt_program.h"
 #include "ui/queue/queue_view.h"
 
@@ -133,7 +134,7 @@ void MeasureOverhead(const std::string& folder) {
       return;
     }
   }
-  program->window().Run(&vantreo::MainWindowController::AddSources, clips);
+  program->window().Run(&vantreo::MainWindowController::AddDroppedSources, clips);
 
   std::vector<double> programMs, loopMs;
   for (int round = 0; round < kRounds; ++round) {
@@ -159,7 +160,7 @@ void MeasureResponsiveness(const std::string& folder) {
   if (!MakeClip(clip, kLongClipSeconds, "1280x720")) return;
   std::unique_ptr<QtProgram> program(NewProgram(destination));
   const vantreo::MainWindowController& c = program->controller();
-  program->window().Run(&vantreo::MainWindowController::AddSources, std::vector<std::string>{clip});
+  program->window().Run(&vantreo::MainWindowController::AddDroppedSources, std::vector<std::string>{clip});
 
   auto* tick = program->window().findChild<QTimer*>(QStringLiteral("Timer"));
   QElapsedTimer clock;
@@ -292,7 +293,8 @@ void MeasureSideBySide(const std::string& folder, const std::vector<int>& extraJ
       return;
     }
   }
-  const std::size_t k = vantreo::EncodersForThisMachine(vantreo::DefaultOutputProfile());
+  const std::size_t k = vantreo::EncodersForMachine(vantreo::UsableCores(), vantreo::AvailableMemory(),
+                                                    vantreo::DefaultOutputProfile().encoderMemory);
   std::printf("several at once: %d clips of %.0f s %s with sound, through the command line, %u cores, K = %zu\n",
               kSideBySideClips, kSideBySideSeconds, kSideBySideSize, vantreo::UsableCores(), k);
   // The two ways take turns, so that a change in what else the machine does

@@ -156,7 +156,7 @@ int Measure(int argc, char** argv) {
   const double rssBefore = StatusMegabytes("VmHWM");
   clock.start();
   probe.start(kProbeMs);
-  QTimer::singleShot(0, &probe, [&] { batch.Start(request); });
+  QTimer::singleShot(0, &probe, [&] { batch.StartBatch(request); });
   if (!recorder.ended) QCoreApplication::exec();
   const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
   probe.stop();

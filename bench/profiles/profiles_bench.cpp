@@ -36,11 +36,11 @@
 #include <string>
 #include <vector>
 
-#include "core/batch/machine.h"
 #include "core/media/encoder_command.h"
 #include "core/media/media_info.h"
 #include "core/media/output_profile.h"
 #include "core/media/profile_fit.h"
+#include "platform/machine_probe.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Feeds the progress reader a long encoder console text in pieces, as the
-// runner would, shows each piece's times on the window's state as the batch
+// runner would, shows the batch's progress after each piece on the window's state as the batch
 // view does, and prints throughput and peak memory. The text starts with
 // a real encoder report and continues with progress lines in the encoder's
 // own format (kB lines, KiB lines and time=N/A lines mixed).
@@ -17,8 +17,8 @@
 #include "core/i18n/text_lookup.h"
 #include "core/progress/progress_reader.h"
 #include "ui/main_window/main_window_state.h"
-#include "ui/main_window/progress_display.h"
-#include "ui/main_window/run_looks.h"
+#include "ui/run/progress_display.h"
+#include "ui/run/run_looks.h"
 
 namespace {
 
@@ -69,9 +69,7 @@ void Measure(const char* name, size_t bytes, size_t pieceSize, bool withProgress
     texts.SetTable(std::move(*table));
   texts.SetLanguage("English");
   vantreo::MainWindowState state;
-  vantreo::ShowConverting(state, texts);
-  vantreo::RunState run;
-  run.duration = input.duration;
+  vantreo::ShowConverting(state.run, texts);
   vantreo::ProgressReader reader;
 
   const long rssBefore = PeakRssKb();
@@ -81,7 +79,7 @@ void Measure(const char* name, size_t bytes, size_t pieceSize, bool withProgress
     const std::vector<double> times = reader.Feed(std::string_view(input.text).substr(at, pieceSize));
     if (times.empty()) continue;
     lines += times.size();
-    vantreo::ShowProgressTimes(state.progress, run, times, 100);
+    vantreo::ShowBatchProgress(state.progress, times.back(), input.duration, 100, times.back());
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double megabytes = input.text.size() / 1e6;

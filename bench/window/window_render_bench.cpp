@@ -1,7 +1,8 @@
 // What a progress line costs the window to draw, against drawing every part
 // of it, with a queue of many files: the real widgets of the main window on
 // the offscreen platform, the state moved on as an encoder's progress moves
-// it (the bar, the percentage, the times and the encoding file's row).
+// it (the bar, the percentage, the times, and the encoding file's row read
+// again from the controller).
 //
 //   QT_QPA_PLATFORM=offscreen window_render_bench [--files=N] [--lines=N]
 
@@ -15,6 +16,7 @@
 #include "platform/main_window.h"
 #include "platform/main_window_render.h"
 #include "platform/qt_program.h"
+#include "platform/queue_table_model.h"
 
 namespace {
 
@@ -37,7 +39,6 @@ double MicrosecondsPerLine(vantreo::MainWindowRenderer& renderer, vantreo::MainW
     state.progress.barValue = line % 100;
     state.progress.percent = std::to_string(line % 100) + "%";
     state.progress.remaining = "00:00:" + std::to_string(10 + line % 50);
-    state.queue.rows[0].status = "Converting " + std::to_string(line % 100) + "%";
     renderer.Render(state, parts, {0});
   }
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / lines;
@@ -53,10 +54,12 @@ int main(int argc, char** argv) {
   vantreo::MainWindow& window = program.window();
   window.BuildControls();
   window.show();
+  std::vector<std::string> paths;
+  for (int i = 0; i < files; ++i) paths.push_back("/videos/holiday/clip " + std::to_string(i) + ".mov");
+  program.controller().AddDroppedSources(paths);
   vantreo::MainWindowState state = program.controller().state();
-  for (int i = 0; i < files; ++i)
-    state.queue.rows.push_back({"/videos/holiday/clip " + std::to_string(i) + ".mov", "Waiting", false});
-  vantreo::MainWindowRenderer renderer(window.widgets(), window.scale());
+  auto* queue = static_cast<vantreo::QueueTableModel*>(window.widgets().lstSource->model());
+  vantreo::MainWindowRenderer renderer(window.widgets(), window.scale(), queue);
   renderer.Render(state, vantreo::WindowParts::All());
   const double progress =
       MicrosecondsPerLine(renderer, state, vantreo::WindowPart::Progress | vantreo::WindowPart::QueueRows, lines);

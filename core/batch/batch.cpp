@@ -40,9 +40,9 @@ Batch::SlotPorts& Batch::Slot(std::size_t slot) {
   return *slots_[slot];
 }
 
-void Batch::Start(BatchRequest request) {
+void Batch::StartBatch(BatchRequest request) {
   EndDelivery();
-  Take(steps_.Start(std::move(request)));
+  Take(steps_.StartBatch(std::move(request)));
 }
 
 void Batch::Add(const std::vector<BatchSource>& sources) { Take(steps_.Add(sources)); }

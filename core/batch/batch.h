@@ -42,7 +42,7 @@ class Batch {
   // Copies the request into a fresh job table, checks it and starts the
   // information runs. A failed check reports BatchStopped and starts
   // nothing. A batch that runs is cancelled first.
-  void Start(BatchRequest request);
+  void StartBatch(BatchRequest request);
   // Files join the running batch (ignored when none runs): their information
   // runs in free slots, their checks and questions, then their encodings.
   void Add(const std::vector<BatchSource>& sources);

@@ -86,7 +86,7 @@ void BatchLog::Open() {
   path_ = std::move(log->path);
   start_ = std::chrono::steady_clock::now();
   const std::vector<Job>& jobs = batch_.Jobs();
-  std::string head = "Vantreo " + Fixed(kProgramVersion, 2) + ", batch log\n";
+  std::string head = "Vantreo " + std::string(kProgramVersion) + ", batch log\n";
   head += "Started: " + UtcText(now) + "\n";
   head += "Destination: " + QuotedText(request.destination) + "\n";
   head += "Profile: " + request.profile.id + "\n";

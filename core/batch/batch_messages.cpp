@@ -9,7 +9,7 @@ std::string FileMessage(const std::string& path, const std::string& text) { retu
 std::string ProblemText(const TextLookup& texts, StopReason reason) {
   switch (reason) {
     case StopReason::NoSources:
-      return texts.GetText(kKeyBadSource);
+      return texts.GetText(kKeyNoSources);
     case StopReason::BadDestination:
       return texts.GetText(kKeyBadDestination);
     case StopReason::OverwriteDeclined:
@@ -159,19 +159,7 @@ std::string CountText(const TextLookup& texts, const char* key, std::size_t coun
 }
 
 std::string FilledText(const TextLookup& texts, const char* key, const std::vector<std::string>& values) {
-  const std::string text = texts.GetText(key);
-  std::string filled;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool mark = text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9';
-    const std::size_t index = mark ? static_cast<std::size_t>(text[i + 1] - '1') : 0;
-    if (mark && index < values.size()) {
-      filled += values[index];
-      ++i;
-    } else {
-      filled += text[i];
-    }
-  }
-  return filled;
+  return FillMarks(texts.GetText(key), values);
 }
 
 std::string DestinationMessage(const TextLookup& texts, const std::string& destination, DestinationCheck check) {

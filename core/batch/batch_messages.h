@@ -17,6 +17,7 @@ namespace vantreo {
 
 // Keys of the language file.
 inline constexpr const char* kKeyBadSource = "error_badsource";
+inline constexpr const char* kKeyNoSources = "error_noSources";
 inline constexpr const char* kKeyBadDestination = "error_badDestination";
 inline constexpr const char* kKeySameFile = "error_SourceDestintaionSame";
 inline constexpr const char* kKeyOverwriteQuestion = "cmdConvert_overwrite";

@@ -38,7 +38,7 @@ bool BatchSteps::CanRemove(std::size_t job) const {
   return std::find(group.unreadable.begin(), group.unreadable.end(), job) == group.unreadable.end();
 }
 
-BatchStep BatchSteps::Start(BatchRequest request) {
+BatchStep BatchSteps::StartBatch(BatchRequest request) {
   if (running_) {
     Emit(batch_event::Cancelled{});
     Halt();
@@ -511,6 +511,9 @@ BatchStep BatchSteps::RunCompleted(std::size_t slotIndex, const std::string& rep
     // A run counts as done only when its output is proven whole and in place.
     std::optional<Failure> failure =
         CommitOutput(jobs_[index], EncodingResult{*slot.temporary, report, exitStatus});
+    std::error_code unknown;
+    if (!failure) jobs_[index].outputBytes = std::filesystem::file_size(jobs_[index].output, unknown);
+    if (unknown) jobs_[index].outputBytes.reset();
     slot.temporary.reset();
     EndEncoding(slotIndex, failure ? JobOutcome::Failed : JobOutcome::Converted, std::move(failure));
   }

@@ -79,7 +79,7 @@ class BatchSteps {
 
   // A fresh job table from the request, checked; a failed check stops the
   // batch before it starts. A batch that runs is cancelled first.
-  BatchStep Start(BatchRequest request);
+  BatchStep StartBatch(BatchRequest request);
   // Files join the running batch; nothing when no batch runs.
   BatchStep Add(const std::vector<BatchSource>& sources);
   // A job that has not begun its encoding run leaves the batch; nothing when

@@ -2,6 +2,7 @@
 // A file of a batch: its source, its output, what its information run said
 // of it, and what became of it.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ struct Job {
   std::optional<Failure> failure;     // why its encoding failed
   bool durationEstimated = false;     // the encoder guessed the duration from the bit rate
   bool replaceAnswered = false;       // the user let its output replace the file of that name
+  std::optional<std::uint64_t> outputBytes;  // the size of its output, once converted
 };
 
 // The files of a batch that count: all but those the user removed.

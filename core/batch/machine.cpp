@@ -1,13 +1,6 @@
 #include "core/batch/machine.h"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <string>
-#include <string_view>
-#include <thread>
 
 namespace vantreo {
 
@@ -16,25 +9,6 @@ std::size_t EncodersForMachine(unsigned cores, std::uint64_t availableMemory, st
   if (availableMemory > 0 && memoryPerEncoder > 0)
     encoders = std::min<std::size_t>(encoders, std::max<std::uint64_t>(1, availableMemory / memoryPerEncoder));
   return encoders;
-}
-
-unsigned UsableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
-  return std::thread::hardware_concurrency();
-}
-
-std::uint64_t AvailableMemory() {
-  constexpr std::string_view kField = "MemAvailable:";
-  std::ifstream meminfo("/proc/meminfo");
-  for (std::string line; std::getline(meminfo, line);)
-    if (line.starts_with(kField)) return std::strtoull(line.c_str() + kField.size(), nullptr, 10) * 1024;
-  return 0;
-}
-
-std::size_t EncodersForThisMachine(const OutputProfile& profile) {
-  return EncodersForMachine(UsableCores(), AvailableMemory(), profile.encoderMemory);
 }
 
 }  // namespace vantreo

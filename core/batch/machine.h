@@ -15,15 +15,5 @@ namespace vantreo {
 // at least one. A memory of 0 is unknown and sets no limit.
 std::size_t EncodersForMachine(unsigned cores, std::uint64_t availableMemory, std::uint64_t memoryPerEncoder);
 
-// The cores this process may run on: fewer than the machine has under
-// taskset or in a container given some of them.
-unsigned UsableCores();
-
-// The memory the system can give without swapping ("MemAvailable" of
-// /proc/meminfo), in bytes; 0 when it does not say.
-std::uint64_t AvailableMemory();
-
-// The encoders for the profile's outputs on this machine, now.
-std::size_t EncodersForThisMachine(const OutputProfile& profile);
 
 }  // namespace vantreo

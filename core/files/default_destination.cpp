@@ -72,6 +72,8 @@ std::string VideosFolder(const std::string& home, const std::string& configHome)
   return videos ? *videos : home + "/Videos";
 }
 
+std::string HomeFolder() { return Environment("HOME"); }
+
 std::string VideosFolder() { return VideosFolder(Environment("HOME"), Environment("XDG_CONFIG_HOME")); }
 
 std::string DefaultDestination(const std::string& home, const std::string& configHome) {

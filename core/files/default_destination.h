@@ -23,6 +23,9 @@ std::optional<std::string> VideosFolderIn(std::string_view userDirs, const std::
 // without a final "/".
 std::string VideosFolder(const std::string& home, const std::string& configHome);
 
+// The home folder of the user the program runs as ($HOME); empty when unset.
+std::string HomeFolder();
+
 // The videos folder of the user the program runs as, from its environment.
 std::string VideosFolder();
 

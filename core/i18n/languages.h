@@ -19,19 +19,21 @@ struct Language {
   // The column carries the language's English name rather than its own, so
   // the system's name of it is taken in English (see language_detection.h).
   bool namedInEnglish;
+  // The language's own name, as the selector shows it to whoever looks for it.
+  std::string_view ownName;
 };
 
 // In the order of the language file's columns; column 0 is the key itself.
 inline constexpr std::array<Language, 9> kLanguages = {{
-    {"English", "en", "CP1252", false},
-    {"Français", "fr", "CP1252", false},
-    {"Español", "es", "CP1252", false},
-    {"Dutch", "nl", "CP1252", true},
-    {"Russian", "ru", "CP1251", true},
-    {"Polski", "pl", "CP1250", false},
-    {"Português", "pt", "CP1252", false},
-    {"Roman", "ro", "CP1250", true},
-    {"Italiano", "it", "CP1252", false},
+    {"English", "en", "CP1252", false, "English"},
+    {"Français", "fr", "CP1252", false, "Français"},
+    {"Español", "es", "CP1252", false, "Español"},
+    {"Dutch", "nl", "CP1252", true, "Nederlands"},
+    {"Russian", "ru", "CP1251", true, "Русский"},
+    {"Polski", "pl", "CP1250", false, "Polski"},
+    {"Português", "pt", "CP1252", false, "Português"},
+    {"Roman", "ro", "CP1250", true, "Română"},
+    {"Italiano", "it", "CP1252", false, "Italiano"},
 }};
 
 inline constexpr std::string_view kEnglish = "English";

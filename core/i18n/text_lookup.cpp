@@ -20,7 +20,23 @@ std::size_t ColumnOf(std::string_view language) {
 
 }  // namespace
 
+std::string FillMarks(std::string_view text, const std::vector<std::string>& values) {
+  std::string filled;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool mark = text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9';
+    const std::size_t index = mark ? static_cast<std::size_t>(text[i + 1] - '1') : 0;
+    if (mark && index < values.size()) {
+      filled += values[index];
+      ++i;
+    } else {
+      filled += text[i];
+    }
+  }
+  return filled;
+}
+
 std::string TextLookup::GetText(std::string_view key, std::string_view language) const {
+  if (showKeys_ && table_.empty()) return std::string(key);
   const std::size_t column = ColumnOf(language.empty() ? std::string_view(language_) : language);
   std::string_view result;
   // No early exit: when a key occurs in several records, the last one wins.

@@ -4,15 +4,23 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/i18n/language_file.h"
 
 namespace vantreo {
 
+// The text with its marks "%1", "%2", ... replaced by the values, in order; a
+// value is never searched for marks itself.
+std::string FillMarks(std::string_view text, const std::vector<std::string>& values);
+
 class TextLookup {
  public:
   // Replaces the records (the language file is read once per run).
   void SetTable(TextTable table) { table_ = std::move(table); }
+  // Without a language file: every text is its own key, so that a window
+  // still names each control.
+  void ShowKeys() { showKeys_ = true; }
   const TextTable& Table() const { return table_; }
 
   // The current user-interface language: one of the nine names normally;
@@ -29,6 +37,7 @@ class TextLookup {
  private:
   TextTable table_;
   std::string language_;
+  bool showKeys_ = false;
 };
 
 }  // namespace vantreo

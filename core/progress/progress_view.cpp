@@ -1,5 +1,6 @@
 #include "core/progress/progress_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/progress/run_time.h"
@@ -7,37 +8,17 @@
 
 namespace vantreo {
 
-ProgressUpdate ComputeProgress(double t, float barMax, float barValue, double elapsedSeconds) {
+ProgressUpdate ComputeProgress(double position, double total, double barBefore, double elapsedSeconds) {
   ProgressUpdate update;
-  update.barValue = barValue;
-  if (!std::isfinite(t) || t < 0) return update;
-  if (t > 0 && t < barMax && static_cast<float>(t) > barValue) update.barValue = static_cast<float>(t);
-  if (t == 0) return update;
-
+  update.barValue = barBefore;
+  if (!std::isfinite(position) || position < 0) return update;
+  const double scale = std::isfinite(total) && total > 0 ? total : 0;
+  update.barValue = std::max(barBefore, std::min(position, scale));
+  if (position == 0) return update;
   update.ratesShown = true;
-  update.remainingSeconds = RemainingSeconds(t, barMax, elapsedSeconds);
-  // The maximum is taken from the file's duration, which can be 0.
-  update.percent = barMax > 0 ? RoundHalfEven(t / barMax * 100, 1) : 0;
-  // The maximum is the duration cut to whole seconds, so the last times can
-  // pass it.
-  if (update.percent > 100) {
-    update.percent = 100;
-    if (barMax > update.barValue) update.barValue = barMax;
-  }
+  update.remainingSeconds = RemainingSeconds(position, scale, elapsedSeconds);
+  update.percent = scale > 0 ? std::min(100.0, RoundHalfEven(position / scale * 100, 1)) : 0;
   return update;
-}
-
-ProgressView ApplyProgressTimes(const std::vector<double>& times, float barMax, float barValue,
-                                double elapsedSeconds) {
-  ProgressView view;
-  view.barValue = barValue;
-  for (double t : times) {
-    view.lastTime = t;
-    const ProgressUpdate update = ComputeProgress(t, barMax, view.barValue, elapsedSeconds);
-    view.barValue = update.barValue;
-    if (update.ratesShown) view.rates = update;
-  }
-  return view;
 }
 
 }  // namespace vantreo

@@ -17,6 +17,13 @@ std::string TypedDestination(std::string_view typed) {
   return std::string(typed.substr(first, typed.find_last_not_of(kSpaces) - first + 1));
 }
 
+std::optional<std::string> DestinationAsTyped(std::string_view typed, const std::string& home) {
+  std::string text = TypedDestination(typed);
+  if (text.empty() || text.front() == '/') return text;
+  if (!home.empty() && (text == "~" || text.starts_with("~/"))) return home + text.substr(1);
+  return std::nullopt;
+}
+
 std::optional<std::string> DestinationFromDrop(const std::vector<std::string>& paths) {
   if (paths.empty()) return std::nullopt;
   return PathFolder(paths.front());

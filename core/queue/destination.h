@@ -19,6 +19,12 @@ std::string DestinationFromFolder(std::string_view folder);
 // alone is empty. A chosen or dropped folder is taken as it is.
 std::string TypedDestination(std::string_view typed);
 
+// A typed destination as the batch takes it: trimmed (TypedDestination),
+// "~" and "~/..." meaning the home folder home; empty for an empty text;
+// nothing for any other relative path, which names no folder the user can
+// know: the program's own working folder is no place of the user's.
+std::optional<std::string> DestinationAsTyped(std::string_view typed, const std::string& home);
+
 // The folder that holds the first dropped path (a dropped folder gives its
 // parent, as a file manager names a folder without a trailing "/"); nothing
 // for a drop without paths.

@@ -45,9 +45,6 @@ StoredSettings ReadStoredSettings(SettingsStore& store) {
   settings.top = ReadSetting(store, kKeyTop);
   settings.left = ReadSetting(store, kKeyLeftRead);
   settings.destination = ReadSetting(store, kKeyDestination);
-  settings.overwrite = OptionValue(ReadSetting(store, kKeyOverwrite));
-  settings.showHowTo = OptionValue(ReadSetting(store, kKeyShowHowTo));
-  settings.parallel = OptionValue(ReadSetting(store, kKeyParallel), 0);
   settings.language = ReadSetting(store, kKeyLanguage);
   settings.profile = ReadSetting(store, kKeyProfile);
   settings.siteBaseUrl = ReadSetting(store, kKeySiteBaseUrl);
@@ -60,12 +57,9 @@ void SaveWindowState(SettingsStore& store, double top, double left, const std::s
   WriteSetting(store, kKeyDestination, destination);
 }
 
-void SaveOptions(SettingsStore& store, const Options& options) {
-  WriteSetting(store, kKeyOverwrite, std::to_string(options.overwrite));
-  WriteSetting(store, kKeyShowHowTo, std::to_string(options.showHowTo));
-  WriteSetting(store, kKeyParallel, std::to_string(options.parallel));
-  WriteSetting(store, kKeyLanguage, options.language);
-  WriteSetting(store, kKeyProfile, options.profile);
+void SaveChoices(SettingsStore& store, const std::string& language, const std::string& profileId) {
+  WriteSetting(store, kKeyLanguage, language);
+  WriteSetting(store, kKeyProfile, profileId);
 }
 
 std::string SiteBaseAddress(const std::string& stored, const std::string& builtIn) {

@@ -1,6 +1,7 @@
 #pragma once
-// The values that outlive a run: window position, destination, the options,
-// the language and the output profile. Key names are compared without regard to letter case.
+// The values that outlive a run: window position, destination, the language
+// and the output profile (the window's check boxes are stored by their own
+// table). Key names are compared without regard to letter case.
 
 #include <string>
 #include <string_view>
@@ -15,9 +16,6 @@ inline constexpr const char* kKeyTop = "Top";
 inline constexpr const char* kKeyLeftRead = "Left";
 inline constexpr const char* kKeyLeftWritten = "left";
 inline constexpr const char* kKeyDestination = "Destination";
-inline constexpr const char* kKeyOverwrite = "optOverwrite";
-inline constexpr const char* kKeyShowHowTo = "optShowVuzuDevod";
-inline constexpr const char* kKeyParallel = "optParallel";
 inline constexpr const char* kKeyLanguage = "Language";
 inline constexpr const char* kKeyProfile = "Profile";
 inline constexpr const char* kKeySiteBaseUrl = "SiteBaseUrl";
@@ -34,16 +32,13 @@ void WriteSetting(SettingsStore& store, const std::string& key, const std::strin
 // number; anything else, the empty text included, gives fallback.
 int OptionValue(std::string_view stored, int fallback = 1);
 
-// What a start reads, with the options already made 0 or 1.
+// What a start reads.
 struct StoredSettings {
   std::string top;
   std::string left;
   std::string destination;
-  int overwrite = 1;
-  int showHowTo = 1;
-  int parallel = 0;  // several files at once: off unless chosen
   std::string language;
-  std::string profile;  // the output profile's name, as stored
+  std::string profile;  // the output profile's id (or, as earlier versions stored it, its name)
   std::string siteBaseUrl;
 
   // A stored position is the sign that an earlier run saved its state; only
@@ -51,23 +46,15 @@ struct StoredSettings {
   bool HasWindowState() const { return !top.empty() && !left.empty(); }
 };
 
-// Reads "Top", "Left", "Destination", the options, "Language", "Profile" and
-// the site address override, in this order. Writes nothing.
+// Reads "Top", "Left", "Destination", "Language", "Profile" and the site
+// address override, in this order. Writes nothing.
 StoredSettings ReadStoredSettings(SettingsStore& store);
 
 // "Top", "left" (as decimal text of single-precision numbers) and "Destination".
 void SaveWindowState(SettingsStore& store, double top, double left, const std::string& destination);
 
-struct Options {
-  int overwrite = 1;
-  int showHowTo = 1;
-  int parallel = 0;
-  std::string language;
-  std::string profile;  // the output profile's name
-};
-
-// The options ("0" or "1"), the language and the profile, in this order.
-void SaveOptions(SettingsStore& store, const Options& options);
+// The language and the output profile's id, which stays when a profile is renamed.
+void SaveChoices(SettingsStore& store, const std::string& language, const std::string& profileId);
 
 // The site's base address: the stored override when there is one, else the
 // built-in address; always ending in "/".

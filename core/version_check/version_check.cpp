@@ -77,6 +77,14 @@ std::optional<VersionCheckTarget> ParseVersionCheckUrl(const std::string& url) {
   return target;
 }
 
+std::string VersionText(std::string_view version, std::string_view localeDecimalPoint) {
+  std::string text(version);
+  if (localeDecimalPoint != ",") return text;
+  for (char& c : text)
+    if (c == '.') c = ',';
+  return text;
+}
+
 std::string VersionCheckUrl(const std::string& siteBaseUrl, const std::string& versionText) {
   return siteBaseUrl + "current_version.php?version=" + versionText + "b";
 }
@@ -86,13 +94,13 @@ std::string VersionRequest(const VersionCheckTarget& target, const std::string& 
          "Host: " + HostLineName(target) + "\r\n" + "\r\n";
 }
 
-VersionOutcome EvaluateVersionReply(const std::optional<std::string>& reply, double programVersion) {
+VersionOutcome EvaluateVersionReply(const VersionCheckReply& reply, std::string_view programVersion) {
   if (!reply || *reply == kNoReplyBlock) return VersionOutcome::NoReply;
   const double current = LeadingNumber(RegexCapture(*reply, "CURRENT_VERSION=>", "<=CURRENT_VERSION"));
-  return current > programVersion ? VersionOutcome::Newer : VersionOutcome::NotNewer;
+  return current > LeadingNumber(programVersion) ? VersionOutcome::Newer : VersionOutcome::NotNewer;
 }
 
-void VersionCheck::Start(const std::string& url, const std::string& versionText) {
+void VersionCheck::StartVersionCheck(const std::string& url, const std::string& versionText) {
   versionText_ = versionText;
   const std::optional<VersionCheckTarget> target = ParseVersionCheckUrl(url);
   if (!target) {
@@ -132,11 +140,11 @@ void VersionCheck::TimedOut() {
   End(std::nullopt);
 }
 
-void VersionCheck::End(const std::optional<std::string>& reply) {
+void VersionCheck::End(const VersionCheckReply& reply) {
   timeoutRunning_ = false;
   listener_.SetTimeoutRunning(false);
   socket_.Close();
-  listener_.VersionCheckEnded(EvaluateVersionReply(reply, kProgramVersion));
+  listener_.ShowVersionCheckResult(EvaluateVersionReply(reply, kProgramVersion));
 }
 
 }  // namespace vantreo

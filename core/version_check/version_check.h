@@ -6,11 +6,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "core/version_check/program_version.h"
 
 namespace vantreo {
 
-// The program's own version.
-inline constexpr double kProgramVersion = 0.74;
 
 // The TCP client of the check. Its events (connected, data arrived, error)
 // reach VersionCheck through the platform.
@@ -43,6 +44,11 @@ struct VersionCheckTarget {
 // not a number from 1 to 65535.
 std::optional<VersionCheckTarget> ParseVersionCheckUrl(const std::string& url);
 
+// The version as the request sends it: the program's version with the
+// decimal separator of the user's locale when that is a comma or a point
+// (digits stay ASCII whatever the locale writes numbers with).
+std::string VersionText(std::string_view version, std::string_view localeDecimalPoint);
+
 // siteBaseUrl + "current_version.php?version=" + versionText + "b".
 std::string VersionCheckUrl(const std::string& siteBaseUrl, const std::string& versionText);
 
@@ -50,11 +56,14 @@ std::string VersionCheckUrl(const std::string& siteBaseUrl, const std::string& v
 // address in brackets, ":port" after it unless the port is 80), empty line.
 std::string VersionRequest(const VersionCheckTarget& target, const std::string& versionText);
 
+// The first block of data the site sent; nothing when none came.
+using VersionCheckReply = std::optional<std::string>;
+
 // The outcome of the first block received, or of none. A block that is
 // exactly "-1" counts as none. Otherwise the number between
 // "CURRENT_VERSION=>" and "<=CURRENT_VERSION" (read with a point, 0 without
 // the markers) is compared with the program's own version.
-VersionOutcome EvaluateVersionReply(const std::optional<std::string>& reply, double programVersion);
+VersionOutcome EvaluateVersionReply(const VersionCheckReply& reply, std::string_view programVersion);
 
 class VersionCheckListener {
  public:
@@ -62,7 +71,7 @@ class VersionCheckListener {
   // The time-out runs from the start of the check, the connection included.
   virtual void SetTimeoutRunning(bool running) = 0;
   // Once per check.
-  virtual void VersionCheckEnded(VersionOutcome outcome) = 0;
+  virtual void ShowVersionCheckResult(VersionOutcome outcome) = 0;
 };
 
 class VersionCheck {
@@ -72,7 +81,7 @@ class VersionCheck {
   // Takes host, port and path from url and asks the socket to connect; the
   // outcome arrives through the calls below. A URL that cannot be parsed ends
   // the check at once with no reply. versionText goes into the User-Agent line.
-  void Start(const std::string& url, const std::string& versionText);
+  void StartVersionCheck(const std::string& url, const std::string& versionText);
 
   // Socket events and the time-out.
   void Connected();
@@ -83,7 +92,7 @@ class VersionCheck {
  private:
   // Every ending goes through here: the time-out first, so that the check
   // ends exactly once, then the socket, then the outcome.
-  void End(const std::optional<std::string>& reply);
+  void End(const VersionCheckReply& reply);
 
   VersionSocket& socket_;
   VersionCheckListener& listener_;

@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -125,12 +127,21 @@ void MessageBoxAnswerer::Poll() {
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
   if (box == nullptr || !box->isVisible()) return;
   texts.push_back(box->text().toStdString());
-  QMessageBox::StandardButton answer = box->button(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::No;
+  BoxAnswer answer = box->button(QMessageBox::Ok) ? BoxAnswer(QMessageBox::Ok)
+                     : box->findChild<QAbstractButton*>(QStringLiteral("cmdKeep")) ? BoxAnswer("cmdKeep")
+                                                                                     : BoxAnswer(QMessageBox::No);
   if (!answers.empty()) {
     answer = answers.front();
     answers.pop_front();
   }
-  QAbstractButton* button = box->button(answer);
+  if (answer.tickCheckBox) {
+    EXPECT_NE(box->checkBox(), nullptr) << "the box has no check box to tick";
+    if (box->checkBox()) box->checkBox()->setChecked(true);
+  }
+  QAbstractButton* button = answer.buttonName
+                                ? box->findChild<QAbstractButton*>(QString::fromLatin1(answer.buttonName))
+                                : box->button(answer.standard);
+  EXPECT_NE(button, nullptr) << "the box has no such button: " << texts.back();
   if (button == nullptr) button = box->buttons().front();
   QTest::mouseClick(button, Qt::LeftButton);
 }

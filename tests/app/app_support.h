@@ -70,12 +70,24 @@ class SmallFilesystem {
   std::string error_;
 };
 
+// A scripted answer to a message box: a standard button, or a button of the
+// program's own by its object name ("cmdReplace", "cmdKeep"), with the box's
+// check box ("chkForAll") ticked first when asked.
+struct BoxAnswer {
+  BoxAnswer(QMessageBox::StandardButton standard) : standard(standard) {}  // NOLINT: reads as the button
+  BoxAnswer(const char* buttonName, bool tickCheckBox = false) : buttonName(buttonName), tickCheckBox(tickCheckBox) {}
+  QMessageBox::StandardButton standard = QMessageBox::NoButton;
+  const char* buttonName = nullptr;
+  bool tickCheckBox = false;
+};
+
 // Answers every message box the program opens, from inside its modal loop:
-// with the next scripted answer, else with OK or No.
+// with the next scripted answer, else with OK or No (Keep for the question
+// before an existing output is replaced).
 class MessageBoxAnswerer : public QObject {
  public:
   MessageBoxAnswerer();
-  std::deque<QMessageBox::StandardButton> answers;
+  std::deque<BoxAnswer> answers;
   std::vector<std::string> texts;  // every message seen, in order
 
  private:

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include <QAccessible>
-#include <QListWidget>
+#include <QTableView>
 
 #include "core/batch/batch_messages.h"
 #include "core/files/file_text.h"
@@ -52,25 +52,34 @@ TEST_F(BatchEndToEnd, TwoFilesReachTheFinishedLook) {
   ExpectUsableAndClean({"a.mp4", "b.mp4"});
 }
 
-TEST_F(BatchEndToEnd, OverwriteQuestionAnsweredNoThenYes) {
+// Keep leaves the existing file as it is and the batch goes on to its end;
+// Replace replaces it. With more files to follow, one answer may stand for
+// them all.
+TEST_F(BatchEndToEnd, KeepLeavesTheFileAndReplaceReplacesIt) {
   WriteFile(Output("a"), "earlier output");
   settings_["optOverwrite"] = "1";
-  ASSERT_NO_FATAL_FAILURE(StartWith({{"a.mkv", 1.0}}));
+  ASSERT_NO_FATAL_FAILURE(StartWith({{"a.mkv", 1.0}, {"b.mkv", 1.0}}));
 
-  answerer_.answers = {QMessageBox::No};
+  answerer_.answers = {"cmdKeep"};
   Click("cmdConvert");
-  ASSERT_TRUE(WaitForStatus("cmdCancel_ed"));
+  ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
   ASSERT_EQ(answerer_.texts.size(), 1u);
   EXPECT_EQ(answerer_.texts[0], Output("a") + ":\n" + Text("cmdConvert_overwrite"));
   EXPECT_EQ(ReadFileText(Output("a")), "earlier output");
-  ExpectUsableAndClean({"a.mp4"});
+  EXPECT_EQ(StreamSummary(Output("b")), kValidOutput);
+  EXPECT_EQ(controller().QueueCell(0, QueueColumn::Status), Text("queue_kept"));
+  EXPECT_EQ(controller().QueueCell(1, QueueColumn::Status), Text("queue_converted"));
+  ExpectUsableAndClean({"a.mp4", "b.mp4"});
 
-  answerer_.answers = {QMessageBox::Yes};
+  // Both outputs exist now: one question, answered for both.
+  answerer_.answers = {BoxAnswer("cmdReplace", true)};
   Click("cmdConvert");
   ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
   EXPECT_EQ(answerer_.texts.size(), 2u);
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
-  ExpectUsableAndClean({"a.mp4"});
+  EXPECT_EQ(StreamSummary(Output("b")), kValidOutput);
+  for (std::size_t row : {0u, 1u}) EXPECT_EQ(controller().QueueCell(row, QueueColumn::Status), Text("queue_converted"));
+  ExpectUsableAndClean({"a.mp4", "b.mp4"});
 }
 
 TEST_F(BatchEndToEnd, CancelDuringTheSecondFileLeavesNothingBehind) {
@@ -79,7 +88,8 @@ TEST_F(BatchEndToEnd, CancelDuringTheSecondFileLeavesNothingBehind) {
   Click("cmdConvert");
   ASSERT_TRUE(WaitForEncodingOf(1, "b"));
   EXPECT_EQ(EncoderChildPids().size(), 1u);
-  EXPECT_EQ(state().run.status, Text("cmdConvert_ing") + "(2/2)");
+  // The counter counts the files done.
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ing") + "(1/2)");
 
   Click("cmdCancel");
   ASSERT_NE(window().cancelDialog(), nullptr);
@@ -154,27 +164,41 @@ TEST_F(BatchEndToEnd, FailedEncodingIsListedAndTheOthersConvert) {
   EXPECT_FALSE(std::filesystem::exists(Output("b")));
   ExpectUsableAndClean({"a.mp4", "c.mp4"});
 
-  // Each row names its file led by what became of it; assistive
-  // tools read the same. An edit of the queue clears the statuses.
+  // Each row shows what became of its file, its name and its folder;
+  // assistive tools read the same cells. An edit of the queue clears the
+  // statuses.
   window().RenderChanges();
-  auto* list = qobject_cast<QListWidget*>(window().Widget("lstSource"));
-  const std::string converted = Text("queue_converted") + " \u2014 ";
-  const std::vector<std::string> rows = {
-      converted + Source("a.mkv"),
-      FilledText(controller().texts(), "queue_failed", {Text("error_badsource")}) + " \u2014 " + Source("b.mkv"),
-      converted + Source("c.mkv")};
+  auto* list = qobject_cast<QTableView*>(window().Widget("lstSource"));
+  const QAbstractItemModel* model = list->model();
+  const std::vector<std::vector<std::string>> rows = {
+      {Text("queue_converted"), "a.mkv", Source("")},
+      {FilledText(controller().texts(), "queue_failed", {Text("error_badsource")}), "b.mkv", Source("")},
+      {Text("queue_converted"), "c.mkv", Source("")}};
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
   ASSERT_NE(accessible, nullptr);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(list->item(i)->text().toStdString(), rows[i]);
-    ASSERT_NE(accessible->child(i), nullptr);
-    EXPECT_EQ(accessible->child(i)->text(QAccessible::Name).toStdString(), rows[i]);
+  QAccessibleTableInterface* table = accessible->tableInterface();
+  ASSERT_NE(table, nullptr);
+  const int columns[] = {static_cast<int>(QueueColumn::Status), static_cast<int>(QueueColumn::Name),
+                         static_cast<int>(QueueColumn::Folder)};
+  for (int row = 0; row < 3; ++row) {
+    for (int i = 0; i < 3; ++i) {
+      std::string expected = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(i)];
+      // The folder is shown without its last "/".
+      if (columns[i] == static_cast<int>(QueueColumn::Folder)) expected.pop_back();
+      EXPECT_EQ(model->index(row, columns[i]).data().toString().toStdString(), expected);
+      QAccessibleInterface* cell = table->cellAt(row, columns[i]);
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), expected);
+    }
+    EXPECT_EQ(model->index(row, 0).data(Qt::ToolTipRole).toString().toStdString(),
+              Source(rows[static_cast<std::size_t>(row)][1]));
   }
   window().Run(&MainWindowController::SelectSources, std::vector<bool>{false, true, false});
-  window().Run(&MainWindowController::RemoveSelected);
-  ASSERT_EQ(list->count(), 2);
-  EXPECT_EQ(list->item(0)->text().toStdString(), Source("a.mkv"));
-  EXPECT_EQ(list->item(1)->text().toStdString(), Source("c.mkv"));
+  window().Run(&MainWindowController::RemoveSelectedSources);
+  ASSERT_EQ(model->rowCount(), 2);
+  EXPECT_EQ(model->index(0, static_cast<int>(QueueColumn::Name)).data().toString().toStdString(), "a.mkv");
+  EXPECT_EQ(model->index(1, static_cast<int>(QueueColumn::Name)).data().toString().toStdString(), "c.mkv");
+  for (int row = 0; row < 2; ++row) EXPECT_EQ(model->index(row, static_cast<int>(QueueColumn::Status)).data().toString(), "");
 }
 
 class SubtitlesEndToEnd : public ProgramTest {

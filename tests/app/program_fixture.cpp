@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QListWidget>
 #include <QMimeData>
 #include <QTcpServer>
 #include <QTest>
@@ -12,6 +11,7 @@
 #include <iostream>
 
 #include "core/files/file_text.h"
+#include "platform/source_list.h"
 #include "program_folder.h"
 #include "support/qt_event_loop.h"
 #include "test_home.h"
@@ -57,6 +57,8 @@ ProgramTest::ProgramTest() {
                {"Destination", destination_},
                {"optOverwrite", "0"},
                {"optShowVuzuDevod", "0"},
+               // One file at a time, whatever the machine: a test asks for several.
+               {"optParallel", "0"},
                {"Language", "English"},
                {"SiteBaseUrl", "http://127.0.0.1:" + std::to_string(RefusedPort()) + "/"}};
 }
@@ -73,7 +75,7 @@ void ProgramTest::StartProgram() {
 
   program_ = std::make_unique<QtProgram>();
   program_->Start();
-  ASSERT_TRUE(WaitFor([this] { return !state().versionPanel.shown || state().versionPanel.offerDownload; }))
+  ASSERT_TRUE(WaitFor([this] { return !state().versionPanel.waiting; }))
       << "the version check did not end";
   window().RenderChanges();
 }
@@ -84,7 +86,7 @@ void ProgramTest::MakeSource(const std::string& name, double seconds, const char
 
 void ProgramTest::Queue(const std::vector<std::string>& paths) {
   window().RenderChanges();
-  QListWidget* list = window().widgets().lstSource;
+  SourceList* list = window().widgets().lstSource;
   ASSERT_NE(list, nullptr);
   QMimeData mime;
   QList<QUrl> urls;

@@ -16,6 +16,7 @@
 #include "core/files/file_text.h"
 #include "core/i18n/language_file.h"
 #include "program_fixture.h"
+#include "ui/options/option_table.h"
 #include "support/qt_event_loop.h"
 #include "test_home.h"
 
@@ -48,8 +49,8 @@ TEST_F(StartupFaults, SettingsFileFullOfGarbage) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
 
   // Options that read as neither 0 nor 1 are ticked.
-  EXPECT_TRUE(state().options.overwrite);
-  EXPECT_TRUE(state().options.showHowTo);
+  EXPECT_TRUE(Checked(state().options, WindowOption::Overwrite));
+  EXPECT_TRUE(Checked(state().options, WindowOption::ShowHowTo));
   // The user clears them, as the test needs no questions and no browser.
   window().Run(&MainWindowController::SetOption, WindowOption::Overwrite, 0);
   window().Run(&MainWindowController::SetOption, WindowOption::ShowHowTo, 0);
@@ -179,13 +180,12 @@ TEST_P(VersionServerFaults, CheckEndsOnTheFirstBlockAndTheWindowConverts) {
   EXPECT_EQ(server.connections(), 1);
   EXPECT_FALSE(state().versionPanel.shown);
   EXPECT_FALSE(state().versionPanel.offerDownload);
-  EXPECT_EQ(state().versionPanel.message, Text("cmdCheckVersion_no"));
+  EXPECT_EQ(state().versionPanel.message, "") << "only a newer version shows the panel";
   EXPECT_TRUE(WaitFor([&] { return server.closedByClient(); })) << "the program kept the connection open";
   std::cout << "[fault] version server (" << GetParam().name << "): " << server.bytesSent()
             << " bytes sent when the check ended\n";
   ASSERT_NO_FATAL_FAILURE(ConvertOneClip());
   Describe(std::string("version server: ") + GetParam().name);
-  std::cout << "  version panel: \"" << state().versionPanel.message << "\"\n";
   ExpectUsableAndClean({"a.mp4"});
 }
 

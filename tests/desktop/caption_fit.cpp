@@ -33,6 +33,7 @@
 #include "platform/qt_program.h"
 #include "ui/cancel_question/cancel_question_state.h"
 #include "ui/main_window/main_window_layout.h"
+#include "ui/options/option_table.h"
 
 namespace vantreo {
 namespace {
@@ -43,12 +44,14 @@ struct Room {
 };
 
 // The main window's controls by name, with their boxes in the layout of an
-// empty queue. cmdCancel lies in cmdConvert's box.
+// empty queue. cmdCancel lies in cmdConvert's box; the Options page's check
+// boxes are found by their table.
 constexpr std::pair<const char*, TwipBox MainWindowLayout::*> kMainWindowBoxes[] = {
     {"tabMain", &MainWindowLayout::tabMain},
     {"frameCheckVersion", &MainWindowLayout::frameCheckVersion},
     {"lblCheckVersion", &MainWindowLayout::lblCheckVersion},
     {"cmdGetNewVersion", &MainWindowLayout::cmdGetNewVersion},
+    {"cmdPutAwayVersion", &MainWindowLayout::cmdPutAwayVersion},
     {"lstSource", &MainWindowLayout::lstSource},
     {"cmdSourceFile", &MainWindowLayout::cmdSourceFile},
     {"txtDestination", &MainWindowLayout::txtDestination},
@@ -57,7 +60,6 @@ constexpr std::pair<const char*, TwipBox MainWindowLayout::*> kMainWindowBoxes[]
     {"chkSubtitles", &MainWindowLayout::chkSubtitles},
     {"cmdCancel", &MainWindowLayout::cmdConvert},
     {"cmdConvert", &MainWindowLayout::cmdConvert},
-    {"txtTime", &MainWindowLayout::txtTime},
     {"lblStatus", &MainWindowLayout::lblStatus},
     {"pBar", &MainWindowLayout::pBar},
     {"lblPercent", &MainWindowLayout::lblPercent},
@@ -68,11 +70,9 @@ constexpr std::pair<const char*, TwipBox MainWindowLayout::*> kMainWindowBoxes[]
     {"lnkOpenDestination", &MainWindowLayout::lnkOpenDestination},
     {"lblLanguage", &MainWindowLayout::lblLanguage},
     {"comboLanguage", &MainWindowLayout::comboLanguage},
-    {"chkOverwrite", &MainWindowLayout::chkOverwrite},
-    {"chkShowVuzuDevod", &MainWindowLayout::chkShowVuzuDevod},
-    {"chkParallel", &MainWindowLayout::chkParallel},
     {"lblProfile", &MainWindowLayout::lblProfile},
     {"comboProfile", &MainWindowLayout::comboProfile},
+    {"lblProfileDescription", &MainWindowLayout::lblProfileDescription},
     {"txtAbout", &MainWindowLayout::txtAbout},
     {"lblContact", &MainWindowLayout::lblContact},
     {"cmdDonate", &MainWindowLayout::cmdDonate},
@@ -101,15 +101,20 @@ class Windows {
                                                           [](double) {},
                                                           [](int, double) {},
                                                       },
-                                                      [](const std::vector<std::string>&) {}});
+                                                      [](const std::vector<std::string>&) {}},
+                           nullptr);
   }
 
   std::optional<Control> Find(const std::string& name) const {
     const QString objectName = QString::fromStdString(name);
-    const MainWindowLayout layout = LayoutForQueue(0);
+    const MainWindowLayout layout = FitWindowToQueue(0);
     for (const auto& [boxName, box] : kMainWindowBoxes)
       if (name == boxName)
         if (auto* widget = mainWindow_.findChild<QWidget*>(objectName)) return Control{widget, layout.*box};
+    for (const OptionRow& row : kOptionRows)
+      if (name == row.captionKey)
+        if (auto* widget = mainWindow_.findChild<QWidget*>(objectName))
+          return Control{widget, layout.options[OptionIndex(row.option)]};
     for (const auto& [boxName, box] : kCancelQuestionBoxes)
       if (name == boxName)
         if (auto* widget = dialog_.findChild<QWidget*>(objectName)) return Control{widget, box};

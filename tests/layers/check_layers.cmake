@@ -1,7 +1,10 @@
 # Compiles one-line files against each layer's include root: includes of the
 # layer's own and lower folders compile, includes of higher ones do not.
 #
-#   cmake -DCOMPILER=... -DLAYERS_ROOT=... -DWORK_DIR=... -P check_layers.cmake
+#   cmake -DCOMPILER=... -DLAYERS_ROOT=... -DGENERATED_ROOT=... -DWORK_DIR=... -P check_layers.cmake
+#
+# GENERATED_ROOT holds the headers the build makes (the program's version),
+# which every layer sees.
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -28,7 +31,7 @@ foreach(row IN LISTS cases)
   file(WRITE ${source} "#include \"${header}\"\n")
   # Only the preprocessor is asked: whether the header is found is the point.
   execute_process(
-    COMMAND ${COMPILER} -std=c++20 -E -o /dev/null -I${LAYERS_ROOT}/${layer} ${source}
+    COMMAND ${COMPILER} -std=c++20 -E -o /dev/null -I${LAYERS_ROOT}/${layer} -I${GENERATED_ROOT} ${source}
     RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
   if(allowed STREQUAL "YES" AND NOT result EQUAL 0)
     string(APPEND failures "  ${layer} cannot include ${header}\n")

@@ -1,11 +1,13 @@
 // The language of a first start, from real locales as Qt describes them: the
 // system port forms each locale's own language and country names into the
-// display name the detection reads, and writes numbers as the locale does.
+// display name the detection reads, and gives the decimal point the program
+// version is written with.
 
 #include <QLocale>
 #include <gtest/gtest.h>
 
 #include "core/i18n/language_detection.h"
+#include "core/version_check/version_check.h"
 #include "platform/qt_system.h"
 
 namespace vantreo {
@@ -56,7 +58,7 @@ TEST(RealLocales, DisplayNameDetectedLanguageAndNumbers) {
     const std::string displayName = system.SystemLanguageDisplayName();
     EXPECT_EQ(displayName, c.displayName);
     EXPECT_EQ(DetectSystemLanguage(displayName), c.language);
-    EXPECT_EQ(system.LocaleNumberText(0.74), c.version);
+    EXPECT_EQ(VersionText("0.74", system.LocaleDecimalPoint()), c.version);
   }
 }
 
@@ -65,7 +67,7 @@ TEST(RealLocales, TheCLocaleGivesEnglish) {
   QtSystem system;
   const std::string displayName = system.SystemLanguageDisplayName();
   EXPECT_EQ(DetectSystemLanguage(displayName), "English") << displayName;
-  EXPECT_EQ(system.LocaleNumberText(0.74), "0.74");
+  EXPECT_EQ(VersionText("0.74", system.LocaleDecimalPoint()), "0.74");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTableView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -23,8 +23,11 @@
 #include "platform/geometry.h"
 #include "platform/main_window_render.h"
 #include "platform/qt_program.h"
+#include "platform/queue_table_model.h"
 #include "platform/tab_host.h"
 #include "platform/widget_looks.h"
+#include "ui/options/option_table.h"
+#include "ui/queue/queue_columns.h"
 
 namespace vantreo {
 namespace {
@@ -40,8 +43,9 @@ struct Expected {
 const Expected kLayout[] = {
     {"tabMain", "vantreo::TabHost", "Form1", 0, 0, 10935, 4335},
     {"frameCheckVersion", "QFrame", "Form1", 0, 0, 10935, 4335},
-    {"cmdGetNewVersion", "QPushButton", "frameCheckVersion", 3480, 2400, 3975, 495},
-    {"lstSource", "QListWidget", "tabMain", 240, 720, 6375, 300},
+    {"cmdGetNewVersion", "QPushButton", "frameCheckVersion", 1800, 2400, 3975, 495},
+    {"cmdPutAwayVersion", "QPushButton", "frameCheckVersion", 5955, 2400, 3180, 495},
+    {"lstSource", "vantreo::SourceList", "tabMain", 240, 720, 6375, 300},
     {"cmdSourceFile", "QPushButton", "tabMain", 6720, 720, 3975, 375},
     {"txtDestination", "QLineEdit", "tabMain", 240, 1200, 6375, 360},
     {"cmdDestination", "QPushButton", "tabMain", 6720, 1200, 3975, 375},
@@ -49,7 +53,6 @@ const Expected kLayout[] = {
     {"chkSubtitles", "QCheckBox", "tabMain", 480, 1680, 2775, 255},
     {"cmdCancel", "QPushButton", "tabMain", 240, 2040, 10455, 615},
     {"cmdConvert", "QPushButton", "tabMain", 240, 2040, 10455, 615},
-    {"txtTime", "QLineEdit", "tabMain", 6960, 2160, 855, 285},
     {"lblStatus", "QGroupBox", "tabMain", 240, 2760, 10455, 1335},
     {"pBar", "QProgressBar", "tabMain", 600, 3240, 8895, 255},
     {"lblPercent", "QLabel", "lblStatus", 9480, 480, 735, 255},
@@ -60,11 +63,13 @@ const Expected kLayout[] = {
     {"lnkOpenDestination", "vantreo::LinkLabel", "lblStatus", 4440, 0, 5775, 255},
     {"lblLanguage", "QLabel", "tabMain", 360, 840, 1095, 255},
     {"comboLanguage", "QComboBox", "tabMain", 1560, 720, 1815, 360},
-    {"chkOverwrite", "QCheckBox", "tabMain", 360, 1380, 6975, 315},
-    {"chkShowVuzuDevod", "QCheckBox", "tabMain", 360, 1740, 7695, 375},
-    {"chkParallel", "QCheckBox", "tabMain", 360, 2100, 7695, 375},
-    {"lblProfile", "QLabel", "tabMain", 360, 2820, 2295, 255},
-    {"comboProfile", "QComboBox", "tabMain", 2760, 2700, 3375, 360},
+    {"chkOverwrite", "QCheckBox", "tabMain", 360, 1380, 10215, 375},
+    {"chkShowVuzuDevod", "QCheckBox", "tabMain", 360, 1740, 10215, 375},
+    {"chkParallel", "QCheckBox", "tabMain", 360, 2100, 10215, 375},
+    {"chkCheckVersion", "QCheckBox", "tabMain", 360, 2460, 10215, 375},
+    {"lblProfile", "QLabel", "tabMain", 360, 3180, 2295, 255},
+    {"comboProfile", "QComboBox", "tabMain", 2760, 3060, 3375, 360},
+    {"lblProfileDescription", "QLabel", "tabMain", 360, 3480, 10215, 255},
     {"txtAbout", "QTextEdit", "tabMain", 120, 600, 10695, 3375},
     {"lblContact", "vantreo::LinkLabel", "tabMain", 195, 2400, 10545, 255},
     {"cmdDonate", "QPushButton", "tabMain", 4200, 3480, 2415, 495},
@@ -74,6 +79,10 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { window.BuildControls(); }
   int Px(double twips) const { return window.scale().Pixels(twips); }
+  // The model the queue's table shows, for a renderer of the test's own.
+  QueueTableModel* QueueModel() {
+    return static_cast<QueueTableModel*>(static_cast<QTableView*>(window.Widget("lstSource"))->model());
+  }
 
   QtProgram qt;
   MainWindow& window = qt.window();
@@ -112,36 +121,18 @@ TEST_F(MainWindowTest, TheProfileSelectorKeepsAPlaceOfItsOwnOnTheOptionsPage) {
   window.Run(&MainWindowController::ShowPage, kOptionsPage);
   window.show();
   QWidget* page = static_cast<TabHost*>(window.Widget("tabMain"))->Page(kOptionsPage);
-  const char* const others[] = {"lblLanguage", "comboLanguage", "chkOverwrite", "chkShowVuzuDevod", "chkParallel"};
-  for (const char* name : {"lblProfile", "comboProfile"}) {
+  const char* const others[] = {"lblLanguage",      "comboLanguage", "chkOverwrite",
+                                "chkShowVuzuDevod", "chkParallel",   "chkCheckVersion"};
+  for (const char* name : {"lblProfile", "comboProfile", "lblProfileDescription"}) {
     const QRect place = window.Widget(name)->geometry();
     EXPECT_TRUE(page->rect().contains(place)) << name;
     for (const char* other : others)
       EXPECT_FALSE(place.intersects(window.Widget(other)->geometry())) << name << " and " << other;
   }
   EXPECT_FALSE(window.Widget("lblProfile")->geometry().intersects(window.Widget("comboProfile")->geometry()));
-  QWidget* next = window.Widget("chkParallel")->nextInFocusChain();
+  QWidget* next = window.Widget("chkCheckVersion")->nextInFocusChain();
   while (next && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
   EXPECT_EQ(next, window.Widget("comboProfile"));
-}
-
-// The profiles by name in the core's order; a keyboard choice reaches the
-// controller, which the window shows again after the program's own change.
-TEST_F(MainWindowTest, TheProfileSelectorOffersTheProfilesAndTakesTheUsersChoice) {
-  auto* combo = static_cast<QComboBox*>(window.Widget("comboProfile"));
-  QStringList names;
-  for (int i = 0; i < combo->count(); ++i) names << combo->itemText(i);
-  EXPECT_EQ(names, QStringList({"iPhone (all models)", "iPhone and iPad HD", "iPhone HEVC 4K"}));
-  EXPECT_EQ(static_cast<QLabel*>(window.Widget("lblProfile"))->buddy(), combo);
-
-  window.Run(&MainWindowController::ShowPage, kOptionsPage);
-  window.Run(&MainWindowController::PickProfile, 0);
-  window.show();
-  combo->setFocus();
-  QTest::keyClick(combo, Qt::Key_Down);
-  EXPECT_EQ(ProfileNames().at(static_cast<std::size_t>(state.options.profile)), "iPhone and iPad HD");
-  window.Run(&MainWindowController::PickProfile, 2);
-  EXPECT_EQ(combo->currentText().toStdString(), "iPhone HEVC 4K");
 }
 
 TEST_F(MainWindowTest, ConvertCoversCancel) {
@@ -182,9 +173,10 @@ TEST(MainWindowShownBare, ItsControlsComeIntoSightWithTheirPages) {
       {kConvertPage,
        {"tabMain", "lstSource", "cmdSourceFile", "txtDestination", "cmdDestination", "lblSubtitlesTip", "chkSubtitles",
         "cmdConvert", "lblStatus", "pBar", "lblPercent", "lblTimeElapsed", "lblTimeE", "lblTimeRemaining", "lblTimeR"},
-       {"cmdCancel", "txtTime", "lnkOpenDestination", "frameCheckVersion"}},
+       {"cmdCancel", "lnkOpenDestination", "frameCheckVersion"}},
       {kOptionsPage,
-       {"lblLanguage", "comboLanguage", "chkOverwrite", "chkShowVuzuDevod", "chkParallel", "lblProfile", "comboProfile"},
+       {"lblLanguage", "comboLanguage", "chkOverwrite", "chkShowVuzuDevod", "chkParallel", "chkCheckVersion",
+        "lblProfile", "comboProfile", "lblProfileDescription"},
        {"lstSource", "cmdConvert", "txtAbout"}},
       {kAboutPage, {"txtAbout", "lblContact", "cmdDonate"}, {"comboLanguage", "lblStatus"}},
   };
@@ -201,10 +193,13 @@ TEST(MainWindowShownBare, ItsControlsComeIntoSightWithTheirPages) {
 
 TEST_F(MainWindowTest, OperationsReachTheWidgets) {
   window.Run(&MainWindowController::SetOption, WindowOption::Overwrite, true);
-  window.Run(&MainWindowController::AddSources, std::vector<std::string>{"/videos/a.avi"});
+  window.Run(&MainWindowController::AddDroppedSources, std::vector<std::string>{"/videos/a.avi"});
   window.Run(&MainWindowController::ShowPage, 2);
   EXPECT_TRUE(static_cast<QCheckBox*>(window.Widget("chkOverwrite"))->isChecked());
-  EXPECT_EQ(static_cast<QListWidget*>(window.Widget("lstSource"))->item(0)->text(), "/videos/a.avi");
+  const QAbstractItemModel* queue = static_cast<QTableView*>(window.Widget("lstSource"))->model();
+  EXPECT_EQ(queue->index(0, static_cast<int>(QueueColumn::Name)).data().toString(), "a.avi");
+  EXPECT_EQ(queue->index(0, static_cast<int>(QueueColumn::Folder)).data().toString(), "/videos");
+  EXPECT_EQ(queue->index(0, static_cast<int>(QueueColumn::Status)).data().toString(), "");
   EXPECT_TRUE(static_cast<TabHost*>(window.Widget("tabMain"))->Page(2)->isVisibleTo(window.Widget("tabMain")));
 }
 
@@ -215,16 +210,19 @@ TEST_F(MainWindowTest, UserInputReachesTheController) {
   QTest::keyClicks(destination, "/out/");
   EXPECT_EQ(state.destination, "/out/");
 
-  window.Run(&MainWindowController::AddSources, std::vector<std::string>{"/videos/a.avi", "/videos/b.avi"});
-  static_cast<QListWidget*>(window.Widget("lstSource"))->item(1)->setSelected(true);
+  window.Run(&MainWindowController::AddDroppedSources, std::vector<std::string>{"/videos/a.avi", "/videos/b.avi"});
+  static_cast<QTableView*>(window.Widget("lstSource"))->selectRow(1);
   ASSERT_EQ(state.queue.rows.size(), 2u);
   EXPECT_FALSE(state.queue.rows[0].selected);
   EXPECT_TRUE(state.queue.rows[1].selected);
 
   window.Run(&MainWindowController::ShowPage, 1);
-  const bool before = state.options.overwrite;
-  QTest::mouseClick(window.Widget("chkOverwrite"), Qt::LeftButton, {}, QPoint(6, Px(315) / 2));
-  EXPECT_EQ(state.options.overwrite, !before);
+  for (const OptionRow& row : kOptionRows) {
+    SCOPED_TRACE(row.captionKey);
+    const bool before = Checked(state.options, row.option);
+    QTest::mouseClick(window.Widget(row.captionKey), Qt::LeftButton, {}, QPoint(6, Px(375) / 2));
+    EXPECT_EQ(Checked(state.options, row.option), !before);
+  }
 }
 
 TEST_F(MainWindowTest, AssistiveToolsReachTheControllerAsUsersDo) {
@@ -270,7 +268,7 @@ TEST_F(MainWindowTest, AClickReachesItsOperation) {
 TEST_F(MainWindowTest, ARunLocksItsInputsAndColoursOnlyTheStatus) {
   window.show();
   const char* locked[] = {"txtDestination", "cmdDestination", "chkSubtitles",     "cmdConvert",  "comboLanguage",
-                          "chkOverwrite",   "chkShowVuzuDevod", "chkParallel", "comboProfile"};
+                          "chkOverwrite",   "chkShowVuzuDevod", "chkParallel", "chkCheckVersion", "comboProfile"};
   // Files join a running batch: the queue and the Add button stay open.
   const char* usable[] = {"lstSource", "cmdSourceFile", "lblSubtitlesTip", "txtAbout", "lblContact", "cmdDonate", "cmdCancel"};
   const char* plainLabels[] = {"lblPercent", "lblTimeElapsed", "lblTimeE", "lblTimeRemaining", "lblTimeR"};
@@ -286,7 +284,7 @@ TEST_F(MainWindowTest, ARunLocksItsInputsAndColoursOnlyTheStatus) {
     shown.run.converting = run.converting;
     shown.run.status = run.name;
     shown.run.statusTone = run.tone;
-    MainWindowRenderer(window.widgets(), window.scale()).Render(shown, WindowPart::Run);
+    MainWindowRenderer(window.widgets(), window.scale(), QueueModel()).Render(shown, WindowPart::Run);
     for (const char* name : locked) EXPECT_EQ(window.Widget(name)->isEnabled(), !run.converting) << name;
     for (const char* name : usable) EXPECT_TRUE(window.Widget(name)->isEnabled()) << name;
     EXPECT_EQ(window.Widget("cmdCancel")->isVisible(), run.converting);
@@ -315,7 +313,7 @@ TEST_F(MainWindowTest, ProgramChangesRaiseNoUserEvents) {
   // Every part, as the window renders them when its controls are built: the
   // subtitles box and the destination, which the user edits on the widgets
   // themselves, report no part of their own.
-  MainWindowRenderer(window.widgets(), window.scale()).Render(state, WindowParts::All());
+  MainWindowRenderer(window.widgets(), window.scale(), QueueModel()).Render(state, WindowParts::All());
   EXPECT_EQ(static_cast<QComboBox*>(window.Widget("comboLanguage"))->currentText(), "Français");
   EXPECT_TRUE(static_cast<QCheckBox*>(window.Widget("chkSubtitles"))->isChecked());
   EXPECT_EQ(static_cast<QLineEdit*>(window.Widget("txtDestination"))->text(), "/srv/out/");

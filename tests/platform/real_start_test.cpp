@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -46,8 +47,10 @@ TEST(RealStart, StoredFrenchShowsAFrenchWindowAndWritesNothing) {
   EXPECT_TRUE(Get<QCheckBox>(s, "chkOverwrite")->isChecked());
   EXPECT_TRUE(Get<QCheckBox>(s, "chkShowVuzuDevod")->isChecked());
   EXPECT_EQ(Get<QLineEdit>(s, "txtDestination")->text(), DefaultDestinationText());
-  // The version-check panel covers the tab control while the check runs.
-  EXPECT_TRUE(s.versionPanelShownAtStart);
+  // The version check covers nothing while it runs: Convert is there at once.
+  EXPECT_FALSE(s.versionPanelShownAtStart);
+  EXPECT_TRUE(Get<QPushButton>(s, "cmdConvert")->isVisible());
+  EXPECT_TRUE(Get<QPushButton>(s, "cmdConvert")->isEnabled());
   EXPECT_TRUE(s.watcher.texts.empty()) << s.watcher.texts.front();
   EXPECT_EQ(ReadSettingsFile(), stored);
 }
@@ -57,21 +60,47 @@ TEST(RealStart, ClosingSavesTheStateThatTheNextStartRestores) {
   {
     StartedProgram s;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.qt.window()));
-    s.qt.window().move(150, 120);
+    // A place where the whole window lies on the offscreen platform's screen.
+    s.qt.window().move(50, 60);
     s.qt.controller().EditDestination("/srv/films/");
     s.qt.window().close();
     EXPECT_TRUE(s.qt.window().Closed());
   }
   const QByteArray saved = ReadSettingsFile();
-  EXPECT_TRUE(saved.contains("Top=1800\n")) << saved.constData();
-  EXPECT_TRUE(saved.contains("left=2250\n")) << saved.constData();
+  EXPECT_TRUE(saved.contains("Top=900\n")) << saved.constData();
+  EXPECT_TRUE(saved.contains("left=750\n")) << saved.constData();
   EXPECT_TRUE(saved.contains("Destination=/srv/films/\n")) << saved.constData();
   EXPECT_FALSE(saved.contains("optOverwrite")) << saved.constData();
 
   StartedProgram again;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&again.qt.window()));
   EXPECT_EQ(Get<QLineEdit>(again, "txtDestination")->text(), QStringLiteral("/srv/films/"));
-  EXPECT_EQ(again.qt.window().frameGeometry().topLeft(), QPoint(150, 120));
+  EXPECT_EQ(again.qt.window().frameGeometry().topLeft(), QPoint(50, 60));
+}
+
+// The profiles by their names in the interface language, in the core's
+// order, each described under the selector; a keyboard choice reaches the
+// controller, which the window shows again after the program's own change.
+TEST(RealStart, TheProfileSelectorOffersTheProfilesAndTakesTheUsersChoice) {
+  WriteSettingsFile(Settings("Language=English\n"));
+  StartedProgram s;
+  auto* combo = Get<QComboBox>(s, "comboProfile");
+  QStringList names;
+  for (int i = 0; i < combo->count(); ++i) names << combo->itemText(i);
+  EXPECT_EQ(names, QStringList({"iPhone (all models)", "iPhone and iPad HD", "iPhone HEVC 4K"}));
+  EXPECT_EQ(Get<QLabel>(s, "lblProfile")->buddy(), combo);
+
+  MainWindow& window = s.qt.window();
+  const MainWindowState& state = s.qt.controller().state();
+  window.Run(&MainWindowController::ShowPage, kOptionsPage);
+  window.Run(&MainWindowController::PickProfile, 0);
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Down);
+  EXPECT_EQ(state.options.profile, 1);
+  EXPECT_EQ(Get<QLabel>(s, "lblProfileDescription")->text().toStdString(), state.texts.profileDescriptions.at(1));
+  window.Run(&MainWindowController::PickProfile, 2);
+  EXPECT_EQ(combo->currentText().toStdString(), "iPhone HEVC 4K");
+  EXPECT_EQ(ReadSettingsFile().count("Profile=iphone-hevc-4k\n"), 1);
 }
 
 TEST(RealStart, ChangingAnOptionSavesAllThree) {

@@ -37,7 +37,7 @@ TEST(RegistryLockedAtStart, StartGoesOnWithTheRegistrationMessageAndTheWindowSho
   ASSERT_EQ(s.watcher.texts.size(), 1u);
   EXPECT_EQ(s.watcher.texts[0],
             FileMessage((folder / "registry.ini").string(), texts.GetText(kErrorTimerLibraryRegister)));
-  EXPECT_TRUE(s.versionPanelShownAtStart);
+  EXPECT_FALSE(s.versionPanelShownAtStart) << "the version check covers nothing";
   EXPECT_EQ(s.qt.window().windowTitle().toStdString(), texts.GetText("frmCaption"));
   EXPECT_EQ(ReadBytes(folder / "registry.ini"), registryBefore);
 }

@@ -1,6 +1,6 @@
-// The source list on the offscreen platform, driven by real Qt events: files
-// dropped from a file manager, Delete, reordering by dragging an entry, the
-// open dialog, and the window growing and shrinking with the queue.
+// The queue's table on the offscreen platform, driven by real Qt events:
+// files dropped from a file manager, Delete, reordering by dragging a row,
+// the open dialog, and the window growing and shrinking with the queue.
 
 #include <QApplication>
 #include <QChildEvent>
@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTableView>
 #include <QMimeData>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -24,6 +24,7 @@
 #include "platform/qt_program.h"
 #include "platform/source_list.h"
 #include "ui/main_window/main_window_layout.h"
+#include "ui/queue/queue_columns.h"
 
 namespace vantreo {
 namespace {
@@ -58,7 +59,7 @@ class SourceListTest : public ::testing::Test {
     ASSERT_TRUE(folder.isValid());
     qp.window().BuildControls();
     qp.window().show();
-    list = qobject_cast<QListWidget*>(qp.window().Widget("lstSource"));
+    list = qobject_cast<QTableView*>(qp.window().Widget("lstSource"));
     ASSERT_NE(list, nullptr);
   }
   const QueueLooks& Rows() { return qp.controller().state().queue; }
@@ -92,9 +93,13 @@ class SourceListTest : public ::testing::Test {
     EXPECT_TRUE(accepted[0] && accepted[1] && accepted[2]);
   }
 
+  // The path each row of the table names, as its tooltip shows it whole.
+  std::string WidgetEntry(int row) const {
+    return list->model()->index(row, 0).data(Qt::ToolTipRole).toString().toStdString();
+  }
   Entries WidgetEntries() const {
     Entries entries;
-    for (int i = 0; i < list->count(); ++i) entries.push_back(list->item(i)->text().toStdString());
+    for (int row = 0; row < list->model()->rowCount(); ++row) entries.push_back(WidgetEntry(row));
     return entries;
   }
   Entries StateEntries() {
@@ -108,24 +113,27 @@ class SourceListTest : public ::testing::Test {
     return selected;
   }
   const Entries& QueueEntries() { return qp.controller().queue().Entries(); }
-  QPoint RowCentre(int row) const { return list->visualItemRect(list->item(row)).center(); }
+  QPoint RowCentre(int row) const {
+    return list->visualRect(list->model()->index(row, static_cast<int>(QueueColumn::Name))).center();
+  }
 
   int Px(double twips) { return qp.window().scale().Pixels(twips); }
-  // The window's height follows the rows its state shows.
+  // The window's height follows the rows its state shows: small while the
+  // queue is empty, taller from the first file on.
   void ExpectSmallWindow() {
-    EXPECT_EQ(LayoutForQueue(Rows().rows.size()).outerHeight, 4695);
+    EXPECT_EQ(FitWindowToQueue(Rows().rows.size()).outerHeight, 4695);
     EXPECT_EQ(qp.window().height(), Px(4695 - 360));
     EXPECT_EQ(list->height(), Px(300));
   }
   void ExpectLargeWindow() {
-    EXPECT_EQ(LayoutForQueue(Rows().rows.size()).outerHeight, 5895);
+    EXPECT_EQ(FitWindowToQueue(Rows().rows.size()).outerHeight, 5895);
     EXPECT_EQ(qp.window().height(), Px(5895 - 360));
     EXPECT_EQ(list->height(), Px(1500));
   }
 
   QTemporaryDir folder;
   QtProgram qp;
-  QListWidget* list = nullptr;
+  QTableView* list = nullptr;
 };
 
 TEST_F(SourceListTest, DroppedFilesAreQueuedInOrderWithoutDuplicates) {
@@ -133,9 +141,10 @@ TEST_F(SourceListTest, DroppedFilesAreQueuedInOrderWithoutDuplicates) {
   ASSERT_TRUE(QDir(folder.path()).mkdir("Holiday"));
   const std::string holiday = folder.filePath("Holiday").toStdString();
 
+  ExpectSmallWindow();
   DropFiles({b});
   EXPECT_EQ(StateEntries(), Entries{b});
-  ExpectSmallWindow();
+  ExpectLargeWindow();
 
   // A file manager may name the folder with a trailing "/"; the entry has none.
   DropFiles({c, b, holiday + "/", a, c});
@@ -175,7 +184,7 @@ TEST_F(SourceListTest, TextAndRemoteDropsAreRefused) {
   QMimeData remote;
   remote.setUrls({QUrl("http://example.org/a.avi")});
   EXPECT_EQ(Drag(list->viewport(), remote, QPoint(5, 5)), (std::array<bool, 3>{false, false, false}));
-  EXPECT_EQ(list->count(), 0);
+  EXPECT_EQ(list->model()->rowCount(), 0);
   EXPECT_EQ(QueueEntries(), Entries{});
 }
 
@@ -188,8 +197,10 @@ TEST_F(SourceListTest, DeleteRemovesTheSelectedEntriesAndShrinksTheWindow) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, RowCentre(2));
   EXPECT_EQ(Selected(), (std::vector<bool>{true, false, true, false}));
 
-  QTest::keyClick(list, Qt::Key_A);
-  EXPECT_EQ(list->count(), 4) << "only Delete removes";
+  // A letter no name starts with: typing a name's first letter selects it.
+  QTest::keyClick(list, Qt::Key_Z);
+  EXPECT_EQ(list->model()->rowCount(), 4) << "only Delete removes";
+  EXPECT_EQ(Selected(), (std::vector<bool>{true, false, true, false}));
 
   QTest::keyClick(list, Qt::Key_Delete);
   EXPECT_EQ(QueueEntries(), (Entries{b, d}));
@@ -200,6 +211,11 @@ TEST_F(SourceListTest, DeleteRemovesTheSelectedEntriesAndShrinksTheWindow) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(1));
   QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
   EXPECT_EQ(WidgetEntries(), Entries{b});
+  ExpectLargeWindow();
+
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(0));
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_EQ(WidgetEntries(), Entries{});
   ExpectSmallWindow();
   EXPECT_EQ(qp.window().Widget("txtDestination")->y(), qp.window().Widget("cmdDestination")->y());
 }
@@ -244,11 +260,11 @@ TEST_F(SourceListTest, DraggingAnEntryMovesItWhereItIsDropped) {
 
   const auto accepted = Drag(list->viewport(), mime, RowCentre(2));
   EXPECT_TRUE(accepted[0] && accepted[1] && accepted[2]);
-  EXPECT_EQ(Rows().rowHeightPx, list->visualItemRect(list->item(0)).height());
+  EXPECT_EQ(Rows().rowHeightPx, list->rowHeight(0));
   EXPECT_EQ(QueueEntries(), (Entries{b, c, a, d}));
   EXPECT_EQ(StateEntries(), (Entries{b, c, a, d}));
   EXPECT_EQ(WidgetEntries(), (Entries{b, c, a, d}));
-  EXPECT_EQ(list->currentRow(), 2);
+  EXPECT_EQ(list->currentIndex().row(), 2);
 }
 
 TEST_F(SourceListTest, AnotherListsEntryIsNoFileList) {
@@ -256,7 +272,7 @@ TEST_F(SourceListTest, AnotherListsEntryIsNoFileList) {
   QMimeData foreign;
   foreign.setData(SourceList::kEntryMimeType, "1 2 0");
   EXPECT_EQ(Drag(list->viewport(), foreign, RowCentre(1)), (std::array<bool, 3>{false, false, false}));
-  EXPECT_EQ(list->item(0)->text().toStdString(), folder.filePath("a.avi").toStdString());
+  EXPECT_EQ(WidgetEntry(0), folder.filePath("a.avi").toStdString());
 }
 
 TEST_F(SourceListTest, ButtonAndDoubleClickAskForFiles) {

@@ -2,7 +2,8 @@
 // offscreen platform) against a small HTTP server on 127.0.0.1 that records the
 // request and answers as each case needs: newer, equal and older versions, no
 // markers, markers only in a later block, a reply of "-1", a refused port, a
-// server that never answers, and a site below a folder.
+// server that never answers, and a site below a folder. Only a newer version
+// shows the panel; every other outcome is a line of the program's log.
 
 #include <QApplication>
 #include <QLabel>
@@ -148,22 +149,40 @@ std::string ExpectedRequest(const std::string& path, int port, const std::string
 std::unique_ptr<QtProgram> StartCheck(const std::string& siteBaseUrl) {
   test::WriteSettingsFile(QByteArray("[Config]\nLanguage=English\nSiteBaseUrl=") + siteBaseUrl.c_str() + "\n");
   auto program = std::make_unique<QtProgram>();
-  program->window().Run(&MainWindowController::Load);
+  program->window().Run(&MainWindowController::StartUp);
   program->window().BuildControls();
   return program;
 }
 
-// Waits until the panel shows a newer version or has gone.
-bool WaitForCheckEnd(QtProgram& program) {
-  const VersionPanelLooks& panel = program.controller().state().versionPanel;
-  return WaitFor([&panel] { return !panel.shown || panel.offerDownload; });
+// What the program writes to its log when the check ends without a newer
+// version.
+constexpr const char* kLatestLine = "vantreo: version check: this is the latest version\n";
+constexpr const char* kNoReplyLine = "vantreo: version check: no reply from the project site\n";
+
+// A check run to its end, and what the program logged meanwhile.
+struct Checked {
+  std::unique_ptr<QtProgram> program;
+  bool ended = false;
+  std::string log;
+};
+
+Checked CheckToTheEnd(const std::string& siteBaseUrl) {
+  Checked checked;
+  testing::internal::CaptureStderr();
+  checked.program = StartCheck(siteBaseUrl);
+  const VersionPanelLooks& panel = checked.program->controller().state().versionPanel;
+  checked.ended = WaitFor([&panel] { return !panel.waiting; });
+  checked.log = testing::internal::GetCapturedStderr();
+  return checked;
 }
 
 class VersionServerTest : public ::testing::Test {
  protected:
   void RunCheck(const std::string& siteBaseUrl) {
-    program_ = StartCheck(siteBaseUrl);
-    ASSERT_TRUE(WaitForCheckEnd(app_())) << "the check did not end";
+    Checked checked = CheckToTheEnd(siteBaseUrl);
+    program_ = std::move(checked.program);
+    log_ = checked.log;
+    ASSERT_TRUE(checked.ended) << "the check did not end";
   }
 
   std::string Text(const std::string& key) { return app_().controller().texts().GetText(key); }
@@ -191,16 +210,17 @@ class VersionServerTest : public ::testing::Test {
     EXPECT_EQ(MessageColour(), QColor(0, 192, 0));
   }
 
-  // Shown, then the captions came back and the panel went.
-  void ExpectDone(const std::string& captionKey) {
+  // No newer version: the window never showed the panel, and the outcome
+  // went to the log alone.
+  void ExpectDone(const char* logLine) {
     ExpectEnded();
     EXPECT_FALSE(Panel().shown);
     EXPECT_FALSE(Panel().offerDownload);
     EXPECT_FALSE(app_().window().Widget("frameCheckVersion")->isVisibleTo(&app_().window()));
     EXPECT_FALSE(app_().window().Widget("cmdGetNewVersion")->isVisibleTo(&app_().window()));
-    EXPECT_EQ(Panel().message, Text(captionKey));
-    EXPECT_EQ(Panel().tone, Tone::Normal);
-    EXPECT_EQ(MessageColour(), QApplication::palette(Message()).color(QPalette::ButtonText));
+    EXPECT_TRUE(app_().window().Widget("cmdConvert")->isVisibleTo(&app_().window()));
+    EXPECT_EQ(Panel().message, "");
+    EXPECT_EQ(log_, logLine);
     EXPECT_EQ(WindowTitle(app_().controller().state()), Text("frmCaption"));
     EXPECT_EQ(app_().window().windowTitle().toStdString(), Text("frmCaption"));
   }
@@ -208,6 +228,7 @@ class VersionServerTest : public ::testing::Test {
   std::string programFolder_ = test::PrepareProgramFolder();
   QtProgram& app_() { return *program_; }
   std::unique_ptr<QtProgram> program_;
+  std::string log_;
 };
 
 TEST_F(VersionServerTest, NewerVersionKeepsThePanelAndNothingEndsItLater) {
@@ -216,6 +237,7 @@ TEST_F(VersionServerTest, NewerVersionKeepsThePanelAndNothingEndsItLater) {
 
   EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b", server.port()));
   ExpectNewer();
+  EXPECT_EQ(log_, "vantreo: version check: a newer version exists\n");
   auto* button = app_().window().Widget("cmdGetNewVersion");
   ASSERT_NE(button, nullptr);
   EXPECT_TRUE(button->isVisibleTo(&app_().window()));
@@ -230,27 +252,28 @@ TEST_F(VersionServerTest, RepliesThatEndWithThePanelHidden) {
   const struct {
     const char* name;
     std::vector<std::string> blocks;
-    const char* captionKey;
+    const char* logLine;
   } cases[] = {
-      {"equal version", {Reply(Markers("0.74"))}, "cmdCheckVersion_no"},
-      {"older version", {Reply(Markers("0.6"))}, "cmdCheckVersion_no"},
-      {"no markers", {Reply("<html>site under maintenance</html>")}, "cmdCheckVersion_no"},
-      {"markers only in the second block", {Reply("<html>"), Markers("0.80") + "</html>"}, "cmdCheckVersion_no"},
-      {"a body of exactly -1", {"-1"}, "cmdCheckVersion_nointernet"},
+      {"equal version", {Reply(Markers("0.74"))}, kLatestLine},
+      {"older version", {Reply(Markers("0.6"))}, kLatestLine},
+      {"no markers", {Reply("<html>site under maintenance</html>")}, kLatestLine},
+      {"markers only in the second block", {Reply("<html>"), Markers("0.80") + "</html>"}, kLatestLine},
+      {"a body of exactly -1", {"-1"}, kNoReplyLine},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     VersionServer server(c.blocks);
-    const std::unique_ptr<QtProgram> started = StartCheck(server.BaseUrl());
-    QtProgram& app = *started;
+    const Checked checked = CheckToTheEnd(server.BaseUrl());
+    QtProgram& app = *checked.program;
     const VersionPanelLooks& panel = app.controller().state().versionPanel;
-    ASSERT_TRUE(WaitForCheckEnd(app));
+    ASSERT_TRUE(checked.ended);
 
     EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b", server.port()));
     EXPECT_FALSE(panel.shown);
     EXPECT_FALSE(panel.offerDownload);
     EXPECT_FALSE(panel.waiting);
-    EXPECT_EQ(panel.message, app.controller().texts().GetText(c.captionKey));
+    EXPECT_EQ(panel.message, "");
+    EXPECT_EQ(checked.log, c.logLine);
     EXPECT_EQ(WindowTitle(app.controller().state()), app.controller().texts().GetText("frmCaption"));
     // A later block must not bring the button back.
     test::HandleEventsFor(400);
@@ -261,14 +284,14 @@ TEST_F(VersionServerTest, RepliesThatEndWithThePanelHidden) {
 
 TEST_F(VersionServerTest, RefusedConnectionIsNoReply) {
   RunCheck("http://127.0.0.1:" + std::to_string(FreePort()) + "/");
-  ExpectDone("cmdCheckVersion_nointernet");
+  ExpectDone(kNoReplyLine);
 }
 
 TEST_F(VersionServerTest, SilentServerTimesOutAsNoReply) {
   VersionServer server({});
   RunCheck(server.BaseUrl());
   EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b", server.port()));
-  ExpectDone("cmdCheckVersion_nointernet");
+  ExpectDone(kNoReplyLine);
 }
 
 // A port that takes no more connections: its listen queue is full, so the
@@ -325,7 +348,7 @@ TEST_F(VersionServerTest, ASiteThatDropsTheConnectionEndsAsNoReplyInTime) {
   DroppingPort port;
   const auto started = std::chrono::steady_clock::now();
   RunCheck("http://127.0.0.1:" + std::to_string(port.port()) + "/");
-  ExpectDone("cmdCheckVersion_nointernet");
+  ExpectDone(kNoReplyLine);
   // The time-out (2 s) covers the connection; the system would keep trying to
   // connect for about two minutes.
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
@@ -380,9 +403,9 @@ TEST_F(DualNameTest, TheSiteIsReachedAtTheNextAddressOfTheName) {
     VersionServer server({Reply(Markers("0.80"))});
     std::unique_ptr<DroppingPort> six;
     if (dropped) six = std::make_unique<DroppingPort>(AF_INET6, server.port());
-    const std::unique_ptr<QtProgram> started = StartCheck(SiteOnDualName(server.port()));
-    QtProgram& app = *started;
-    ASSERT_TRUE(WaitForCheckEnd(app));
+    const Checked checked = CheckToTheEnd(SiteOnDualName(server.port()));
+    QtProgram& app = *checked.program;
+    ASSERT_TRUE(checked.ended);
     EXPECT_EQ(server.request(), ExpectedRequest("/current_version.php?version=0,74b", server.port(), kDualName));
     EXPECT_TRUE(app.controller().state().versionPanel.offerDownload);
     EXPECT_EQ(app.controller().state().versionPanel.message, app.controller().texts().GetText("cmdCheckVersion_yes"));
@@ -403,15 +426,16 @@ TEST_F(DualNameTest, EveryAddressFailingIsNoReply) {
       six = std::make_unique<DroppingPort>(AF_INET6, port);
     }
     const auto started = std::chrono::steady_clock::now();
-    const std::unique_ptr<QtProgram> program = StartCheck(SiteOnDualName(port));
-    QtProgram& app = *program;
+    const Checked checked = CheckToTheEnd(SiteOnDualName(port));
+    QtProgram& app = *checked.program;
     const VersionPanelLooks& panel = app.controller().state().versionPanel;
-    ASSERT_TRUE(WaitForCheckEnd(app));
+    ASSERT_TRUE(checked.ended);
     // The time-out (2 s) covers every attempt; the system would try for minutes.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
     EXPECT_FALSE(panel.shown);
     EXPECT_FALSE(panel.waiting);
-    EXPECT_EQ(panel.message, app.controller().texts().GetText("cmdCheckVersion_nointernet"));
+    EXPECT_EQ(panel.message, "");
+    EXPECT_EQ(checked.log, kNoReplyLine);
   }
 }
 
@@ -422,8 +446,9 @@ TEST_F(VersionServerTest, SiteOnPort80) {
   if (!server.listening()) GTEST_SKIP() << "port 80 cannot be had here";
   for (const char* site : {"http://127.0.0.1/", "http://127.0.0.1:80/"}) {
     SCOPED_TRACE(site);
-    const std::unique_ptr<QtProgram> started = StartCheck(site);
-    ASSERT_TRUE(WaitForCheckEnd(*started));
+    const Checked checked = CheckToTheEnd(site);
+    const std::unique_ptr<QtProgram>& started = checked.program;
+    ASSERT_TRUE(checked.ended);
     EXPECT_EQ(server.request(), "GET /current_version.php?version=0,74b HTTP/1.0\r\nUser-Agent: Vantreo/0,74\r\n"
                                 "Host: 127.0.0.1\r\n\r\n");
     EXPECT_TRUE(started->controller().state().versionPanel.offerDownload);
@@ -437,7 +462,7 @@ TEST_F(VersionServerTest, SiteBelowAFolderOnAnotherPort) {
   VersionServer server({Reply(Markers("0.74"))});
   RunCheck(server.BaseUrl("/vantreo/"));
   EXPECT_EQ(server.request(), ExpectedRequest("/vantreo/current_version.php?version=0,74b", server.port()));
-  ExpectDone("cmdCheckVersion_no");
+  ExpectDone(kLatestLine);
 }
 
 }  // namespace

@@ -238,13 +238,18 @@ class FakeAlarmFactory : public AlarmFactory {
       alarm->ring();
     }
   }
-  // Rings every alarm set for no time at all, as the event loop's next turn would.
+  // Rings every alarm set for no time at all, as the event loop's next turns
+  // would, also those an alarm sets again as it rings.
   void RingDueAlarms() {
-    for (std::size_t i = 0; i < alarms.size(); ++i) {
-      const std::shared_ptr<State> alarm = alarms[i];
-      if (alarm->setFor != std::chrono::milliseconds(0)) continue;
-      alarm->setFor.reset();
-      alarm->ring();
+    for (bool rang = true; rang;) {
+      rang = false;
+      for (std::size_t i = 0; i < alarms.size(); ++i) {
+        const std::shared_ptr<State> alarm = alarms[i];
+        if (alarm->setFor != std::chrono::milliseconds(0)) continue;
+        alarm->setFor.reset();
+        alarm->ring();
+        rang = true;
+      }
     }
   }
   std::size_t SetCount() const {

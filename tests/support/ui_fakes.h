@@ -28,7 +28,6 @@ class FakeDesktop : public Desktop {
   int closeRequests = 0;
   int cancelDialogShows = 0;
   int cancelDialogCloses = 0;
-  std::vector<int> pauses;
   std::deque<std::vector<std::string>> sourceAnswers;
   struct SourceDialog {
     std::string initialFolder;
@@ -44,8 +43,6 @@ class FakeDesktop : public Desktop {
   // Called when the cancel question is shown, to report its frame as the
   // window system would.
   std::function<void()> onCancelShown;
-  // Called at each pause, to look at the models as they are shown then.
-  std::function<void()> onPause;
 
   MessageAnswer MessageBoxWithDetails(const std::string& text, const std::string& details,
                                       MessageButtons buttons) override {
@@ -55,6 +52,21 @@ class FakeDesktop : public Desktop {
   MessageAnswer MessageBox(const std::string& text, MessageButtons buttons) override {
     messages.push_back({text, buttons, {}});
     return Answer(buttons);
+  }
+  // The questions whether an output is replaced, and the scripted answers:
+  // Replace for Yes, Keep for No, Keep when none is left.
+  struct ReplaceQuestion {
+    std::string text;
+    bool offeredForAll = false;
+  };
+  std::vector<ReplaceQuestion> replaceQuestions;
+  std::deque<ReplaceAnswer> replaceAnswers;
+  ReplaceAnswer AskReplace(const std::string& text, bool offerForAll) override {
+    replaceQuestions.push_back({text, offerForAll});
+    if (replaceAnswers.empty()) return {};
+    const ReplaceAnswer answer = replaceAnswers.front();
+    replaceAnswers.pop_front();
+    return answer;
   }
   MessageAnswer Answer(MessageButtons buttons) {
     if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
@@ -73,10 +85,6 @@ class FakeDesktop : public Desktop {
     if (onCancelShown) onCancelShown();
   }
   void CloseCancelDialog() override { ++cancelDialogCloses; }
-  void PauseShowing(int milliseconds) override {
-    pauses.push_back(milliseconds);
-    if (onPause) onPause();
-  }
   std::vector<std::string> AskSourceFiles(const std::string& initialFolder,
                                           const std::vector<FileFilter>& filters) override {
     sourceDialogs.push_back({initialFolder, filters});
@@ -101,6 +109,9 @@ class FakeSystem : public System {
   std::string programFolder = "/opt/vantreo";
   std::string languageDisplayName = "English (United States)";
   char decimalSeparator = '.';
+  unsigned cores = 4;
+  std::uint64_t memory = 16ull << 30;
+  std::vector<std::string> logLines;
   std::optional<int32_t> registerResult = 0;
   std::string registryPath;  // what the library names as its registry file
   std::vector<std::string> registerCalls;
@@ -109,14 +120,10 @@ class FakeSystem : public System {
 
   std::string ProgramFolder() override { return programFolder; }
   std::string SystemLanguageDisplayName() override { return languageDisplayName; }
-  std::string LocaleNumberText(double value) override {
-    std::string text = std::to_string(value);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (!text.empty() && text.back() == '.') text.pop_back();
-    for (char& c : text)
-      if (c == '.') c = decimalSeparator;
-    return text;
-  }
+  std::string LocaleDecimalPoint() override { return std::string(1, decimalSeparator); }
+  unsigned UsableCores() override { return cores; }
+  std::uint64_t AvailableMemory() override { return memory; }
+  void Log(const std::string& line) override { logLines.push_back(line); }
   std::optional<Registration> CallRegisterServer(const std::string& libraryPath) override {
     registerCalls.push_back(libraryPath);
     if (!registerResult) return std::nullopt;

@@ -17,7 +17,7 @@
 #include "support/temp_folder.h"
 #include "support/ui_fakes.h"
 #include "ui/main_window/main_window_state.h"
-#include "ui/main_window/window_parts.h"
+#include "ui/window/window_parts.h"
 #include "ui/main_window/main_window_controller.h"
 
 namespace vantreo {
@@ -159,10 +159,11 @@ inline std::vector<std::string> WindowLines(const MainWindowState& s) {
   std::string texts = "texts: '" + t.title + "'";
   for (const std::string& page : t.pages) texts += " '" + page + "'";
   for (const std::string* text : {&t.addSources, &t.chooseDestination, &t.subtitles, &t.convert, &t.cancel,
-                                  &t.timeElapsed, &t.timeRemaining, &t.openDestination, &t.language, &t.overwrite,
-                                  &t.showHowTo, &t.parallel, &t.profile, &t.getNewVersion, &t.donate, &t.about,
-                                  &t.contact})
+                                  &t.timeElapsed, &t.timeRemaining, &t.openDestination, &t.language, &t.profile,
+                                  &t.getNewVersion, &t.donate, &t.contact})
     texts += " '" + *text + "'";
+  for (const std::string& text : t.options) texts += " '" + text + "'";
+  for (const std::string& text : t.about) texts += " '" + text + "'";
   lines.push_back(texts);
   lines.push_back("title: '" + WindowTitle(s) + "'");
   lines.push_back("run: converting=" + yes(s.run.converting) + " status='" + s.run.status + "' tone=" +
@@ -172,14 +173,17 @@ inline std::vector<std::string> WindowLines(const MainWindowState& s) {
                   p.percent + " elapsed=" + p.elapsed + " remaining=" + p.remaining + " inTitle=" +
                   yes(p.percentInTitle) + " lastTime=" + p.lastTime);
   std::string queue = "queue:";
-  for (const QueueRow& row : s.queue.rows)
-    queue += " '" + row.path + "'" + (row.selected ? "*" : "") + (row.status.empty() ? "" : " [" + row.status + "]");
+  for (std::size_t i = 0; i < s.queue.rows.size(); ++i) {
+    const QueueRow& row = s.queue.rows[i];
+    const std::string status = i < s.run.fileStatuses.size() ? s.run.fileStatuses[i] : "";
+    queue += " '" + row.path + "'" + (row.selected ? "*" : "") + (status.empty() ? "" : " [" + status + "]");
+  }
   lines.push_back(queue + " current=" + std::to_string(s.queue.current));
   lines.push_back("destination: '" + s.destination + "' subtitles=" + yes(s.subtitles));
   const OptionsLooks& o = s.options;
-  lines.push_back("options: overwrite=" + yes(o.overwrite) + " showHowTo=" + yes(o.showHowTo) + " parallel=" +
-                  yes(o.parallel) + " language=" + std::to_string(o.language) + " profile=" +
-                  std::to_string(o.profile));
+  std::string options = "options:";
+  for (const bool checked : o.checked) options += " " + yes(checked);
+  lines.push_back(options + " language=" + std::to_string(o.language) + " profile=" + std::to_string(o.profile));
   lines.push_back("page: " + std::to_string(s.page));
   const VersionPanelLooks& v = s.versionPanel;
   lines.push_back("version panel: shown=" + yes(v.shown) + " message='" + v.message + "' tone=" + ToneText(v.tone) +

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "ui/main_window/main_window_layout.h"
-#include "ui/main_window/main_window_state.h"
+#include "ui/window/twip_box.h"
+#include "ui/window/window_place.h"
 
 namespace vantreo {
 

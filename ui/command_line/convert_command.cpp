@@ -46,10 +46,10 @@ void ConvertCommand::Start(const ConvertArguments& arguments) {
   // A signal may have ended the command before it started.
   if (finished_) return;
   json_ = arguments.jsonProgress;
-  // Without --to the files go to the default destination, created when missing.
-  const bool byDefault = arguments.destination.empty();
-  const std::string destination = byDefault ? DefaultDestination() : arguments.destination;
-  const DestinationCheck check = byDefault ? PrepareDestination(destination) : CheckDestination(destination);
+  // Without --to the files go to the default destination; either folder is
+  // created when missing.
+  const std::string destination = arguments.destination.empty() ? DefaultDestination() : arguments.destination;
+  const DestinationCheck check = PrepareDestination(destination);
   if (check != DestinationCheck::Usable) {
     Print(DestinationMessage(texts_, TerminalName(destination), check));
     return Finish(kExitSomeFailed);
@@ -60,17 +60,18 @@ void ConvertCommand::Start(const ConvertArguments& arguments) {
   BatchRequest request;
   request.sources = SourcesAt(queue.Entries());
   request.destination = destination;
-  request.createDestination = byDefault;
+  request.createDestination = true;
   request.existingOutputs = arguments.overwrite ? ExistingOutputs::Replace : ExistingOutputs::Keep;
   request.sourceProblems = SourceProblems::FailFile;
   request.subtitles = arguments.subtitles;
   request.language = texts_.Language();
   if (const OutputProfile* profile = FindOutputProfile(arguments.profile)) request.profile = *profile;
-  request.encodersAtOnce =
-      arguments.jobs ? static_cast<std::size_t>(*arguments.jobs) : EncodersForThisMachine(request.profile);
-  request.cores = UsableCores();
+  request.cores = ports_.system.UsableCores();
+  request.encodersAtOnce = arguments.jobs ? static_cast<std::size_t>(*arguments.jobs)
+                                          : EncodersForMachine(request.cores, ports_.system.AvailableMemory(),
+                                                               request.profile.encoderMemory);
   request.logFolder = BatchLogFolder();
-  batch_.Start(std::move(request));
+  batch_.StartBatch(std::move(request));
 }
 
 void ConvertCommand::Stop(int exitStatus) {

@@ -3,45 +3,38 @@
 #include <string>
 
 #include "core/batch/batch_messages.h"
+#include "core/media/output_profile.h"
+#include "core/text/numbers.h"
+#include "core/version_check/version_check.h"
+#include "ui/options/option_table.h"
 
 namespace vantreo {
 namespace {
 
-constexpr const char* kZeroTime = "00:00:00";
-constexpr const char* kZeroPercent = "0%";
+// The controls with a tooltip, by object name; their texts have the keys
+// NAME + "_tip".
+constexpr const char* kControlsWithTooltips[] = {
+    "lstSource",       "cmdSourceFile", "txtDestination", "cmdDestination",   "chkSubtitles",  "lblSubtitlesTip",
+    "cmdConvert",      "cmdCancel",     "pBar",           "lnkOpenDestination", "comboLanguage", "comboProfile",
+    "cmdGetNewVersion", "cmdPutAwayVersion", "cmdDonate", "lblContact"};
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The About text's last line leads to the contact page: the link that lies on
 // the text box where that line was shows it, the box what comes before it.
-void SplitAboutText(std::string about, MainWindowTexts& texts) {
+void SplitAboutText(std::string about, std::string& text, std::string& contact) {
   while (!about.empty() && Blank(about.back())) about.pop_back();
   const std::size_t lineStart = about.find_last_of('\n') + 1;  // 0 without a break
   std::string line = about.substr(lineStart);
   while (!line.empty() && Blank(line.front())) line.erase(line.begin());
-  texts.contact = line;
-  texts.about = about.substr(0, lineStart);
-}
-
-// The idle look: nothing runs, the progress display is zeroed (the bar at its
-// start, its scale kept) and the status is empty.
-void ShowIdle(MainWindowState& state) {
-  // The status's colour stays: an empty status shows none.
-  state.run.converting = false;
-  state.run.status.clear();
-  state.run.destinationLink = false;
-  ProgressLooks& progress = state.progress;
-  progress.barValue = 0;
-  progress.percent = kZeroPercent;
-  progress.elapsed = kZeroTime;
-  progress.remaining = kZeroTime;
-  progress.percentInTitle = false;
+  contact = line;
+  text = about.substr(0, lineStart);
 }
 
 }  // namespace
 
 MainWindowTexts WindowTexts(const TextLookup& lookup) {
-  const auto text = [&lookup](const char* key) { return lookup.GetText(key); };
+  const auto text = [&lookup](const std::string& key) { return lookup.GetText(key); };
   MainWindowTexts t;
   t.title = text(kWindowCaptionKey);
   t.pages = {text("tabMain_Convert"), text("tabMain_Options"), text("tabMain_About")};
@@ -54,23 +47,32 @@ MainWindowTexts WindowTexts(const TextLookup& lookup) {
   t.timeRemaining = text("lblTimeRemaining");
   t.openDestination = text(kKeyOpenDestination);
   t.language = text("lblLanguage");
-  t.overwrite = text("chkOverwrite");
-  t.showHowTo = text("chkShowVuzuDevod");
-  t.parallel = text("chkParallel");
   t.profile = text("lblProfile");
+  for (const OptionRow& row : kOptionRows) t.options[OptionIndex(row.option)] = text(row.captionKey);
+  for (const OutputProfile& profile : OutputProfiles()) {
+    const std::string name = text("profile_" + profile.id);
+    // A language file of an earlier version names no profile: its own name stands.
+    t.profileNames.push_back(name.empty() ? profile.name : name);
+    t.profileDescriptions.push_back(text("profile_" + profile.id + "_desc"));
+  }
   t.getNewVersion = text("cmdGetNewVersion");
+  t.putAwayVersion = text("cmdPutAwayVersion");
   t.donate = text("cmdDonate");
-  SplitAboutText(text("txtAbout"), t);
+  // The About text names the version and what the chosen profile makes.
+  for (const std::string& description : t.profileDescriptions) {
+    std::string about;
+    SplitAboutText(FillMarks(text("txtAbout"), {description, std::string(kProgramVersion)}), about, t.contact);
+    t.about.push_back(std::move(about));
+  }
+  for (const QueueColumn column : kQueueColumns) t.columns[static_cast<std::size_t>(column)] = text(QueueColumnKey(column));
+  t.removeSources = text("mnuRemove");
+  t.clearQueue = text("mnuClear");
+  t.openFolder = text("mnuOpenFolder");
+  for (const char* control : kControlsWithTooltips) t.tooltips.emplace_back(control, text(std::string(control) + "_tip"));
+  for (const OptionRow& row : kOptionRows) t.tooltips.emplace_back(row.captionKey, text(TooltipKey(row)));
+  t.queueName = text("lstSource_name");
+  t.progressName = text("pBar_name");
   return t;
-}
-
-WindowParts ApplyCaptions(MainWindowState& state, const TextLookup& texts) {
-  state.texts = WindowTexts(texts);
-  ShowIdle(state);
-  state.versionPanel.tone = Tone::Normal;
-  state.versionPanel.offerDownload = false;
-  state.page = kConvertPage;
-  return WindowPart::Texts | WindowPart::Run | WindowPart::Progress | WindowPart::VersionPanel | WindowPart::Page;
 }
 
 }  // namespace vantreo

@@ -3,7 +3,7 @@
 #include "core/batch/batch_messages.h"
 #include "core/files/default_destination.h"
 #include "core/files/destination_check.h"
-#include "ui/main_window/file_list_message.h"
+#include "ui/window/file_list_message.h"
 
 namespace vantreo {
 

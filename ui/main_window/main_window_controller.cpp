@@ -1,42 +1,51 @@
 #include "ui/main_window/main_window_controller.h"
 
 #include <chrono>
+#include <filesystem>
 
 #include "core/batch/batch_messages.h"
 #include "core/batch/machine.h"
 #include "core/files/default_destination.h"
 #include "core/files/file_url.h"
+#include "core/files/paths.h"
+#include "core/files/video_files.h"
+#include "core/i18n/language_detection.h"
+#include "core/i18n/language_file.h"
 #include "core/i18n/languages.h"
 #include "core/media/output_profile.h"
 #include "core/queue/destination.h"
 #include "core/settings/settings.h"
 #include "ui/main_window/captions.h"
+#include "ui/main_window/component_registration.h"
 #include "ui/main_window/destination_question.h"
 #include "ui/main_window/main_window_layout.h"
-#include "ui/main_window/progress_display.h"
-#include "ui/main_window/run_looks.h"
+#include "ui/main_window/startup.h"
 #include "ui/main_window/web_links.h"
 #include "ui/queue/destination_view.h"
 #include "ui/queue/queue_view.h"
 
-namespace vantreo {
+#ifndef VANTREO_SITE_BASE_URL
+#error "VANTREO_SITE_BASE_URL must name the project site's base address"
+#endif
 
-std::vector<std::string> ProfileNames() {
-  std::vector<std::string> names;
-  for (const OutputProfile& profile : OutputProfiles()) names.push_back(profile.name);
-  return names;
-}
+namespace vantreo {
+namespace {
+
+constexpr const char* kKeyRelativeDestination = "error_destinationRelative";
+
+}  // namespace
 
 MainWindowController::MainWindowController(const MainWindowPorts& ports)
     : ports_(ports),
-      batchView_(
-          state_, run_, texts_, ports_.desktop, ports_.clock, siteBaseUrl_, batch_,
-          [this](WindowParts parts) { Changed(parts); }, [this](std::size_t row) { changedRows_.push_back(row); },
-          [this] { questionAlarm_->Set(std::chrono::milliseconds(0)); }),
+      batchView_(state_.run, state_.progress, texts_, ports_.desktop, ports_.clock, batch_,
+                 BatchViewCallbacks{[this](WindowParts parts) { Changed(parts); },
+                                    [this](std::size_t row) { changedRows_.push_back(row); },
+                                    [this] { questionAlarm_->Set(std::chrono::milliseconds(0)); },
+                                    [this](std::size_t converted) { BatchEnded(converted); }}),
       batch_(BatchPorts{ports_.runners, ports_.alarms, ports_.identities}, batchView_),
       questionAlarm_(ports_.alarms.CreateAlarm([this] { AnswerBatchQuestion(); })),
       sourceDialog_(ports_.desktop, ports_.settings),
-      versionPanel_(state_, texts_, ports_.desktop, [this](WindowParts parts) { Changed(parts); }),
+      versionPanel_(state_.versionPanel, texts_, ports_.system, [this](WindowParts parts) { Changed(parts); }),
       versionCheck_(ports_.socket, versionPanel_) {}
 
 void MainWindowController::Changed(WindowParts parts) {
@@ -50,16 +59,93 @@ std::string MainWindowController::SelectedLanguage() const {
                                                                            : std::string();
 }
 
+// --- Start and end ------------------------------------------------------------
+
+void MainWindowController::LoadTexts(const std::string& programFolder) {
+  const std::string path = programFolder + "/" + kLanguageFileName;
+  if (std::optional<TextTable> table = LoadLanguageFile(path)) {
+    texts_.SetTable(std::move(*table));
+    return;
+  }
+  // Without the file there are no texts to say this in, so it is said in
+  // English; the window shows each text's key where its text would be.
+  texts_.ShowKeys();
+  ports_.desktop.MessageBox("The language file " + path + " could not be read. Vantreo shows its window with the "
+                            "names of its texts.",
+                            MessageButtons::Ok);
+}
+
+void MainWindowController::StartUp() {
+  const std::string programFolder = ports_.system.ProgramFolder();
+  const StoredSettings stored = ReadStoredSettings(ports_.settings);
+  ReadOptions(ports_.settings, state_.options, ports_.system.UsableCores());
+  state_.options.profile = ProfileEntry(stored.profile);
+  // A stored destination is used only with the state an earlier run saved,
+  // and only as the full path it always is; none names the default one.
+  const std::optional<std::string> destination = DestinationAsTyped(stored.destination, HomeFolder());
+  state_.destination =
+      stored.HasWindowState() && destination && !destination->empty() ? *destination : DefaultDestination();
+  state_.queue.rows.clear();
+  const MainWindowLayout layout = FitWindowToQueue(0);
+  state_.place = RestoredPlace(stored, ports_.system, state_.place, layout.width, layout.outerHeight);
+
+  texts_.SetLanguage(stored.language.empty() ? DetectSystemLanguage(ports_.system.SystemLanguageDisplayName())
+                                             : stored.language);
+  state_.options.language = LanguageEntry(texts_.Language());
+  LoadTexts(programFolder);
+  RegisterTimerLibrary(ports_.system, ports_.desktop, texts_);
+  state_.texts = WindowTexts(texts_);
+  Changed(WindowParts::All());
+
+  // From here on the option operations save: the start-up has finished.
+  siteBaseUrl_ = SiteBaseAddress(stored.siteBaseUrl, VANTREO_SITE_BASE_URL);
+  if (!Checked(state_.options, WindowOption::CheckVersion)) return;
+  const std::string versionText = VersionText(kProgramVersion, ports_.system.LocaleDecimalPoint());
+  versionCheck_.StartVersionCheck(VersionCheckUrl(siteBaseUrl_, versionText), versionText);
+}
+
+bool MainWindowController::RequestClose() {
+  // The question must be answered first: closing now would leave it behind
+  // for a window that is gone.
+  if (cancel_.shown) return false;
+  // Without the converting text (a damaged language file) the window cannot
+  // show that a batch runs, nor ask about it: the batch ends with the window,
+  // leaving no unfinished output.
+  if (batch_.Phase() == BatchPhase::Idle || texts_.GetText(kKeyConverting).empty()) {
+    batch_.Cancel();
+    return true;
+  }
+  closeRequested_ = true;
+  AskCancel();
+  return false;
+}
+
+void MainWindowController::Unload() {
+  // Only a full path is stored: a typed text that names none leaves the
+  // destination the batch would not take either.
+  const std::optional<std::string> destination = DestinationAsTyped(state_.destination, HomeFolder());
+  SaveWindowState(ports_.settings, state_.place.top, state_.place.left,
+                  destination && !destination->empty() ? *destination : DefaultDestination());
+}
+
+void MainWindowController::EndForTermination() {
+  closeRequested_ = false;
+  if (batch_.Phase() != BatchPhase::Idle) {
+    batch_.Cancel();
+    batchView_.ShowCancelledRun();
+  }
+  CloseCancelQuestion();
+}
+
+// --- The queue -------------------------------------------------------------------
+
 void MainWindowController::QueueChanged() {
   if (ShowsQueue(state_.queue, queue_)) return;
   const bool wasTall = TallLayout(state_.queue.rows.size());
-  // The statuses and the link belong to the batch that converted the queue
-  // as it was: the run counts as idle again. A running batch takes what
-  // the queue gains and loses, and its rows keep their statuses.
-  if (run_.phase != RunPhase::Converting) run_.phase = RunPhase::Idle;
-  state_.run.destinationLink = false;
   ShowQueue(state_.queue, queue_);
-  batchView_.ShowFileStatuses(batch_.Jobs());
+  // The statuses and the link belong to the batch that converted the queue
+  // as it was; a running batch keeps its rows' statuses itself.
+  batchView_.QueueEdited(state_.queue.rows.size());
   WindowParts changed = WindowPart::Queue | WindowPart::Run;
   if (TallLayout(state_.queue.rows.size()) != wasTall) changed |= WindowPart::Layout;
   Changed(changed);
@@ -75,6 +161,8 @@ void MainWindowController::AddSources(const std::vector<std::string>& paths) {
   if (batch_.Phase() != BatchPhase::Idle && !added.empty()) batch_.Add(SourcesAt(added));
 }
 
+void MainWindowController::AddDroppedSources(const std::vector<std::string>& paths) { AddSources(paths); }
+
 void MainWindowController::AddSourcesByDialog() { AddSources(sourceDialog_.Ask(texts_)); }
 
 void MainWindowController::SelectSources(const std::vector<bool>& selected) {
@@ -82,26 +170,38 @@ void MainWindowController::SelectSources(const std::vector<bool>& selected) {
   for (std::size_t i = 0; i < rows.size() && i < selected.size(); ++i) rows[i].selected = selected[i];
 }
 
-void MainWindowController::SetCurrentSource(int index) { state_.queue.current = index; }
+void MainWindowController::RemoveSelectedSources() { RemoveSources(SelectedEntries(state_.queue)); }
 
-void MainWindowController::RemoveSelected() {
-  if (state_.queue.rows.empty()) return;
-  std::vector<std::size_t> rows = SelectedEntries(state_.queue);
+void MainWindowController::RemoveSources(const std::vector<std::size_t>& rows) {
+  if (state_.queue.rows.empty() || rows.empty()) return;
+  std::vector<std::size_t> removable = rows;
   if (batch_.Phase() != BatchPhase::Idle) {
     // A file that waits leaves the batch; one being encoded or done stays.
-    std::vector<std::size_t> removable, jobs;
+    removable.clear();
+    std::vector<std::size_t> jobs;
     for (const std::size_t row : rows)
       if (const std::optional<std::size_t> job = batchView_.JobOfRow(row); job && batch_.CanRemove(*job)) {
         removable.push_back(row);
         jobs.push_back(*job);
       }
-    queue_.Remove(removable);
     for (const std::size_t job : jobs) batch_.Remove(job);
-  } else {
-    queue_.Remove(rows);
   }
+  queue_.Remove(removable);
   QueueChanged();
 }
+
+void MainWindowController::ClearQueue() {
+  std::vector<std::size_t> all(state_.queue.rows.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  RemoveSources(all);
+}
+
+void MainWindowController::OpenContainingFolder(std::size_t row) {
+  if (row >= state_.queue.rows.size()) return;
+  ports_.desktop.OpenUrl(FileUrl(PathFolder(state_.queue.rows[row].path)));
+}
+
+void MainWindowController::SetCurrentSource(int index) { state_.queue.current = index; }
 
 void MainWindowController::SetListGeometry(int rowHeightPx, int topRow) {
   state_.queue.rowHeightPx = rowHeightPx;
@@ -126,14 +226,33 @@ void MainWindowController::MoveSource(int draggedIndex, double yPixels) {
   Changed(WindowPart::Queue);
 }
 
+std::string MainWindowController::QueueCell(std::size_t row, QueueColumn column) const {
+  if (row >= state_.queue.rows.size()) return {};
+  QueueRowFacts facts;
+  facts.path = state_.queue.rows[row].path;
+  if (row < state_.run.fileStatuses.size()) facts.status = state_.run.fileStatuses[row];
+  // Once a batch has read the file, its length; once converted, its output's size.
+  const std::vector<Job>& jobs = batch_.Jobs();
+  if (const std::optional<std::size_t> job = batchView_.ShownJob(row); job && *job < jobs.size()) {
+    if (jobs[*job].media) facts.durationSeconds = jobs[*job].media->durationSeconds;
+    facts.outputBytes = jobs[*job].outputBytes;
+  }
+  return QueueCellText(column, facts);
+}
+
+// --- The destination -------------------------------------------------------------
+
 void MainWindowController::ChooseDestination() {
+  // The chooser's answer stands for the next batch, not for one that runs.
+  if (batch_.Phase() != BatchPhase::Idle) return;
   if (std::optional<std::string> destination = vantreo::ChooseDestination(ports_.desktop, state_.destination)) {
     state_.destination = *destination;
     Changed(WindowPart::Destination);
   }
 }
 
-void MainWindowController::DropDestination(const std::vector<std::string>& paths) {
+void MainWindowController::TakeDroppedDestination(const std::vector<std::string>& paths) {
+  if (batch_.Phase() != BatchPhase::Idle) return;
   if (std::optional<std::string> destination = DestinationFromDrop(paths)) {
     state_.destination = *destination;
     Changed(WindowPart::Destination);
@@ -142,30 +261,45 @@ void MainWindowController::DropDestination(const std::vector<std::string>& paths
 
 void MainWindowController::EditDestination(const std::string& text) { state_.destination = text; }
 
+std::optional<std::string> MainWindowController::DestinationForBatch() {
+  std::optional<std::string> destination = DestinationAsTyped(state_.destination, HomeFolder());
+  if (!destination)
+    ports_.desktop.MessageBox(FileMessage(state_.destination, texts_.GetText(kKeyRelativeDestination)),
+                              MessageButtons::Ok);
+  return destination;
+}
+
+// --- The batch -------------------------------------------------------------------
+
 void MainWindowController::SetSubtitles(bool on) { state_.subtitles = on; }
 
 void MainWindowController::Convert() {
+  // A press that arrives while a batch runs (its button has gone) starts nothing.
+  if (batch_.Phase() != BatchPhase::Idle) return;
+  const std::optional<std::string> destination = DestinationForBatch();
+  if (!destination) return;
   BatchRequest request;
   request.sources = SourcesAt(queue_.Entries());
-  request.destination = TypedDestination(state_.destination);
+  request.destination = *destination;
   // The files show no status until the batch starts: a refused request
   // leaves none of an earlier batch's beside its fresh job table.
-  run_.phase = RunPhase::Idle;
-  batchView_.ShowFileStatuses({});
-  Changed(WindowPart::Queue);
+  batchView_.ClearStatuses();
   // An empty queue is refused by the batch before anything is asked about
   // the destination.
   if (!request.sources.empty() && !ReadyDestination(ports_.desktop, texts_, request.destination)) return;
   const OptionsLooks& options = state_.options;
-  request.existingOutputs = options.overwrite ? ExistingOutputs::Ask : ExistingOutputs::Replace;
+  request.existingOutputs = Checked(options, WindowOption::Overwrite) ? ExistingOutputs::Ask : ExistingOutputs::Replace;
   request.sourceProblems = SourceProblems::AskAboutUnreadable;
   request.subtitles = state_.subtitles;
   request.language = texts_.Language();
   request.profile = OutputProfiles()[static_cast<std::size_t>(options.profile)];
-  request.encodersAtOnce = options.parallel ? EncodersForThisMachine(request.profile) : 1;
-  request.cores = UsableCores();
+  request.cores = ports_.system.UsableCores();
+  request.encodersAtOnce = Checked(options, WindowOption::Parallel)
+                               ? EncodersForMachine(request.cores, ports_.system.AvailableMemory(),
+                                                    request.profile.encoderMemory)
+                               : 1;
   request.logFolder = BatchLogFolder();
-  batch_.Start(std::move(request));
+  batch_.StartBatch(std::move(request));
 }
 
 void MainWindowController::AnswerBatchQuestion() {
@@ -173,10 +307,22 @@ void MainWindowController::AnswerBatchQuestion() {
   batchView_.AnswerQuestion(batch_);
 }
 
+void MainWindowController::BatchEnded(std::size_t converted) {
+  state_.page = kConvertPage;
+  Changed(WindowPart::Page);
+  // The question about a batch that has ended asks nothing any more.
+  CloseCancelQuestion();
+  if (closeRequested_) {
+    closeRequested_ = false;
+    ports_.desktop.CloseMainWindow();
+  }
+  if (converted > 0 && Checked(state_.options, WindowOption::ShowHowTo)) OpenSite(kHowToPage);
+}
+
 void MainWindowController::RequestCancel() {
   // The Cancel button is only on screen while a batch runs; a press that
   // arrives after the batch ended asks nothing.
-  if (run_.phase != RunPhase::Converting) return;
+  if (batch_.Phase() == BatchPhase::Idle) return;
   AskCancel();
 }
 
@@ -189,6 +335,15 @@ void MainWindowController::AskCancel() {
   cancel_.shown = true;
   Changed(WindowPart::Enabled | WindowPart::CancelQuestion);
   ports_.desktop.ShowCancelDialog();
+}
+
+void MainWindowController::CloseCancelQuestion() {
+  state_.enabled = true;
+  Changed(WindowPart::Enabled);
+  if (!cancel_.shown) return;
+  // The question is answered: it goes before the window it belongs to.
+  cancel_.shown = false;
+  ports_.desktop.CloseCancelDialog();
 }
 
 // The question's frame is known only once the window manager has framed it,
@@ -209,87 +364,33 @@ void MainWindowController::MainWindowFramed(const FrameGeometry& frame) {
   state_.place = {frame.left, frame.top, frame.width, frame.height};
 }
 
-void MainWindowController::ShowCancelledRun() {
-  run_.phase = RunPhase::Cancelled;
-  run_.currentJob.reset();
-  WindowParts changed = ShowCancelled(state_, texts_);
-  batchView_.ShowFileStatuses(batch_.Jobs());
-  Changed(changed | WindowPart::Queue);
-}
-
 void MainWindowController::ConfirmCancel() {
-  batch_.Cancel();
-  ShowCancelledRun();
-  state_.enabled = true;
-  // The question is answered: it goes before the window it belongs to.
-  cancel_.shown = false;
-  Changed(WindowPart::Enabled);
-  ports_.desktop.CloseCancelDialog();
-  if (closeRequested_) {
-    closeRequested_ = false;
-    ports_.desktop.CloseMainWindow();
+  const bool close = std::exchange(closeRequested_, false);
+  // A batch that ended while the question was open stays as it ended.
+  if (batch_.Phase() != BatchPhase::Idle) {
+    batch_.Cancel();
+    batchView_.ShowCancelledRun();
   }
+  CloseCancelQuestion();
+  if (close) ports_.desktop.CloseMainWindow();
 }
 
 void MainWindowController::DeclineCancel() {
   closeRequested_ = false;
-  state_.enabled = true;
-  cancel_.shown = false;
-  Changed(WindowPart::Enabled);
-  ports_.desktop.CloseCancelDialog();
+  CloseCancelQuestion();
 }
 
-bool MainWindowController::RequestClose() {
-  // The question must be answered first: closing now would leave it behind
-  // for a window that is gone.
-  if (cancel_.shown) return false;
-  // Without the converting text (a damaged language file) the window cannot
-  // show that a batch runs, nor ask about it: the batch ends with the window,
-  // leaving no unfinished output.
-  if (run_.phase != RunPhase::Converting || texts_.GetText(kKeyConverting).empty()) {
-    batch_.Cancel();
-    return true;
-  }
-  closeRequested_ = true;
-  AskCancel();
-  return false;
-}
-
-void MainWindowController::Unload() {
-  vantreo::SaveWindowState(ports_.settings, state_.place.top, state_.place.left, state_.destination);
-}
-
-void MainWindowController::EndForTermination() {
-  closeRequested_ = false;
-  if (batch_.Phase() != BatchPhase::Idle || run_.phase == RunPhase::Converting) {
-    batch_.Cancel();
-    ShowCancelledRun();
-  }
-  state_.enabled = true;
-  Changed(WindowPart::Enabled);
-  if (cancel_.shown) {
-    cancel_.shown = false;
-    ports_.desktop.CloseCancelDialog();
-  }
-}
-
-void MainWindowController::ElapsedTick() {
-  if (run_.phase != RunPhase::Converting) return;
-  ShowElapsed(state_.progress, batchView_.Elapsed());
-  Changed(WindowPart::Progress);
-}
+void MainWindowController::ElapsedTick() { batchView_.Tick(); }
 
 void MainWindowController::OpenDestinationFolder() {
   if (!state_.run.destinationLink) return;
   ports_.desktop.OpenUrl(FileUrl(batch_.Request().destination));
 }
 
+// --- Options and pages ---------------------------------------------------------
+
 void MainWindowController::SetOption(WindowOption option, bool on) {
-  OptionsLooks& options = state_.options;
-  bool& value = option == WindowOption::Overwrite   ? options.overwrite
-                : option == WindowOption::ShowHowTo ? options.showHowTo
-                                                    : options.parallel;
-  value = on;
+  state_.options.checked[OptionIndex(option)] = on;
   SaveOptions();
 }
 
@@ -308,37 +409,43 @@ void MainWindowController::SaveOptions() {
   // The start-up sets the options itself; only the user's changes, made once
   // the site address has been set at its end, are saved.
   if (siteBaseUrl_.empty()) return Changed(WindowPart::Options);
-  const OptionsLooks& options = state_.options;
   const std::string selected = SelectedLanguage();
-  vantreo::SaveOptions(ports_.settings,
-                       Options{options.overwrite ? 1 : 0, options.showHowTo ? 1 : 0, options.parallel ? 1 : 0,
-                               selected, OutputProfiles()[static_cast<std::size_t>(options.profile)].name});
+  vantreo::SaveOptions(ports_.settings, state_.options);
+  SaveChoices(ports_.settings, selected, OutputProfiles()[static_cast<std::size_t>(state_.options.profile)].id);
   const std::string previous = texts_.Language();
   texts_.SetLanguage(selected);
-  WindowParts changed = WindowPart::Options | WindowPart::Page;
-  if (selected != previous) {
-    changed |= ApplyCaptions(state_, texts_);
-    batchView_.ShowFileStatuses(batch_.Jobs());
-    changed |= WindowPart::Queue;
-  }
+  if (selected != previous) ShowLanguage();
   state_.page = kOptionsPage;
-  Changed(changed);
+  Changed(WindowPart::Options | WindowPart::Page);
 }
 
-void MainWindowController::OpenPage(SiteLink link) {
-  const SitePage& page = link == SiteLink::SubtitlesHelp ? kSubtitlesHelpPage
-                         : link == SiteLink::Contact     ? kContactPage
-                         : link == SiteLink::Donate      ? kDonatePage
-                                                         : kDownloadPage;
+void MainWindowController::ShowLanguage() {
+  state_.texts = WindowTexts(texts_);
+  batchView_.Relabel();
+  versionPanel_.Relabel();
+  Changed(WindowPart::Texts);
+}
+
+void MainWindowController::OpenSite(const SitePage& page) {
   OpenSitePage(ports_.desktop, siteBaseUrl_, texts_.Language(), page);
 }
+
+void MainWindowController::OpenSubtitlesHelpPage() { OpenSite(kSubtitlesHelpPage); }
+
+void MainWindowController::OpenContactPage() { OpenSite(kContactPage); }
+
+void MainWindowController::OpenDonatePage() { OpenSite(kDonatePage); }
+
+void MainWindowController::OpenDownloadPage() { OpenSite(kDownloadPage); }
 
 void MainWindowController::GetNewVersion() {
   // The download page, then the main window closes through its normal
   // closing path, whether or not the page opened.
-  OpenPage(SiteLink::Download);
+  OpenDownloadPage();
   ports_.desktop.CloseMainWindow();
 }
+
+void MainWindowController::PutVersionPanelAway() { versionPanel_.PutAway(); }
 
 void MainWindowController::ShowPage(int page) {
   state_.page = page;

@@ -1,12 +1,15 @@
 #pragma once
 // The main window as a controller: typed operations that the widgets call
-// directly, over state the controller owns (the queue, the run, the options,
-// the language). The window's typed state it derives from them is what the Qt
-// layer renders, part by part as the controller reports them changed; nothing
-// is read back from the widgets to decide what happens.
+// directly, over state it owns or hands to one writer each: the queue's rows
+// and the Options page are its own, the run and the progress display the
+// batch's view's, the version panel the version check's view's. The Qt layer
+// renders the parts reported changed; nothing is read back from the widgets
+// to decide what happens.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,13 +24,15 @@
 #include "core/settings/settings_store.h"
 #include "core/version_check/version_check.h"
 #include "ui/cancel_question/cancel_question_state.h"
-#include "ui/main_window/batch_view.h"
 #include "ui/main_window/main_window_state.h"
-#include "ui/main_window/run_state.h"
-#include "ui/main_window/window_parts.h"
+#include "ui/options/option_table.h"
 #include "ui/ports.h"
+#include "ui/queue/queue_columns.h"
 #include "ui/queue/source_dialog.h"
+#include "ui/run/batch_view.h"
 #include "ui/version_check/version_panel.h"
+#include "ui/window/window_parts.h"
+#include "ui/window/window_place.h"
 
 namespace vantreo {
 
@@ -41,21 +46,6 @@ struct MainWindowPorts {
   VersionSocket& socket;
   RunClock& clock;
 };
-
-// The check boxes of the Options page.
-enum class WindowOption { Overwrite, ShowHowTo, Parallel };
-
-// The site pages the window links to.
-enum class SiteLink { SubtitlesHelp, Contact, Donate, Download };
-
-// A top-level window's outer frame as the window system reports it, in twips.
-struct FrameGeometry {
-  double left = 0, top = 0, width = 0, height = 0;
-};
-
-// The entries of the profile selector: the output profiles by name, in the
-// core's order.
-std::vector<std::string> ProfileNames();
 
 class MainWindowController {
  public:
@@ -74,8 +64,9 @@ class MainWindowController {
   std::vector<std::size_t> TakeChangedRows() { return std::exchange(changedRows_, {}); }
 
   // Start-up: restores the stored state, loads the texts, registers the timer
-  // library, writes every caption and starts the version check.
-  void Load();
+  // library, writes every caption and, when the option says so, starts the
+  // version check behind the window.
+  void StartUp();
   // The user (or the program) closes the main window: true when it may close
   // now; during a batch the cancel question comes instead.
   bool RequestClose();
@@ -85,22 +76,32 @@ class MainWindowController {
   // cancel, without the question.
   void EndForTermination();
 
-  // The queue.
-  void AddSources(const std::vector<std::string>& paths);
+  // The queue. Files added while a batch runs join it; a folder gives the
+  // video files under it.
+  void AddDroppedSources(const std::vector<std::string>& paths);
   void AddSourcesByDialog();
+  // The rows as the user selected them in the list.
   void SelectSources(const std::vector<bool>& selected);
+  // The selected rows (Delete): waiting files leave a running batch; files
+  // being encoded or done stay.
+  void RemoveSelectedSources();
+  // Every file that may go (Ctrl+Delete, or "Clear the queue").
+  void ClearQueue();
+  // The folder of the file of a row, opened in the file manager.
+  void OpenContainingFolder(std::size_t row);
   void SetCurrentSource(int index);
-  void RemoveSelected();
   // The list's row height and first row in sight, for placing drags.
   void SetListGeometry(int rowHeightPx, int topRow);
   // An entry dragged inside the list hovers yPixels below its top edge, or is
   // dropped there.
   void HoverSource(double yPixels);
   void MoveSource(int draggedIndex, double yPixels);
+  // A cell of the queue's table, as the list shows it.
+  std::string QueueCell(std::size_t row, QueueColumn column) const;
 
   // The destination.
   void ChooseDestination();
-  void DropDestination(const std::vector<std::string>& paths);
+  void TakeDroppedDestination(const std::vector<std::string>& paths);
   void EditDestination(const std::string& text);
 
   // The batch.
@@ -119,9 +120,14 @@ class MainWindowController {
   void PickLanguage(int index);
   // The output profile of the selector's entry at index, for the next batches.
   void PickProfile(int index);
-  void OpenPage(SiteLink link);
+  void OpenSubtitlesHelpPage();
+  void OpenContactPage();
+  void OpenDonatePage();
+  void OpenDownloadPage();
   // The download button of the version panel: the page, then the window closes.
   void GetNewVersion();
+  // The Later button of the version panel: the panel goes.
+  void PutVersionPanelAway();
   void ShowPage(int tab);
 
   // Where the window system put the windows' frames.
@@ -133,7 +139,7 @@ class MainWindowController {
 
   const MainWindowState& state() const { return state_; }
   const CancelQuestionState& cancelQuestion() const { return cancel_; }
-  const RunState& run() const { return run_; }
+  const RunState& run() const { return batchView_.State(); }
   const TextLookup& texts() const { return texts_; }
   const SourceQueue& queue() const { return queue_; }
   const Batch& batch() const { return batch_; }
@@ -142,22 +148,30 @@ class MainWindowController {
 
  private:
   void Changed(WindowParts parts);
-  // The queue was edited: its rows follow it, and once it is no longer the
-  // batch's queue, the batch's statuses and link go.
   void QueueChanged();
+  // Adds the queue's new entries, from a drop or the dialog.
+  void AddSources(const std::vector<std::string>& paths);
+  void RemoveSources(const std::vector<std::size_t>& rows);
   // Shows the question the batch asked and passes the answer on; nothing
   // when the batch no longer waits for one (it was cancelled since).
   void AnswerBatchQuestion();
   void AskCancel();
-  void ShowCancelledRun();
+  void CloseCancelQuestion();
+  // The batch has ended: the cancel question, if open, has nothing left to
+  // ask; the how-to page follows a batch that converted something.
+  void BatchEnded(std::size_t converted);
   // Writes every option, the language and the profile once the start-up has
   // finished.
   void SaveOptions();
-  void RestoreStored();
+  // The captions and every text that follows the language.
+  void ShowLanguage();
   void LoadTexts(const std::string& programFolder);
-
   // The language selector's entry, the empty name for none.
   std::string SelectedLanguage() const;
+  // The destination as the batch takes it: trimmed, "~" for the home folder;
+  // nothing, with the user told why, for a path that is not absolute.
+  std::optional<std::string> DestinationForBatch();
+  void OpenSite(const struct SitePage& page);
 
   MainWindowPorts ports_;
   std::function<void()> changed_ = [] {};
@@ -167,7 +181,6 @@ class MainWindowController {
   CancelQuestionState cancel_;
   TextLookup texts_;
   SourceQueue queue_;
-  RunState run_;
   // The project site's base address. Empty until the start-up has finished,
   // which the option operations take as the sign that it has.
   std::string siteBaseUrl_;

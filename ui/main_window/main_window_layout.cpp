@@ -5,13 +5,18 @@
 namespace vantreo {
 namespace {
 
+// From one check box of the Options page to the next.
+constexpr double kOptionRowStep = 360;
+
 MainWindowLayout SmallLayout() {
   MainWindowLayout l;
   l.outerHeight = kSmallOuterHeight;
   l.tabMain = {0, 0, 10935, 4335};
   l.frameCheckVersion = {0, 0, 10935, 4335};
   l.lblCheckVersion = {5400, 1920, 105, 240};
-  l.cmdGetNewVersion = {3480, 2400, 3975, 495};
+  // Download, and beside it Later, centred together.
+  l.cmdGetNewVersion = {1800, 2400, 3975, 495};
+  l.cmdPutAwayVersion = {5955, 2400, 3180, 495};
 
   l.lstSource = {240, 720, 6375, 300};
   l.cmdSourceFile = {6720, 720, 3975, 375};
@@ -20,7 +25,6 @@ MainWindowLayout SmallLayout() {
   l.lblSubtitlesTip = {240, 1680, 255, 255};
   l.chkSubtitles = {480, 1680, 2775, 255};
   l.cmdConvert = {240, 2040, 10455, 615};
-  l.txtTime = {6960, 2160, 855, 285};
   l.lblStatus = {240, 2760, 10455, 1335};
   l.pBar = {600, 3240, 8895, 255};
   l.lblPercent = {9480, 480, 735, 255};
@@ -33,12 +37,15 @@ MainWindowLayout SmallLayout() {
 
   l.lblLanguage = {360, 840, 1095, 255};
   l.comboLanguage = {1560, 720, 1815, 360};
-  l.chkOverwrite = {360, 1380, 6975, 315};
-  l.chkShowVuzuDevod = {360, 1740, 7695, 375};
-  l.chkParallel = {360, 2100, 7695, 375};
-  // Below the options, its label as wide as the longest language's text needs.
-  l.lblProfile = {360, 2820, 2295, 255};
-  l.comboProfile = {2760, 2700, 3375, 360};
+  // The check boxes a row each, from the first one's place down.
+  for (std::size_t i = 0; i < l.options.size(); ++i)
+    l.options[i] = {360, 1380 + kOptionRowStep * static_cast<double>(i), 10215, 375};
+  // Below the options, its label as wide as the longest language's text
+  // needs, and the chosen profile's description under it.
+  const double profileTop = 1380 + kOptionRowStep * static_cast<double>(l.options.size()) + 240;
+  l.lblProfile = {360, profileTop + 120, 2295, 255};
+  l.comboProfile = {2760, profileTop, 3375, 360};
+  l.lblProfileDescription = {360, profileTop + 420, 10215, 255};
 
   l.txtAbout = {120, 600, 10695, 3375};
   // The About text's last line, as wide as the text box inside its borders.
@@ -55,6 +62,9 @@ MainWindowLayout TallerLayout() {
   const double half = step / 2;
   l.outerHeight += step;
   l.tabMain.height += step;
+  // The version panel covers the whole tab control, its content centred.
+  l.frameCheckVersion.height += step;
+  for (TwipBox* onPanel : {&l.lblCheckVersion, &l.cmdGetNewVersion, &l.cmdPutAwayVersion}) onPanel->top += half;
   l.lstSource.height += step;
   for (TwipBox* below : {&l.txtDestination, &l.cmdDestination, &l.chkSubtitles, &l.lblSubtitlesTip, &l.cmdConvert,
                          &l.lblStatus, &l.pBar})
@@ -65,7 +75,7 @@ MainWindowLayout TallerLayout() {
 
 }  // namespace
 
-MainWindowLayout LayoutForQueue(std::size_t files) {
+MainWindowLayout FitWindowToQueue(std::size_t files) {
   static const MainWindowLayout small = SmallLayout();
   static const MainWindowLayout tall = TallerLayout();
   return TallLayout(files) ? tall : small;

@@ -2,18 +2,17 @@
 // Where the main window's controls lie, in twips (1/1440 inch) relative to
 // their container: the window, a page of tabMain (whose controls count from
 // the tab control's top edge, strip included), the status frame lblStatus or
-// the version panel. The window has two heights: small while the queue holds
-// at most one file, taller by a step once it holds two or more, with a taller
-// list and everything below it moved down.
+// the version panel. The window has two heights: small while the queue is
+// empty, taller by a step once it holds a file, with a taller list and
+// everything below it moved down.
 
+#include <array>
 #include <cstddef>
 
-namespace vantreo {
+#include "ui/options/options_state.h"
+#include "ui/window/twip_box.h"
 
-struct TwipBox {
-  double left = 0, top = 0, width = 0, height = 0;
-  bool operator==(const TwipBox&) const = default;
-};
+namespace vantreo {
 
 // The boxes, by the names of the controls they hold. cmdCancel lies exactly
 // under cmdConvert, in the same box.
@@ -24,22 +23,25 @@ struct MainWindowLayout {
 
   TwipBox tabMain;
   // The version panel over the tab control, and what lies on it.
-  TwipBox frameCheckVersion, lblCheckVersion, cmdGetNewVersion;
+  TwipBox frameCheckVersion, lblCheckVersion, cmdGetNewVersion, cmdPutAwayVersion;
 
   // The Convert page.
   TwipBox lstSource, cmdSourceFile, txtDestination, cmdDestination;
-  TwipBox lblSubtitlesTip, chkSubtitles, cmdConvert, txtTime, lblStatus, pBar;
+  TwipBox lblSubtitlesTip, chkSubtitles, cmdConvert, lblStatus, pBar;
   // On the status frame.
   TwipBox lblPercent, lblTimeElapsed, lblTimeE, lblTimeRemaining, lblTimeR, lnkOpenDestination;
 
-  // The Options page.
-  TwipBox lblLanguage, comboLanguage, chkOverwrite, chkShowVuzuDevod, chkParallel, lblProfile, comboProfile;
+  // The Options page: the language, a row for each check box (by
+  // WindowOption), the profile and its description.
+  TwipBox lblLanguage, comboLanguage;
+  std::array<TwipBox, kOptionCount> options;
+  TwipBox lblProfile, comboProfile, lblProfileDescription;
 
   // The About page.
   TwipBox txtAbout, lblContact, cmdDonate;
 };
 
-// The window's outer height with a queue of at most one file, and the step
+// The window's outer height with an empty queue, and the step
 // to the taller layout.
 inline constexpr double kSmallOuterHeight = 4695;
 inline constexpr double kLayoutStep = 1200;
@@ -48,9 +50,10 @@ inline constexpr double kLayoutStep = 1200;
 inline constexpr double kFrameAllowance = 360;
 
 // The layout for a queue of that many files.
-MainWindowLayout LayoutForQueue(std::size_t files);
+MainWindowLayout FitWindowToQueue(std::size_t files);
 
-// True when a queue of that many files takes the taller layout.
-constexpr bool TallLayout(std::size_t files) { return files >= 2; }
+// True when a queue of that many files takes the taller layout: any file at
+// all, so that even one queued file shows its row whole under the headers.
+constexpr bool TallLayout(std::size_t files) { return files >= 1; }
 
 }  // namespace vantreo

@@ -1,12 +1,24 @@
 #pragma once
-// The main window as typed state: what each of its parts shows. The
-// controller writes it from its own state and the core's events; the Qt layer
-// renders a part when the controller says that part changed. Nothing here is
-// read back from the widgets to decide what happens.
+// The main window as typed state: what each of its parts shows. Each part
+// has one writer: the queue's rows the queue operations, the run and the
+// progress display the batch's view, the Options page its operations, the
+// version panel the version check's view, and the window's own parts (its
+// texts, destination, page, place) the controller. The Qt layer renders a
+// part when the controller says that part changed. Nothing here is read back
+// from the widgets to decide what happens.
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "ui/options/options_state.h"
+#include "ui/queue/queue_columns.h"
+#include "ui/queue/queue_state.h"
+#include "ui/run/run_display.h"
+#include "ui/version_check/version_panel_state.h"
+#include "ui/window/tone.h"
+#include "ui/window/window_place.h"
 
 namespace vantreo {
 
@@ -16,86 +28,29 @@ inline constexpr int kOptionsPage = 1;
 inline constexpr int kAboutPage = 2;
 inline constexpr int kPageCount = 3;
 
-// The colour a status text is shown in: the desktop's text colour, or blue
-// while a batch runs, green for success, red for a failure.
-enum class Tone { Normal, Busy, Success, Failure };
-
 // The captions that follow the language alone.
 struct MainWindowTexts {
   std::string title;  // the window's title before any percentage
   std::array<std::string, kPageCount> pages;
   std::string addSources, chooseDestination, subtitles, convert, cancel;
   std::string timeElapsed, timeRemaining, openDestination;
-  std::string language, overwrite, showHowTo, parallel, profile;
-  std::string getNewVersion, donate;
-  // The About text without its last line, and that line, which is the link
-  // to the contact page.
-  std::string about, contact;
-};
-
-// The status of the run and what it locks.
-struct RunLooks {
-  // A batch runs: the inputs are locked, Cancel takes Convert's place and
-  // the elapsed time ticks.
-  bool converting = false;
-  std::string status;
-  Tone statusTone = Tone::Normal;
-  // The link that opens a finished batch's destination folder.
-  bool destinationLink = false;
-};
-
-// The progress display of the file followed, or of the whole batch.
-struct ProgressLooks {
-  double barMax = 100, barValue = 0;
-  std::string percent = "0%";
-  std::string elapsed = "00:00:00";
-  std::string remaining = "00:00:00";
-  // The window's title ends with " - " and the percentage.
-  bool percentInTitle = false;
-  // The latest progress time the encoder printed, in seconds; kept, not shown.
-  std::string lastTime;
-};
-
-struct QueueRow {
-  std::string path;
-  // Where the file stands in the batch; empty when no batch speaks of it.
-  std::string status;
-  bool selected = false;
-  bool operator==(const QueueRow&) const = default;
-};
-
-struct QueueLooks {
-  std::vector<QueueRow> rows;
-  int current = -1;  // the current row; -1 for none
-  // The height of one row and the first row in sight, kept by the Qt layer
-  // for placing what is dragged over the list.
-  int rowHeightPx = 16;
-  int topRow = 0;
-};
-
-// The Options page.
-struct OptionsLooks {
-  bool overwrite = false;  // ask before replacing an output
-  bool showHowTo = false;  // open the how-to page after a batch
-  bool parallel = false;   // several files at once
-  int language = -1;       // entry of the language selector; -1 for none
-  int profile = 0;         // entry of the profile selector
-};
-
-// The panel that covers the pages while the version check runs.
-struct VersionPanelLooks {
-  bool shown = false;
-  std::string message;
-  Tone tone = Tone::Normal;
-  bool offerDownload = false;  // the button that gets the newer version
-  bool waiting = false;        // the check's time-out runs
-};
-
-// A top-level window's place and its outer frame as the window system
-// reports it, in twips.
-struct WindowPlace {
-  double left = 0, top = 0;
-  double frameWidth = 0, frameHeight = 0;
+  std::string language, profile;
+  std::array<std::string, kOptionCount> options;  // the check boxes, by WindowOption
+  // The output profiles, in the core's order: their names and what each makes.
+  std::vector<std::string> profileNames, profileDescriptions;
+  std::string getNewVersion, putAwayVersion, donate;
+  // The About text without its last line, with the version and the
+  // profile's description in it, by profile; and that line, which is the
+  // link to the contact page.
+  std::vector<std::string> about;
+  std::string contact;
+  // The queue's column headers, by QueueColumn, and its context menu.
+  std::array<std::string, kQueueColumnCount> columns;
+  std::string removeSources, clearQueue, openFolder;
+  // What each control does, by its object name.
+  std::vector<std::pair<std::string, std::string>> tooltips;
+  // The names assistive tools read for the queue and the progress bar.
+  std::string queueName, progressName;
 };
 
 struct MainWindowState {

@@ -10,8 +10,9 @@
 
 namespace vantreo {
 
-// Opens the chooser in the current destination; the picked folder as a
-// destination, nothing when the chooser was cancelled.
+// Opens the chooser in the current destination, or in the videos folder
+// while that is no folder; the picked folder as a destination, nothing when
+// the chooser was cancelled.
 std::optional<std::string> ChooseDestination(Desktop& desktop, const std::string& current);
 
 }  // namespace vantreo

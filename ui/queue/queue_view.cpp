@@ -21,7 +21,7 @@ void ShowQueue(QueueLooks& list, const SourceQueue& queue) {
   for (const QueueRow& row : list.rows)
     if (row.selected) selected.insert(row.path);
   list.rows.clear();
-  for (const std::string& path : queue.Entries()) list.rows.push_back({path, {}, selected.count(path) > 0});
+  for (const std::string& path : queue.Entries()) list.rows.push_back({path, selected.count(path) > 0});
   const int count = static_cast<int>(list.rows.size());
   if (list.current >= count) list.current = count - 1;
 }

@@ -7,12 +7,12 @@
 
 #include "core/queue/source_queue.h"
 #include "ui/events.h"
-#include "ui/main_window/main_window_state.h"
+#include "ui/queue/queue_state.h"
 
 namespace vantreo {
 
 // Writes the queue's entries into the rows; a file keeps its selection
-// wherever it moved, a new one is not selected, and no row has a status.
+// wherever it moved, a new one is not selected.
 void ShowQueue(QueueLooks& list, const SourceQueue& queue);
 
 // True when the rows show the queue's entries, in its order.

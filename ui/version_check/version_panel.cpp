@@ -1,47 +1,47 @@
 #include "ui/version_check/version_panel.h"
 
-#include "ui/main_window/captions.h"
-
 namespace vantreo {
+namespace {
 
-VersionPanel::VersionPanel(MainWindowState& state, const TextLookup& texts, Desktop& desktop,
+constexpr const char* kKeyNewer = "cmdCheckVersion_yes";
+
+}  // namespace
+
+VersionPanel::VersionPanel(VersionPanelLooks& panel, const TextLookup& texts, System& system,
                            std::function<void(WindowParts)> changed)
-    : state_(state), texts_(texts), desktop_(desktop), changed_(std::move(changed)) {}
-
-void VersionPanel::ShowChecking() {
-  state_.versionPanel.shown = true;
-  state_.versionPanel.message = texts_.GetText("cmdCheckVersion_ing");
-}
+    : panel_(panel), texts_(texts), system_(system), changed_(std::move(changed)) {}
 
 void VersionPanel::SetTimeoutRunning(bool running) {
-  state_.versionPanel.waiting = running;
+  panel_.waiting = running;
   changed_(WindowPart::VersionPanel);
 }
 
-void VersionPanel::ShowOutcome(Tone tone, const char* key) {
-  state_.versionPanel.tone = tone;
-  state_.versionPanel.message = texts_.GetText(key);
-}
-
-void VersionPanel::VersionCheckEnded(VersionOutcome outcome) {
+void VersionPanel::ShowVersionCheckResult(VersionOutcome outcome) {
   switch (outcome) {
     case VersionOutcome::NoReply:
-      ShowOutcome(Tone::Failure, "cmdCheckVersion_nointernet");
-      break;
-    case VersionOutcome::Newer:
-      ShowOutcome(Tone::Success, "cmdCheckVersion_yes");
-      state_.versionPanel.offerDownload = true;
-      changed_(WindowPart::VersionPanel);
+      system_.Log("version check: no reply from the project site");
       return;
     case VersionOutcome::NotNewer:
-      ShowOutcome(Tone::Success, "cmdCheckVersion_no");
-      break;
+      system_.Log("version check: this is the latest version");
+      return;
+    case VersionOutcome::Newer:
+      system_.Log("version check: a newer version exists");
+      panel_.shown = true;
+      panel_.tone = Tone::Success;
+      panel_.offerDownload = true;
+      Relabel();
+      return;
   }
+}
+
+void VersionPanel::PutAway() {
+  panel_.shown = false;
   changed_(WindowPart::VersionPanel);
-  desktop_.PauseShowing(kVersionOutcomeShowMilliseconds);
-  WindowParts changed = ApplyCaptions(state_, texts_);
-  state_.versionPanel.shown = false;
-  changed_(changed | WindowPart::VersionPanel);
+}
+
+void VersionPanel::Relabel() {
+  panel_.message = panel_.shown ? texts_.GetText(kKeyNewer) : std::string();
+  changed_(WindowPart::VersionPanel);
 }
 
 }  // namespace vantreo

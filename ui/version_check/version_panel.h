@@ -1,45 +1,45 @@
 #pragma once
-// Shows the version check on its panel, frameCheckVersion, which covers the tab
-// control while the check runs.
+// What the user sees of the version check: nothing while it runs, which it
+// does behind a window that is in use from the first paint. A newer version
+// shows the panel frameCheckVersion over the pages, with the Download button
+// and a Later button that puts the panel away; the other outcomes ("no
+// newer version", "no reply") go to the program's log.
 
 #include <functional>
 
 #include "core/i18n/text_lookup.h"
 #include "core/version_check/version_check.h"
-#include "ui/main_window/main_window_state.h"
-#include "ui/main_window/window_parts.h"
 #include "ui/ports.h"
+#include "ui/version_check/version_panel_state.h"
+#include "ui/window/window_parts.h"
 
 namespace vantreo {
 
-// How long a "no newer version" or "no reply" outcome stays on the panel.
-inline constexpr int kVersionOutcomeShowMilliseconds = 1500;
 // How long the check waits for the site's reply before it counts as none.
 inline constexpr int kVersionCheckTimeoutMilliseconds = 2000;
 
+// The settings key of "Look for a newer version at start".
+inline constexpr const char* kKeyCheckVersionOption = "optCheckVersion";
+
 class VersionPanel : public VersionCheckListener {
  public:
-  // changed is called with the parts of the window that an event changed.
-  VersionPanel(MainWindowState& state, const TextLookup& texts, Desktop& desktop,
+  // changed is called with the part of the window that an event changed.
+  VersionPanel(VersionPanelLooks& panel, const TextLookup& texts, System& system,
                std::function<void(WindowParts)> changed);
-
-  // The panel over the tab control with the "checking" text.
-  void ShowChecking();
 
   // The time-out's timer follows the check's.
   void SetTimeoutRunning(bool running) override;
+  void ShowVersionCheckResult(VersionOutcome outcome) override;
 
-  // A newer version keeps the panel with the message and the download button.
-  // Any other outcome is shown for a moment, during which the window takes no
-  // user input; then the captions return and the panel goes.
-  void VersionCheckEnded(VersionOutcome outcome) override;
+  // The Later button: the panel goes.
+  void PutAway();
+  // The language changed: the panel's message follows it.
+  void Relabel();
 
  private:
-  void ShowOutcome(Tone tone, const char* key);
-
-  MainWindowState& state_;
+  VersionPanelLooks& panel_;
   const TextLookup& texts_;
-  Desktop& desktop_;
+  System& system_;
   std::function<void(WindowParts)> changed_;
 };
 

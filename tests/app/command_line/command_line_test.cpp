@@ -303,7 +303,7 @@ TEST_F(CommandLine, VersionGoesToStandardOutput) {
   for (const char* option : {"--version", "-V"}) {
     const ChildResult result = Run({option});
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.output, "Vantreo " + NumberText(kProgramVersion) + "\n");
+    EXPECT_EQ(result.output, "Vantreo " + std::string(kProgramVersion) + "\n");
     EXPECT_EQ(result.errors, "");
   }
 }
@@ -506,14 +506,24 @@ TEST_F(CommandLine, ConvertsAsBeforeWhenNoLogCanBeWritten) {
 
 // --- Destinations that cannot be used ---------------------------------------
 
-TEST_F(CommandLine, AMissingDestinationIsNamedBeforeAnythingRuns) {
+// A folder given that does not exist yet is made, with the folders above it,
+// as the default destination is.
+TEST_F(CommandLine, AMissingDestinationIsCreated) {
   ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 1));
-  const std::string missing = (folder_.path() / "nowhere").string();
+  const std::string missing = (folder_.path() / "nowhere" / "deeper").string();
   const ChildResult result = Convert({"--convert", "--to", missing, "src/a.mkv"});
+  EXPECT_EQ(result.exitStatus, kExitConverted) << result.errors;
+  ExpectPhoneOutput(missing + "/a.mp4", 160, 120);
+}
+
+TEST_F(CommandLine, ADestinationThatCannotBeMadeIsNamedBeforeAnythingRuns) {
+  ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 1));
+  // Nobody, root included, may make a folder there.
+  const std::string impossible = "/proc/vantreo-out";
+  const ChildResult result = Convert({"--convert", "--to", impossible, "src/a.mkv"});
   EXPECT_EQ(result.exitStatus, kExitSomeFailed);
-  EXPECT_EQ(result.errors, missing + "/:\n" + Texts("English").GetText(kKeyDestinationMissing) + "\n");
+  EXPECT_EQ(result.errors, impossible + "/:\n" + Texts("English").GetText(kKeyDestinationNotCreated) + "\n");
   EXPECT_EQ(mostEncoders_, 0u) << "the encoder ran";
-  EXPECT_FALSE(fs::exists(missing));
 }
 
 TEST_F(CommandLine, AnUnwritableDestinationIsNamedBeforeAnythingRuns) {
@@ -681,9 +691,8 @@ TEST_F(CommandLine, SpeaksTheLanguageOfTheSettings) {
                                       "Les d\xc3\xa9tails sont dans le journal du lot : " + OnlyLog()}))
       << result.errors;
 
-  const ChildResult nowhere = Convert({"--convert", "--to", "nowhere", "src/a.mkv"});
-  EXPECT_EQ(nowhere.errors, (folder_.path() / "nowhere/").string() + ":\n" +
-                                Texts(kFrenchName).GetText(kKeyDestinationMissing) + "\n");
+  const ChildResult nowhere = Convert({"--convert", "--to", "/proc/vantreo-out", "src/a.mkv"});
+  EXPECT_EQ(nowhere.errors, "/proc/vantreo-out/:\n" + Texts(kFrenchName).GetText(kKeyDestinationNotCreated) + "\n");
 }
 
 // --- Subtitles, encoders side by side, signals ------------------------------

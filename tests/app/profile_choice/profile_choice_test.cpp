@@ -30,7 +30,7 @@ class ProfileChoice : public ProgramTest {
   }
 
   // The profile the window's state has chosen, by name.
-  std::string ChosenProfile() { return ProfileNames().at(static_cast<std::size_t>(state().options.profile)); }
+  std::string ChosenProfile() { return state().texts.profileNames.at(static_cast<std::size_t>(state().options.profile)); }
 
   void SelectPage(int index) {
     auto* bar = window().findChild<QTabBar*>();
@@ -81,7 +81,7 @@ TEST_F(ProfileChoice, TheChosenProfileIsSavedRestoredAndConvertsTheBatch) {
 
   ASSERT_NO_FATAL_FAILURE(Choose(kHd));
   EXPECT_EQ(ChosenProfile(), kHd);
-  EXPECT_NE(ReadSettingsFile().indexOf(QByteArray("Profile=") + kHd), -1)
+  EXPECT_NE(ReadSettingsFile().indexOf("Profile=iphone-hd\n"), -1)
       << "the choice was not saved: " << ReadSettingsFile().toStdString();
 
   ASSERT_NO_FATAL_FAILURE(Restart());

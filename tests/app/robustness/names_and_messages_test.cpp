@@ -18,6 +18,7 @@
 #include "core/batch/batch_messages.h"
 #include "core/files/file_text.h"
 #include "program_fixture.h"
+#include "ui/options/option_table.h"
 #include "robustness_support.h"
 #include "support/qt_event_loop.h"
 
@@ -73,7 +74,7 @@ TEST_F(NamesThroughTheWindow, SourceThatIsItsOwnOutputIsNamedBeforeAnyQuestion) 
   ASSERT_TRUE(MakeClip(Output("self"), 1.0, "320x240"));
   const std::string bytes = ReadFileText(Output("self"));
   ASSERT_NO_FATAL_FAILURE(StartProgram());
-  ASSERT_TRUE(state().options.overwrite);
+  ASSERT_TRUE(Checked(state().options, WindowOption::Overwrite));
   ASSERT_NO_FATAL_FAILURE(Queue({Output("self")}));
 
   Click("cmdConvert");

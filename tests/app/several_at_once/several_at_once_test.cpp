@@ -31,8 +31,10 @@
 #include "core/batch/batch.h"
 #include "core/batch/machine.h"
 #include "core/files/file_text.h"
+#include "platform/machine_probe.h"
 #include "support/qt_event_loop.h"
 #include "test_home.h"
+#include "ui/options/option_table.h"
 
 namespace vantreo::test {
 namespace {
@@ -86,7 +88,10 @@ class MessageBoxWatch : public QObject {
 class SeveralAtOnce : public ProgramTest {
  protected:
   // The encoders side by side that the ticked box asks for with this many files.
-  static std::size_t SideBySide(std::size_t files) { return std::min(files, EncodersForThisMachine(DefaultOutputProfile())); }
+  static std::size_t SideBySide(std::size_t files) {
+    return std::min(files,
+                    EncodersForMachine(UsableCores(), AvailableMemory(), DefaultOutputProfile().encoderMemory));
+  }
 
   void SelectPage(int index) {
     auto* bar = window().findChild<QTabBar*>();
@@ -99,7 +104,7 @@ class SeveralAtOnce : public ProgramTest {
   // the choice is saved at once.
   void SetBox(bool ticked) {
     ASSERT_NO_FATAL_FAILURE(SelectPage(kOptionsPage));
-    if (state().options.parallel != ticked) {
+    if (Checked(state().options, WindowOption::Parallel) != ticked) {
       window().RenderChanges();
       auto* box = qobject_cast<QCheckBox*>(window().Widget("chkParallel"));
       ASSERT_NE(box, nullptr);
@@ -112,7 +117,7 @@ class SeveralAtOnce : public ProgramTest {
       EXPECT_NE(ReadSettingsFile().indexOf(ticked ? "optParallel=1" : "optParallel=0"), -1)
           << "the option was not saved: " << ReadSettingsFile().toStdString();
     }
-    EXPECT_EQ(state().options.parallel, ticked);
+    EXPECT_EQ(Checked(state().options, WindowOption::Parallel), ticked);
     ASSERT_NO_FATAL_FAILURE(SelectPage(kConvertPage));
   }
 
@@ -213,7 +218,7 @@ TEST_F(SeveralAtOnce, TheOverwriteQuestionsAllComeBeforeAnyEncoderStarts) {
     questions.push_back({box.text().toStdString(), RunningEncoders(), TemporaryOutputsBelow(folder_.path()),
                          controller().batch().Phase()});
   });
-  answerer_.answers = {QMessageBox::Yes, QMessageBox::Yes};
+  answerer_.answers = {"cmdReplace", "cmdReplace"};
   Click("cmdConvert");
   ASSERT_TRUE(WatchBatch());
 
@@ -274,7 +279,7 @@ TEST_F(SeveralAtOnce, AFailedFileIsListedAndTheOthersConvert) {
     if (box.text().toStdString() == Output("d") + ":\n" + Text("cmdConvert_overwrite"))
       removed = std::filesystem::remove(Source("b.mkv"));
   });
-  answerer_.answers = {QMessageBox::Yes};
+  answerer_.answers = {"cmdReplace"};
   Click("cmdConvert");
   ASSERT_TRUE(WatchBatch());
   ASSERT_TRUE(removed);
@@ -296,15 +301,19 @@ TEST_F(SeveralAtOnce, UntickedOneEncoderAtATime) {
   ASSERT_TRUE(WatchBatch([&] {
     const std::optional<std::size_t> row = EncodingRow();
     if (!row) return;
-    // Each file has the display to itself.
-    const Job& job = controller().batch().Jobs()[*row];
-    if (job.media && static_cast<float>(state().progress.barMax) != static_cast<float>(job.media->durationSeconds) && wrong.size() < 5)
-      wrong.push_back("the bar spans " + std::to_string(state().progress.barMax) + " seconds during " + job.source);
+    // The bar is the whole batch's, one file at a time as well.
+    double seconds = 0;
+    for (const Job& job : controller().batch().Jobs())
+      if (job.media) seconds += job.media->durationSeconds;
+    if (static_cast<float>(state().progress.barMax) != static_cast<float>(seconds) && wrong.size() < 5)
+      wrong.push_back("the bar spans " + std::to_string(state().progress.barMax) + " seconds during " +
+                      controller().batch().Jobs()[*row].source);
     if (counters.empty() || counters.back() != state().run.status) counters.push_back(state().run.status);
   }));
   EXPECT_EQ(wrong, std::vector<std::string>{});
   EXPECT_EQ(mostEncoders_, 1u);
-  EXPECT_EQ(counters, (std::vector<std::string>{Converting(1, 3), Converting(2, 3), Converting(3, 3)}));
+  // The counter counts the files done.
+  EXPECT_EQ(counters, (std::vector<std::string>{Converting(0, 3), Converting(1, 3), Converting(2, 3)}));
   for (const char* name : {"a", "b", "c"}) EXPECT_EQ(StreamSummary(Output(name)), kValidOutput) << name;
   ExpectUsableAndClean({"a.mp4", "b.mp4", "c.mp4"});
 }

@@ -233,7 +233,7 @@ class BatchFixture : public ::testing::Test {
     return request;
   }
   void Start(const std::vector<std::string>& sources, ExistingOutputs existing = ExistingOutputs::Ask) {
-    batch.Start(Request(sources, existing));
+    batch.StartBatch(Request(sources, existing));
   }
 
   // The information run under way ends with the report; the encoder exits

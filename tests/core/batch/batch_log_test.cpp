@@ -176,7 +176,7 @@ TEST_F(BatchLogRun, HoldsTheCommandsAndEachFilesOutcomeWithItsReport) {
   BatchRequest request = Request({good, bad});
   request.sourceProblems = SourceProblems::FailFile;
   request.logFolder = LogFolder();
-  batch.Start(request);
+  batch.StartBatch(request);
   ASSERT_NO_FATAL_FAILURE(CompleteInfo());
   ASSERT_NO_FATAL_FAILURE(CompleteInfo(InfoReport("text_renamed")));
   const CommandLine encoding = runners.commands.back();
@@ -208,24 +208,24 @@ TEST_F(BatchLogRun, SaysHowABatchEndedEarly) {
   BatchRequest request = Request({a});
   request.logFolder = LogFolder();
 
-  batch.Start(request);
+  batch.StartBatch(request);
   batch.Cancel();
   EXPECT_TRUE(LogText().ends_with("Cancelled: 0 of 1 files converted\n"));
 
-  batch.Start(request);
+  batch.StartBatch(request);
   ASSERT_NO_FATAL_FAILURE(CompleteInfo(InfoReport("text_renamed")));
   EXPECT_TRUE(Holds(LogText(), "[1/1] stops the batch (unreadable_source)\n  last lines of its report:\n"));
   EXPECT_TRUE(Holds(LogText(), "Stopped (unreadable_source): " + QuotedText(a) + "\n"));
 
   runners.refuse = CommandError{"The program was not found.", "runner", 2,
                                 CommandError::NotFound{"ffmpeg", "/opt/vantreo", "/usr/bin:/bin"}};
-  batch.Start(request);
+  batch.StartBatch(request);
   EXPECT_TRUE(Holds(LogText(), "the command could not be started: The program was not found. (runner, 2)\n"
                                "  \"ffmpeg\" is neither in \"/opt/vantreo\" nor on PATH \"/usr/bin:/bin\"\n"));
   EXPECT_EQ(NamesIn(LogFolder()).size(), 3u);
 
   // A batch that stops before it begins has no log, and names none.
-  batch.Start(Request({}));
+  batch.StartBatch(Request({}));
   EXPECT_EQ(batch.LogPath(), "");
 }
 
@@ -235,7 +235,7 @@ TEST_F(BatchLogRun, TheQuestionAboutUnreadableFilesAndItsAnswerReachTheLogAndThe
   BatchRequest request = Request({a, b});
   request.sourceProblems = SourceProblems::AskAboutUnreadable;
   request.logFolder = LogFolder();
-  batch.Start(request);
+  batch.StartBatch(request);
   ASSERT_NO_FATAL_FAILURE(CompleteInfo());
   ASSERT_NO_FATAL_FAILURE(CompleteInfo(InfoReport("text_renamed")));
   ASSERT_NO_FATAL_FAILURE(CompleteEncoding());
@@ -253,7 +253,7 @@ TEST_F(BatchLogRun, ALogThatCannotBeWrittenChangesNothingElse) {
   WriteFile((folder.path() / "state").string(), "a file where the state folder should be");
   BatchRequest request = Request({a});
   request.logFolder = LogFolder();
-  batch.Start(request);
+  batch.StartBatch(request);
   ASSERT_NO_FATAL_FAILURE(CompleteInfo());
   ASSERT_NO_FATAL_FAILURE(CompleteEncoding());
   EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "encoding 0", "ended 0 Converted", "finished Converted"}));

@@ -11,6 +11,7 @@ namespace vantreo::test {
 namespace {
 
 constexpr const char* kBadSource = "This file is not a video that can be read, or no video was added.";
+constexpr const char* kNoSources = "Add a video first.";
 constexpr const char* kBadDestination =
     "The destination folder is not valid: it must be an existing folder you can write to, and its path must end "
     "with \"/\".";
@@ -42,7 +43,7 @@ TEST_P(StopMessageText, InTheInterfaceLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reasons, StopMessageText,
-    ::testing::Values(StopCase{"NoSources", StopReason::NoSources, "", kBadSource},
+    ::testing::Values(StopCase{"NoSources", StopReason::NoSources, "", kNoSources},
                       StopCase{"BadDestination", StopReason::BadDestination, "", kBadDestination},
                       StopCase{"OverwriteDeclinedSaysNothing", StopReason::OverwriteDeclined, "/out/a.mp4", ""},
                       StopCase{"SameFile", StopReason::SameFile, "/out/a.mp4",
@@ -56,8 +57,7 @@ TEST(StopMessage, FollowsTheLanguage) {
   EXPECT_EQ(StopMessage(texts, StopReason::UnreadableSource, "/src/b.avi"),
             "/src/b.avi:\nCe fichier n'est pas une vid\xc3\xa9o lisible, ou aucune vid\xc3\xa9o n'a \xc3\xa9t\xc3\xa9 "
             "ajout\xc3\xa9" "e.");
-  EXPECT_EQ(StopMessage(texts, StopReason::NoSources, ""), texts.GetText(kKeyBadSource));
-  EXPECT_NE(StopMessage(texts, StopReason::NoSources, ""), kBadSource);
+  EXPECT_EQ(StopMessage(texts, StopReason::NoSources, ""), "Ajoutez d'abord une vid\xc3\xa9o.");
 }
 
 Job JobWith(const std::string& source, JobOutcome outcome) {

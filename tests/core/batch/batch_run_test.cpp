@@ -127,7 +127,7 @@ TEST_P(StartChecks, StopTheBatchBeforeAnythingRuns) {
   BatchRequest request;
   if (c.withSource) request.sources = {MakeSource("a.avi")};
   request.destination = c.destination == nullptr ? "" : folder.path().string() + "/" + c.destination;
-  batch.Start(request);
+  batch.StartBatch(request);
 
   EXPECT_EQ(listener.log, std::vector<std::string>{"stopped " + ReasonName(c.reason)});
   EXPECT_TRUE(runners.commands.empty());
@@ -151,7 +151,7 @@ TEST_F(BatchRun, AFolderWithoutItsFinalSlashIsThatFolder) {
   const std::string a = MakeSource("a.avi");
   BatchRequest request = Request({a});
   request.destination.pop_back();
-  batch.Start(request);
+  batch.StartBatch(request);
   EXPECT_EQ(batch.Request().destination, Destination());
   CompleteInfoRuns(1);
   CompleteEncoding();
@@ -166,12 +166,12 @@ TEST_F(BatchRun, AMissingDestinationIsCreatedOnlyWhenTheRequestSaysSo) {
   const std::string fresh = (folder.path() / "Videos" / "Clipvault").string() + "/";
   BatchRequest request = Request({a});
   request.destination = fresh;
-  batch.Start(request);
+  batch.StartBatch(request);
   EXPECT_EQ(listener.log, std::vector<std::string>{"stopped BadDestination"});
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "Videos"));
 
   request.createDestination = true;
-  batch.Start(request);
+  batch.StartBatch(request);
   EXPECT_TRUE(std::filesystem::is_directory(fresh));
   CompleteInfoRuns(1);
   CompleteEncoding();

@@ -77,7 +77,7 @@ TEST_F(CancelBatch, DestroyingTheBatchCancelsIt) {
   {
     Batch other(BatchPorts{runners, alarms, identities}, listener);
     BatchRequest request = Request({MakeSource("a.avi")});
-    other.Start(request);
+    other.StartBatch(request);
     runners.Complete(GoodReport(), 1);
     ASSERT_EQ(other.Phase(), BatchPhase::Conversion);
     EXPECT_EQ(PartFiles().size(), 1u);

@@ -44,7 +44,7 @@ TEST_P(EncoderWords, DecideAFilesFate) {
   std::filesystem::create_directories(destination);
   BatchRequest request = Request({MakeSource("a.avi")});
   request.destination = destination;
-  batch.Start(request);
+  batch.StartBatch(request);
   ASSERT_NO_FATAL_FAILURE(CompleteInfo(c.info));
   ASSERT_EQ(batch.Phase(), BatchPhase::Conversion) << "refused: " << listener.log.back();
   const std::string temporary = RunTemporary();

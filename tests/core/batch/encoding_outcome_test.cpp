@@ -153,7 +153,7 @@ TEST_F(EncodingRuns, TemporaryFileThatCannotBeMadeLetsTheNextSourceRun) {
   // once it is back, is converted.
   BatchRequest request = Request({MakeSource("a.avi")});
   request.open = true;
-  batch.Start(request);
+  batch.StartBatch(request);
   std::filesystem::remove_all(folder.path() / "out");
   CompleteInfoRuns(1);
   std::filesystem::create_directories(folder.path() / "out");

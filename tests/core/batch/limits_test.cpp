@@ -140,7 +140,7 @@ class FailingFiles : public BatchFixture {
   void StartFailingFiles(const std::vector<std::string>& sources) {
     BatchRequest request = Request(sources);
     request.sourceProblems = SourceProblems::FailFile;
-    batch.Start(request);
+    batch.StartBatch(request);
   }
 };
 
@@ -195,7 +195,7 @@ class SideBySide : public BatchFixture {
     for (std::size_t i = 0; i < count; ++i) sources.push_back(MakeSource("s" + std::to_string(i) + ".avi"));
     BatchRequest request = Request(sources);
     request.encodersAtOnce = atOnce;
-    batch.Start(request);
+    batch.StartBatch(request);
     CompleteInfoRuns(count);
   }
   // The encoder of commands[command] writes its file and exits.
@@ -262,7 +262,7 @@ TEST_F(SideBySide, ARefusedEncoderEndsTheBatchWithTheOthers) {
   for (std::size_t i = 0; i < 3; ++i) sources.push_back(MakeSource("s" + std::to_string(i) + ".avi"));
   BatchRequest request = Request(sources);
   request.encodersAtOnce = 2;
-  batch.Start(request);
+  batch.StartBatch(request);
   CompleteInfoRuns(2);
   runners.refuse = CommandError{"cannot start", "test", 2};
   CompleteInfo();  // the last information run: the first encoder is refused
@@ -278,7 +278,7 @@ TEST_F(SideBySide, ASkippedFileTakesNoEncoder) {
   for (std::size_t i = 0; i < 3; ++i) sources.push_back(MakeSource("s" + std::to_string(i) + ".avi"));
   BatchRequest request = Request(sources, ExistingOutputs::Keep);
   request.encodersAtOnce = 3;
-  batch.Start(request);
+  batch.StartBatch(request);
   CompleteInfoRuns(3);
   EXPECT_EQ(runners.Live(), 2u);
   Finish(3);
@@ -294,7 +294,7 @@ TEST_F(SideBySide, InformationRunsSideBySideAreCheckedInQueueOrder) {
   BatchRequest request = Request(sources);
   request.sourceProblems = SourceProblems::FailFile;
   request.encodersAtOnce = 2;
-  batch.Start(request);
+  batch.StartBatch(request);
   ASSERT_EQ(runners.commands.size(), 2u);
   EXPECT_EQ(runners.commands[1], BuildInfoCommand(sources[1]));
   EXPECT_EQ(alarms.SetCount(), 2u) << "each run has its own time limit";
@@ -326,7 +326,7 @@ TEST_F(SideBySide, TheCostliestFilesStartFirst) {
     listener.log.clear();
     BatchRequest request = Request(sources, ExistingOutputs::Replace);
     request.encodersAtOnce = c.atOnce;
-    batch.Start(request);
+    batch.StartBatch(request);
     for (std::size_t i = 0; i < 3; ++i) CompleteInfo(reports[i]);
     // Each encoding run that ends makes room for the next one.
     for (std::size_t command = 3; command < runners.commands.size(); ++command) Finish(command);

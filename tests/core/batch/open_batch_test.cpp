@@ -56,7 +56,7 @@ TEST_F(OpenBatch, FilesAddedWhileOneIsEncodedAreReadThenEncodedInTheSameBatch) {
 TEST_F(OpenBatch, WithSeveralAtOnceAnAddedFileIsReadInAFreeSlotAndTheCostliestWaitingGoesFirst) {
   BatchRequest request = Request({MakeSource("a.avi"), MakeSource("b.avi")});
   request.encodersAtOnce = 3;
-  batch.Start(request);
+  batch.StartBatch(request);
   CompleteInfoRuns(2);
   ASSERT_EQ(runners.commands.size(), 4u) << "a and b encode side by side";
   const std::string shortOne = MakeSource("short.avi"), longOne = MakeSource("long.avi");
@@ -97,7 +97,7 @@ TEST_F(OpenBatch, FilesAddedDuringTheFirstReadingAreCheckedAfterTheFirstFiles) {
 TEST_F(OpenBatch, AQuestionAboutAnAddedFileLetsTheOthersGoOn) {
   BatchRequest request = Request({MakeSource("a.avi")});
   request.encodersAtOnce = 2;
-  batch.Start(request);
+  batch.StartBatch(request);
   CompleteInfoRuns(1);
   WriteFile(Output("b"), "earlier output of b");
   listener.holdQuestions = true;
@@ -147,7 +147,7 @@ TEST_F(OpenBatch, RemovingAFileWhileItIsReadStopsItsRun) {
   // The batch has finished; a fresh open one reads b.
   BatchRequest request = Request({b});
   request.open = true;
-  batch.Start(request);
+  batch.StartBatch(request);
   ASSERT_EQ(runners.Live(), 1u);
   EXPECT_TRUE(batch.Remove(0));
   EXPECT_EQ(runners.Live(), 0u) << "b's information run goes with it";
@@ -159,7 +159,7 @@ TEST_F(OpenBatch, RemovingAFileWhileItIsReadStopsItsRun) {
 TEST_F(OpenBatch, AnOpenBatchStartsEmptyAndFinishesOnceClosedAndDone) {
   BatchRequest request = Request({});
   request.open = true;
-  batch.Start(request);
+  batch.StartBatch(request);
   EXPECT_EQ(listener.log, (std::vector<std::string>{"started"}));
   batch.Add({MakeSource("a.avi")});
   CompleteInfoRuns(1);
@@ -180,7 +180,7 @@ TEST_F(OpenBatch, AnUnreadableAddedFileIsAskedAboutWhileOthersRemain) {
   request.sourceProblems = SourceProblems::AskAboutUnreadable;
   request.encodersAtOnce = 2;
   listener.convertOthers = {true};
-  batch.Start(request);
+  batch.StartBatch(request);
   CompleteInfoRuns(1);
   batch.Add({MakeSource("bad.avi")});
   CompleteInfo(InfoReport("text_renamed"));
@@ -194,7 +194,7 @@ TEST_F(OpenBatch, AnUnreadableAddedFileIsAskedAboutWhileOthersRemain) {
 TEST_F(OpenBatch, AnUnreadableFileAddedLastFailsAlone) {
   BatchRequest request = Request({MakeSource("a.avi")});
   request.sourceProblems = SourceProblems::AskAboutUnreadable;
-  batch.Start(request);
+  batch.StartBatch(request);
   CompleteInfoRuns(1);
   batch.Add({MakeSource("bad.avi")});
   CompleteEncoding("a");
@@ -207,7 +207,7 @@ TEST_F(OpenBatch, ASourceWithASubfolderWritesItsOutputThereMadeWhenItIsEncoded) 
   const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi");
   BatchRequest request = Request({});
   request.sources = {BatchSource(a, "Holidays/2024"), BatchSource(b, "../escape")};
-  batch.Start(request);
+  batch.StartBatch(request);
   EXPECT_EQ(batch.Jobs()[0].output, Destination() + "Holidays/2024/a.mp4");
   EXPECT_EQ(batch.Jobs()[1].output, Destination() + "b.mp4") << "no output leaves the destination";
   CompleteInfoRuns(2);

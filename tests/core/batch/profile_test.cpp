@@ -21,7 +21,7 @@ class ProfileBatch : public BatchFixture {
     request.profile = *FindOutputProfile(profile);
     request.subtitles = subtitles;
     request.language = "English";
-    batch.Start(request);
+    batch.StartBatch(request);
   }
 
   CommandLine Expected(const std::string& source, const char* profile, FrameSize size, bool copy,

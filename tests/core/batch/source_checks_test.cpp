@@ -76,7 +76,7 @@ TEST_P(SameFile, StopsTheBatchNamingTheSource) {
   const std::string source = Prepare(GetParam().naming, destination);
   BatchRequest request = Request({MakeSource("a.avi"), source}, ExistingOutputs::Replace);
   request.destination = destination;
-  batch.Start(request);
+  batch.StartBatch(request);
   CompleteInfoRuns(2);
 
   EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "stopped SameFile " + source}));
@@ -213,7 +213,7 @@ class AskingAboutUnreadable : public BatchFixture {
   void StartAsking(const std::vector<std::string>& sources) {
     BatchRequest request = Request(sources);
     request.sourceProblems = SourceProblems::AskAboutUnreadable;
-    batch.Start(request);
+    batch.StartBatch(request);
   }
 };
 

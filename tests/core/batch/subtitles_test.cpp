@@ -24,7 +24,7 @@ class SubtitleBatch : public BatchFixture {
     BatchRequest request = Request(sources);
     request.subtitles = subtitles;
     request.language = language;
-    batch.Start(request);
+    batch.StartBatch(request);
   }
 
   // The encoding command of source as the batch should give it now.

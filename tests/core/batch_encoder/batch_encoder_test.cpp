@@ -293,7 +293,7 @@ class CoreBatchWithTheEncoder : public ::testing::Test {
 TEST_F(CoreBatchWithTheEncoder, TwoSourcesAreConverted) {
   const std::string a = Queue("vga25.mkv", "a.mkv");
   const std::string b = Queue("hd60.mkv", "b.mkv");
-  batch.Start(Request({a, b}));
+  batch.StartBatch(Request({a, b}));
   ASSERT_TRUE(WaitForTheEnd());
 
   EXPECT_EQ(recorder.Events(), (std::vector<std::string>{"started", "encoding 0", "ended 0 Converted", "encoding 1",
@@ -336,7 +336,7 @@ TEST_F(CoreBatchWithTheEncoder, TenBitAnd422SourcesGiveEightBit420Files) {
     ASSERT_TRUE(probe.video);
     ASSERT_NE(probe.video->pixelFormat, "yuv420p") << "the source is " << probe.video->pixelFormat;
   }
-  batch.Start(Request(sources));
+  batch.StartBatch(Request(sources));
   ASSERT_TRUE(WaitForTheEnd());
   EXPECT_EQ(recorder.Events().back(), "finished Converted,Converted,Converted");
   for (const char* name : {"hevc10", "h264_422", "h264_10bit"}) EXPECT_TRUE(PlaysOnAPhone(Output(name)));
@@ -347,7 +347,7 @@ TEST_F(CoreBatchWithTheEncoder, OverwriteQuestionAnsweredNoThenYes) {
   std::ofstream(Output("a"), std::ios::binary) << "earlier output";
 
   recorder.answers = {OutputAnswer::StopBatch};
-  batch.Start(Request({a}));
+  batch.StartBatch(Request({a}));
   ASSERT_TRUE(WaitForTheEnd());
   EXPECT_EQ(recorder.Events(), (std::vector<std::string>{"started", "asked " + Output("a"),
                                                           "stopped OverwriteDeclined " + Output("a")}));
@@ -356,7 +356,7 @@ TEST_F(CoreBatchWithTheEncoder, OverwriteQuestionAnsweredNoThenYes) {
 
   const std::size_t second = recorder.log.size();
   recorder.answers = {OutputAnswer::Replace};
-  batch.Start(Request({a}));
+  batch.StartBatch(Request({a}));
   ASSERT_TRUE(WaitForTheEnd());
   EXPECT_EQ(recorder.Events(second), (std::vector<std::string>{"started", "asked " + Output("a"), "encoding 0",
                                                                 "ended 0 Converted", "finished Converted"}));
@@ -378,7 +378,7 @@ TEST_F(CoreBatchWithTheEncoder, SourcesThatChangedBeforeTheirEncodingAreReadAgai
   };
   BatchRequest request = Request({a, b, c, d});
   request.sourceProblems = SourceProblems::FailFile;
-  batch.Start(request);
+  batch.StartBatch(request);
   ASSERT_TRUE(WaitForTheEnd());
 
   EXPECT_EQ(recorder.Events(),
@@ -398,7 +398,7 @@ TEST_F(CoreBatchWithTheEncoder, CancelDuringTheSecondEncodingLeavesNothingBehind
   std::ofstream(Output("b"), std::ios::binary) << "earlier output of b";
   const std::string a = Queue("vga25.mkv", "a.mkv");
   const std::string b = Queue("long.mkv", "b.mkv");
-  batch.Start(Request({a, b}, ExistingOutputs::Replace));
+  batch.StartBatch(Request({a, b}, ExistingOutputs::Replace));
   ASSERT_TRUE(WaitFor([&] { return recorder.Saw("encoding 1"); }));
   ASSERT_TRUE(WaitFor([&] { return EncoderChildren() == 1; }));
   ASSERT_FALSE(recorder.Ended());
@@ -418,7 +418,7 @@ TEST_F(CoreBatchWithTheEncoder, CancelDuringTheSecondEncodingLeavesNothingBehind
   // Nothing of the stopped run arrives while a following batch runs to its end.
   const std::size_t following = recorder.log.size();
   const std::string c = Queue("vga25.mkv", "c.mkv");
-  batch.Start(Request({c}));
+  batch.StartBatch(Request({c}));
   ASSERT_TRUE(WaitForTheEnd());
   EXPECT_EQ(recorder.Events(following),
             (std::vector<std::string>{"started", "encoding 0", "ended 0 Converted", "finished Converted"}));
@@ -430,13 +430,13 @@ TEST_F(CoreBatchWithTheEncoder, CancelDuringTheSecondEncodingLeavesNothingBehind
 
 TEST_F(CoreBatchWithTheEncoder, CancelDuringTheInformationRunHearsNothingMore) {
   const std::string a = Queue("vga25.mkv", "a.mkv");
-  batch.Start(Request({a}));
+  batch.StartBatch(Request({a}));
   batch.Cancel();
   EXPECT_EQ(recorder.log, std::vector<std::string>{"started"});
   EXPECT_TRUE(WaitFor([] { return EncoderChildren() == 0; }));
 
   const std::string c = Queue("vga25.mkv", "c.mkv");
-  batch.Start(Request({c}));
+  batch.StartBatch(Request({c}));
   ASSERT_TRUE(WaitForTheEnd());
   EXPECT_EQ(recorder.Events(), (std::vector<std::string>{"started", "started", "encoding 0", "ended 0 Converted",
                                                           "finished Converted"}));
@@ -466,7 +466,7 @@ class SubtitlesWithTheEncoder : public CoreBatchWithTheEncoder {
     request.subtitles = subtitles;
     request.language = language;
     const std::size_t from = recorder.log.size();
-    batch.Start(request);
+    batch.StartBatch(request);
     EXPECT_TRUE(WaitForTheEnd());
     EXPECT_EQ(recorder.Events(from).back(), "finished Converted");
     return GreyFrame((folder.path() / outFolder / (base + ".mp4")).string(), 1.0);

@@ -80,11 +80,15 @@ TEST_F(LanguageListTest, EachNameSelectsTheColumnOfItsLanguage) {
   }
 }
 
+// A profile named by product names alone reads the same in every language.
+bool NamedByProductsAlone(std::string_view key) { return key == "profile_iphone-hevc-4k"; }
+
 TEST_F(LanguageListTest, OnlyTheRussianColumnIsWrittenInCyrillic) {
   for (std::size_t i = 0; i < kLanguages.size(); ++i) {
     const bool russian = kLanguages[i].code == "ru";
     for (const std::string& record : table_) {
       const std::string_view key = RecordField(record, 0);
+      if (russian && NamedByProductsAlone(key)) continue;
       EXPECT_EQ(HasCyrillic(RecordField(record, i + 1)), russian) << kLanguages[i].name << " " << key;
     }
   }

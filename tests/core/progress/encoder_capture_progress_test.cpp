@@ -99,10 +99,10 @@ TEST(EncoderCaptureProgress, AnyPieceBoundariesGiveTheTimesOfLineByLineReading) 
       ++withProgress;
       ASSERT_FALSE(expected.empty());
       EXPECT_EQ(expected.back(), last);
-      const ProgressView view = ApplyProgressTimes(expected, max, 0, 3);
-      ASSERT_TRUE(view.rates.has_value());
-      EXPECT_GE(view.rates->percent, 99);
-      EXPECT_LE(view.rates->percent, 100);
+      const ProgressUpdate update = ComputeProgress(std::min<double>(expected.back(), max), max, 0, 3);
+      ASSERT_TRUE(update.ratesShown);
+      EXPECT_GE(update.percent, 99);
+      EXPECT_LE(update.percent, 100);
     } else {
       EXPECT_TRUE(expected.empty() || std::all_of(expected.begin(), expected.end(), [](double t) { return t == 0; }));
     }
@@ -119,7 +119,7 @@ TEST(EncoderCaptureProgress, AnyPieceBoundariesGiveTheTimesOfLineByLineReading) 
           at += length;
           times.insert(times.end(), some.begin(), some.end());
           const float before = bar;
-          bar = ApplyProgressTimes(some, max, bar, 3).barValue;
+          for (const double t : some) bar = static_cast<float>(ComputeProgress(t, max, bar, 3).barValue);
           ASSERT_GE(bar, before) << name << " at " << at;
           ASSERT_LE(bar, std::max(max, 0.0f)) << name << " at " << at;
         }

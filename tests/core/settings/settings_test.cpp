@@ -61,8 +61,6 @@ TEST(ReadStoredSettings, ReadsEveryValueAndWritesNothing) {
   EXPECT_EQ(settings.top, "1500");
   EXPECT_EQ(settings.left, "3000");
   EXPECT_EQ(settings.destination, "/srv/films/");
-  EXPECT_EQ(settings.overwrite, 0);
-  EXPECT_EQ(settings.showHowTo, 0);
   EXPECT_EQ(settings.language, "Italiano");
   EXPECT_EQ(settings.profile, "iPhone HEVC 4K");
   EXPECT_EQ(settings.siteBaseUrl, "http://127.0.0.1:8123");
@@ -77,8 +75,6 @@ TEST(ReadStoredSettings, EmptyStoreGivesTheDefaults) {
   EXPECT_EQ(settings.top, "");
   EXPECT_EQ(settings.left, "");
   EXPECT_EQ(settings.destination, "");
-  EXPECT_EQ(settings.overwrite, 1);
-  EXPECT_EQ(settings.showHowTo, 1);
   EXPECT_EQ(settings.language, "");
   EXPECT_EQ(settings.profile, "");
   EXPECT_EQ(settings.siteBaseUrl, "");
@@ -104,27 +100,6 @@ TEST(ReadStoredSettings, WindowStateNeedsBothTopAndLeft) {
     test::FakeSettings store;
     store.values = c.values;
     EXPECT_EQ(ReadStoredSettings(store).HasWindowState(), c.hasState) << c.name;
-  }
-}
-
-TEST(ReadStoredSettings, StoredOptionsThatAreNotZeroOrOneCheckTheBoxes) {
-  const std::pair<const char*, int> cases[] = {{"2", 1}, {"word", 1}, {"0", 0}, {" 0 ", 0}, {"", 1}};
-  for (const auto& [stored, expected] : cases) {
-    test::FakeSettings store;
-    store.values = {{"optOverwrite", stored}, {"OPTSHOWVUZUDEVOD", stored}};
-    const StoredSettings settings = ReadStoredSettings(store);
-    EXPECT_EQ(settings.overwrite, expected) << '"' << stored << '"';
-    EXPECT_EQ(settings.showHowTo, expected) << '"' << stored << '"';
-  }
-}
-
-// Several files at once is off unless it was chosen: only a stored 1 ticks it.
-TEST(ReadStoredSettings, SeveralFilesAtOnceIsOffUnlessStored) {
-  const std::pair<const char*, int> cases[] = {{"", 0}, {"1", 1}, {"0", 0}, {"2", 0}, {"yes", 0}, {" 1 ", 1}};
-  for (const auto& [stored, expected] : cases) {
-    test::FakeSettings store;
-    if (*stored) store.values = {{"OptParallel", stored}};
-    EXPECT_EQ(ReadStoredSettings(store).parallel, expected) << '"' << stored << '"';
   }
 }
 
@@ -163,35 +138,12 @@ TEST(SaveWindowState, PositionsAreWrittenAsSinglePrecisionText) {
   }
 }
 
-TEST(SaveOptions, WritesEveryOptionKeyInOrder) {
+TEST(SaveChoices, WritesTheLanguageAndTheProfilesIdUnderTheirKeys) {
   test::FakeSettings store;
-  store.values = {{"OPTOVERWRITE", "0"}, {"language", "Dutch"}, {"PROFILE", "iphone"}, {"Top", "1500"}};
-  SaveOptions(store, Options{1, 0, 1, "Français", "iPhone and iPad HD"});
-  EXPECT_EQ(store.writes, (Writes{{"optOverwrite", "1"},
-                                  {"optShowVuzuDevod", "0"},
-                                  {"optParallel", "1"},
-                                  {"Language", "Français"},
-                                  {"Profile", "iPhone and iPad HD"}}));
-  EXPECT_EQ(store.values, (Values{{"optOverwrite", "1"},
-                                  {"optShowVuzuDevod", "0"},
-                                  {"optParallel", "1"},
-                                  {"Language", "Français"},
-                                  {"Profile", "iPhone and iPad HD"},
-                                  {"Top", "1500"}}));
-}
-
-// Saving the options never touches the window state, and saving the window
-// state never touches the options.
-TEST(SaveOptions, OptionsAndWindowStateKeepToTheirOwnKeys) {
-  test::FakeSettings store;
-  SaveOptions(store, Options{0, 1, 0, "Español", "iPhone (all models)"});
-  for (const auto& [key, value] : store.writes)
-    EXPECT_TRUE(key == "optOverwrite" || key == "optShowVuzuDevod" || key == "optParallel" || key == "Language" ||
-                key == "Profile")
-        << key;
-  store.writes.clear();
-  SaveWindowState(store, 1, 2, "/d/");
-  for (const auto& [key, value] : store.writes) EXPECT_TRUE(key == "Top" || key == "left" || key == "Destination") << key;
+  store.values = {{"language", "Dutch"}, {"PROFILE", "iPhone and iPad HD"}, {"Top", "1500"}};
+  SaveChoices(store, "Français", "iphone-hd");
+  EXPECT_EQ(store.writes, (Writes{{"Language", "Français"}, {"Profile", "iphone-hd"}}));
+  EXPECT_EQ(store.values, (Values{{"Language", "Français"}, {"Profile", "iphone-hd"}, {"Top", "1500"}}));
 }
 
 TEST(SiteBaseAddress, AlwaysEndsWithASlash) {

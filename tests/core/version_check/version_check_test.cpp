@@ -40,12 +40,12 @@ class RecordingListener : public VersionCheckListener {
     timeoutRunning = running;
     timeoutChanges.push_back(running);
   }
-  void VersionCheckEnded(VersionOutcome outcome) override { outcomes.push_back(outcome); }
+  void ShowVersionCheckResult(VersionOutcome outcome) override { outcomes.push_back(outcome); }
 };
 
 class VersionCheckTest : public ::testing::Test {
  protected:
-  void Start(const std::string& versionText = "0.74") { check.Start(VersionCheckUrl(kBase, versionText), versionText); }
+  void Start(const std::string& versionText = "0.74") { check.StartVersionCheck(VersionCheckUrl(kBase, versionText), versionText); }
 
   test::FakeSocket socket;
   RecordingListener listener;
@@ -70,7 +70,7 @@ TEST_F(VersionCheckTest, ConnectsToHostAndPortOfTheSiteAndSendsTheRequestOnce) {
 }
 
 TEST_F(VersionCheckTest, DefaultPortAndRootPath) {
-  check.Start("http://vantreo.example.org", "0.74");
+  check.StartVersionCheck("http://vantreo.example.org", "0.74");
   ASSERT_EQ(socket.connects.size(), 1u);
   EXPECT_EQ(socket.connects[0], (std::pair<std::string, int>{"vantreo.example.org", 80}));
   check.Connected();
@@ -126,7 +126,7 @@ TEST_F(VersionCheckTest, EachWayOfEndingGivesItsOutcome) {
     test::FakeSocket socket;
     RecordingListener listener;
     VersionCheck check(socket, listener);
-    check.Start(VersionCheckUrl(kBase, "0.74"), "0.74");
+    check.StartVersionCheck(VersionCheckUrl(kBase, "0.74"), "0.74");
     if (c.ending != Ending::ErrorBeforeConnect) check.Connected();
     switch (c.ending) {
       case Ending::NewerData: check.DataArrived(kNewer); break;
@@ -180,7 +180,7 @@ TEST_F(VersionCheckTest, TheCheckEndsExactlyOnce) {
       return Snapshot{listener.outcomes, listener.timeoutChanges, listener.timeoutRunning, socket.closed,
                       socket.closes,     socket.connects.size(),  socket.sent};
     };
-    check.Start(VersionCheckUrl(kBase, "0.74"), "0.74");
+    check.StartVersionCheck(VersionCheckUrl(kBase, "0.74"), "0.74");
     check.Connected();
     end(check);
     const Snapshot ended = snapshot();
@@ -220,7 +220,7 @@ TEST_F(VersionCheckTest, AnUnusableUrlEndsAsNoReply) {
     VersionCheck check(socket, listener);
     socket.closed = false;
 
-    check.Start(url, "0.74");
+    check.StartVersionCheck(url, "0.74");
 
     EXPECT_TRUE(socket.connects.empty());
     EXPECT_TRUE(socket.closed);

@@ -165,8 +165,18 @@ const std::vector<ReplyCase> kReplies = {
 TEST(EvaluateVersionReply, JudgesTheReplyAgainstTheProgramVersion) {
   for (const ReplyCase& c : kReplies) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(EvaluateVersionReply(c.reply, 0.74), c.outcome);
+    EXPECT_EQ(EvaluateVersionReply(c.reply, "0.74"), c.outcome);
   }
+}
+
+// The request carries the version with the locale's separator when it is a
+// comma or a point, and ASCII digits whatever digits the locale writes.
+TEST(VersionText, TheLocalesSeparatorAndNothingElseOfIt) {
+  const struct {
+    const char* separator;
+    const char* text;
+  } cases[] = {{".", "0.74"}, {",", "0,74"}, {"\xd9\xab", "0.74"}, {"", "0.74"}};
+  for (const auto& c : cases) EXPECT_EQ(VersionText("0.74", c.separator), c.text) << c.separator;
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "core/batch/batch_messages.h"
+#include "core/batch/machine.h"
+#include "core/media/output_profile.h"
+#include "ui/window/file_list_message.h"
 #include "core/files/file_text.h"
 #include "core/i18n/languages.h"
 #include "support/encoded_file.h"
@@ -46,9 +49,8 @@ class BatchDriver {
     rig.system.programFolder = programFolder.path();
     rig.settings.values = {{"Language", "English"},   {"SiteBaseUrl", kSiteBase}, {"optOverwrite", "0"},
                            {"optShowVuzuDevod", "0"}, {"optParallel", "0"}};
-    controller.Load();
+    controller.StartUp();
     controller.versionCheck().Failed();
-    rig.desktop.pauses.clear();
     std::filesystem::create_directories(folder.path() / "src");
     std::filesystem::create_directories(folder.path() / "out");
     controller.EditDestination(Destination());
@@ -89,11 +91,11 @@ class BatchDriver {
   bool CloseMainWindow() { return !controller.RequestClose(); }
 
   // Sources dropped on the queue from the file manager.
-  void Queue(const std::vector<std::string>& sources) { controller.AddSources(sources); }
+  void Queue(const std::vector<std::string>& sources) { controller.AddDroppedSources(sources); }
   // Every entry selected, then Delete.
   void ClearQueue() {
     controller.SelectSources(std::vector<bool>(state().queue.rows.size(), true));
-    controller.RemoveSelected();
+    controller.RemoveSelectedSources();
     ASSERT_TRUE(state().queue.rows.empty());
   }
 
@@ -128,6 +130,11 @@ class BatchDriver {
   }
 
   std::size_t CommandCount() const { return runners.commands.size(); }
+  // How many encoders run side by side with several files at once, on the
+  // fake machine.
+  std::size_t EncodersAtOnce() const {
+    return EncodersForMachine(rig.system.cores, rig.system.memory, DefaultOutputProfile().encoderMemory);
+  }
   std::vector<std::string> MessageTexts() const {
     std::vector<std::string> texts;
     for (const FakeDesktop::Message& message : desktop.messages) texts.push_back(message.text);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "batch_window.h"
+#include "core/text/numbers.h"
+#include "core/text/rounding.h"
 #include "core/media/encoder_command.h"
 #include "core/media/subtitles.h"
 
@@ -126,8 +128,9 @@ TEST_F(BatchWindow, FileCounterWithSeveralSourcesOnly) {
   const std::string converting = Text("cmdConvert_ing");
   EXPECT_EQ(state().run.status, converting) << "no counter during the information runs";
   CompleteInfoRuns(3);
-  for (const char* row : {"1", "2", "3"}) {
-    EXPECT_EQ(state().run.status, converting + "(" + row + "/3)");
+  // The files done of all of them, as the command line counts.
+  for (const char* done : {"0", "1", "2"}) {
+    EXPECT_EQ(state().run.status, converting + "(" + done + "/3)");
     EXPECT_EQ(state().run.statusTone, Tone::Busy);
     CompleteEncoding();
   }
@@ -145,14 +148,16 @@ TEST_F(BatchWindow, TheFileCounterFollowsTheLanguage) {
   Queue({Source("a.avi"), Source("b.avi")});
   controller.Convert();
   CompleteInfoRuns(2);
-  EXPECT_EQ(state().run.status, controller.texts().GetText("cmdConvert_ing") + "(1/2)");
+  EXPECT_EQ(state().run.status, controller.texts().GetText("cmdConvert_ing") + "(0/2)");
   EXPECT_NE(controller.texts().GetText("cmdConvert_ing"), controller.texts().GetText("cmdConvert_ing", "English"));
 }
 
-TEST_F(BatchWindow, TheBarMaximumIsTheDurationOfTheFileBeingEncoded) {
+// The bar, the percentage and the remaining time measure the whole batch:
+// its encoded seconds against all of its seconds, in every file.
+TEST_F(BatchWindow, TheBarMeasuresTheWholeBatch) {
   const struct {
     const char* report;
-    double maximum;
+    double seconds;
   } files[] = {
       {"avi_mpeg4_mp3_640x480_25", 5},
       {"avi_mpeg4_mp3_640x480_25_60s", 60},
@@ -164,21 +169,24 @@ TEST_F(BatchWindow, TheBarMaximumIsTheDurationOfTheFileBeingEncoded) {
   Queue(sources);
   controller.Convert();
   for (const auto& file : files) Complete(InfoReport(file.report));
-  bool first = true;
+  double done = 0;
   for (const auto& file : files) {
     SCOPED_TRACE(file.report);
-    EXPECT_EQ(state().progress.barMax, file.maximum);
-    // The converting look leaves the bar: a new file does not put it back.
-    EXPECT_EQ(state().progress.barValue, first ? 0 : 3);
-    first = false;
+    EXPECT_EQ(state().progress.barMax, 3790) << "every file's seconds";
+    EXPECT_EQ(state().progress.barValue, done) << "where the batch has come";
     runners.Output("frame=  250 fps= 31 q=28.0 size=   900kB time=00:00:03.00 bitrate= 737.3kbits/s\r");
+    const double at = done + std::min(3.0, file.seconds);
+    EXPECT_EQ(state().progress.barValue, at);
+    if (at > 0) EXPECT_EQ(state().progress.percent, NumberText(RoundHalfEven(at / 3790 * 100, 1)) + "%");
     CompleteEncoding();
+    done += file.seconds;
   }
   EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().progress.percent, "100%");
 }
 
-// While a file is encoded the elapsed time is that file's; the finished look
-// shows the whole batch's, from its start, its information runs included.
+// The elapsed time is the whole batch's, from its start, its information runs
+// included, through every file and in the finished look.
 TEST_F(BatchWindow, FinishedLookShowsTheWholeBatchsElapsedTime) {
   Queue({Source("a.avi"), Source("b.avi")});
   controller.Convert();
@@ -186,9 +194,9 @@ TEST_F(BatchWindow, FinishedLookShowsTheWholeBatchsElapsedTime) {
   CompleteInfoRuns(2);
   Tick(12);
   CompleteEncoding();
-  EXPECT_EQ(state().progress.elapsed, "00:00:00") << "the next file counts from 0";
+  EXPECT_EQ(state().progress.elapsed, "00:00:15") << "the next file goes on counting";
   Tick(7);
-  EXPECT_EQ(state().progress.elapsed, "00:00:07");
+  EXPECT_EQ(state().progress.elapsed, "00:00:22");
   CompleteEncoding();
 
   const MainWindowState& s = state();
@@ -203,11 +211,11 @@ TEST_F(BatchWindow, FinishedLookShowsTheWholeBatchsElapsedTime) {
   EXPECT_FALSE(ElapsedTimeTicks());
 }
 
-TEST_F(BatchWindow, EmptyQueueShowsOnlyTheSourceErrorAndTheWindowStaysAsItWas) {
+TEST_F(BatchWindow, EmptyQueueAsksForAVideoAndTheWindowStaysAsItWas) {
   const std::vector<std::string> before = WindowLines(state());
   controller.Convert();
   ASSERT_EQ(desktop.messages.size(), 1u);
-  EXPECT_EQ(desktop.messages[0].text, Text("error_badsource"));
+  EXPECT_EQ(desktop.messages[0].text, Text("error_noSources"));
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
   EXPECT_EQ(CommandCount(), 0u);
   EXPECT_EQ(WindowLines(state()), before);
@@ -417,10 +425,10 @@ TEST_F(BatchWindow, MoreThanAThousandSourcesAreAllConverted) {
   ASSERT_EQ(controller.batch().Phase(), BatchPhase::Conversion);
   for (int i = 0; i < kSources; ++i) {
     if (i == 0) {
-      EXPECT_EQ(state().run.status, Text("cmdConvert_ing") + "(1/1205)");
+      EXPECT_EQ(state().run.status, Text("cmdConvert_ing") + "(0/1205)");
     }
     if (i == kSources - 1) {
-      EXPECT_EQ(state().run.status, Text("cmdConvert_ing") + "(1205/1205)");
+      EXPECT_EQ(state().run.status, Text("cmdConvert_ing") + "(1204/1205)");
     }
     CompleteEncoding();
   }

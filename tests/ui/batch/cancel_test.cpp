@@ -126,7 +126,7 @@ TEST_F(CancelBatch, NoLetsTheBatchGoOn) {
   EXPECT_FALSE(controller.cancelQuestion().shown);
   EXPECT_EQ(controller.batch().Phase(), BatchPhase::Conversion);
   EXPECT_NE(runners.current, nullptr);
-  EXPECT_EQ(state().run.status, Text("cmdConvert_ing") + "(2/2)");
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ing") + "(1/2)");
 
   controller.RequestCancel();
   EXPECT_EQ(desktop.cancelDialogShows, 2);
@@ -140,18 +140,22 @@ TEST_F(CancelBatch, NoLetsTheBatchGoOn) {
   EXPECT_EQ(ReadFileText(Output("b")), EncodedFile("encoded"));
 }
 
-TEST_F(CancelBatch, TheBatchGoesOnWhileTheDialogIsOpen) {
+// The question stops no time: the batch goes on under it, and once the
+// batch has ended the question goes by itself; a Yes that comes too late
+// cannot call a finished batch cancelled.
+TEST_F(CancelBatch, TheBatchGoesOnWhileTheDialogIsOpenAndItsEndClosesIt) {
   StartSecondEncoding();
   controller.RequestCancel();
   runners.Output("frame=  250 fps= 31 q=28.0 size=   900kB time=2.50 bitrate= 737.3kbits/s\r");
-  EXPECT_EQ(state().progress.percent, "50%");
+  EXPECT_EQ(state().progress.percent, "75%") << "a's five seconds and half of b's";
   runners.Output("frame=  500 fps= 31 q=28.0 size=  1800kB time=5.00 bitrate= 737.3kbits/s\r");
   CompleteEncoding();
   EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
-  // Yes after the batch has finished still gives the cancelled look.
-  controller.ConfirmCancel();
-  EXPECT_EQ(state().run.status, Text("cmdCancel_ed"));
+  EXPECT_FALSE(controller.cancelQuestion().shown);
+  EXPECT_EQ(desktop.cancelDialogCloses, 1);
   EXPECT_TRUE(state().enabled);
+  controller.ConfirmCancel();
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
   EXPECT_EQ(ReadFileText(Output("b")), EncodedFile("encoded"));
 }
 
@@ -176,18 +180,20 @@ TEST_F(CancelBatch, CloseDuringABatchAsksFirst) {
   EXPECT_EQ(desktop.cancelDialogShows, 2);
 }
 
-// The batch may end while the question is open; the window must not close
-// then and leave the question behind for a window that is gone.
+// The window stays while the question is open, and a close asked for with
+// the question open waits for its answer; a batch that ends under the
+// question lets the close through.
 TEST_F(CancelBatch, TheWindowStaysWhileTheQuestionIsOpen) {
   StartSecondEncoding();
   controller.RequestCancel();
-  CompleteEncoding();
-  ASSERT_EQ(state().run.status, Text("cmdConvert_ed")) << "the batch finished under the question";
   EXPECT_TRUE(CloseMainWindow());
   EXPECT_EQ(desktop.cancelDialogShows, 1) << "the open question is not asked twice";
   EXPECT_TRUE(controller.cancelQuestion().shown);
+  EXPECT_EQ(desktop.closeRequests, 0);
 
-  controller.DeclineCancel();
+  CompleteEncoding();
+  ASSERT_EQ(state().run.status, Text("cmdConvert_ed")) << "the batch finished under the question";
+  EXPECT_FALSE(controller.cancelQuestion().shown);
   EXPECT_FALSE(CloseMainWindow());
 }
 

@@ -88,7 +88,7 @@ TEST_F(DestinationQuestion, WhatIsWrongWithTheDestinationIsSaid) {
 TEST_F(DestinationQuestion, AnEmptyQueueAsksNothingAboutTheFolder) {
   controller.EditDestination((folder.path() / "missing/").string());
   controller.Convert();
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{Text("error_badsource")});
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{Text("error_noSources")});
 }
 
 // A new account: the videos folder + "Clipvault/" does not exist yet.

@@ -59,7 +59,7 @@ TEST_F(EndOfBatch, TheLinkGoesWhenANewBatchStartsOrTheQueueChanges) {
 
   finish({Source("a.avi")});
   controller.SelectSources({true});
-  controller.RemoveSelected();
+  controller.RemoveSelectedSources();
   EXPECT_FALSE(state().run.destinationLink) << "a file removed";
   controller.OpenDestinationFolder();
   EXPECT_TRUE(desktop.urls.empty()) << "a hidden link opens nothing";

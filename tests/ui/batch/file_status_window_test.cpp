@@ -23,13 +23,14 @@ class FileStatusWindow : public BatchWindow {
   // The status beside each file of the queue, in its order.
   Statuses Shown() const {
     Statuses shown;
-    for (const QueueRow& row : state().queue.rows) shown.push_back(row.status);
+    const std::vector<std::string>& statuses = state().run.fileStatuses;
+    for (std::size_t i = 0; i < state().queue.rows.size(); ++i) shown.push_back(i < statuses.size() ? statuses[i] : "");
     return shown;
   }
   // No file of the queue shows a status.
   bool NoneShown() const {
-    const std::vector<QueueRow>& rows = state().queue.rows;
-    return std::all_of(rows.begin(), rows.end(), [](const QueueRow& row) { return row.status.empty(); });
+    const std::vector<std::string>& statuses = state().run.fileStatuses;
+    return std::all_of(statuses.begin(), statuses.end(), [](const std::string& status) { return status.empty(); });
   }
   std::string Percent(int percent) const {
     return FilledText(controller.texts(), kKeyFileConverting, {std::to_string(percent)});
@@ -75,7 +76,7 @@ TEST_F(FileStatusWindow, OneAtATimeEachFileGoesFromReadingToConverted) {
 }
 
 TEST_F(FileStatusWindow, SeveralAtOnceEachRunningFileShowsItsOwnPercentage) {
-  if (EncodersForThisMachine(DefaultOutputProfile()) < 2) GTEST_SKIP() << "one encoder at a time on this machine";
+  if (EncodersAtOnce() < 2) GTEST_SKIP() << "one encoder at a time on this machine";
   controller.SetOption(WindowOption::Parallel, true);
   Queue({Source("a.avi"), Source("b.avi")});
   controller.Convert();
@@ -152,12 +153,12 @@ TEST_F(FileStatusWindow, EditingTheQueueAfterTheBatchClearsTheStatuses) {
       {"a removed file",
        [](FileStatusWindow& t) {
          t.controller.SelectSources({false, true, false});
-         t.controller.RemoveSelected();
+         t.controller.RemoveSelectedSources();
        },
        true},
       {"a moved file", [](FileStatusWindow& t) { t.controller.MoveSource(0, 1000); }, true},
       {"the Add dialog cancelled", [](FileStatusWindow& t) { t.controller.AddSourcesByDialog(); }, false},
-      {"Delete with nothing selected", [](FileStatusWindow& t) { t.controller.RemoveSelected(); }, false},
+      {"Delete with nothing selected", [](FileStatusWindow& t) { t.controller.RemoveSelectedSources(); }, false},
       {"a file dragged onto its own place", [](FileStatusWindow& t) { t.controller.MoveSource(0, 0); }, false},
   };
   for (const auto& c : cases) {

@@ -1,5 +1,5 @@
 // What the window shows of the checks the information runs make before
-// anything is encoded: the overwrite question (declined: the cancelled look),
+// anything is encoded: the overwrite question (Keep keeps that file alone),
 // the question about unreadable sources, and the messages about a source that
 // cannot be converted, followed by the look of a batch stopped at a file.
 
@@ -24,12 +24,6 @@ void ExpectEndedLook(BatchDriver<Rig>& window, const char* statusKey) {
   EXPECT_EQ(window.controller.batch().Phase(), BatchPhase::Idle);
 }
 
-// The user kept an output: the batch was stopped on purpose.
-template <typename Rig>
-void ExpectCancelledLook(BatchDriver<Rig>& window) {
-  ExpectEndedLook(window, "cmdCancel_ed");
-}
-
 // The batch stopped at a file it cannot convert: not the user's doing.
 template <typename Rig>
 void ExpectStoppedLook(BatchDriver<Rig>& window) {
@@ -37,31 +31,57 @@ void ExpectStoppedLook(BatchDriver<Rig>& window) {
   EXPECT_NE(window.Text("status_stoppedByFile"), window.Text("cmdCancel_ed"));
 }
 
-TEST_F(BatchWindow, OverwriteAnsweredNoEndsTheBatchWithTheCancelledLookAndNoMessage) {
+// Keep (the answer Escape gives too) keeps that file's output and never ends
+// the batch: the other files are converted, the kept one says so.
+TEST_F(BatchWindow, KeepKeepsThatFileAndTheOthersAreConverted) {
   WriteFile(Output("b"), "earlier output");
   controller.SetOption(WindowOption::Overwrite, 1);
-  desktop.answers = {MessageAnswer::No};
   Queue({Source("a.avi"), Source("b.avi"), Source("c.avi")});
   controller.Convert();
   CompleteInfoRuns(3);
 
-  EXPECT_EQ(CommandCount(), 3u);
-  ASSERT_EQ(desktop.messages.size(), 1u) << "the question only";
-  EXPECT_EQ(desktop.messages[0].text, Output("b") + ":\n" + Text("cmdConvert_overwrite"));
-  EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::YesNo);
-  ExpectCancelledLook(*this);
+  ASSERT_EQ(desktop.replaceQuestions.size(), 1u);
+  EXPECT_EQ(desktop.replaceQuestions[0].text, Output("b") + ":\n" + Text("cmdConvert_overwrite"));
+  EXPECT_TRUE(desktop.replaceQuestions[0].offeredForAll) << "c is still to be checked";
+  EXPECT_TRUE(desktop.messages.empty());
+  CompleteEncoding("a");
+  CompleteEncoding("c");
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
+  EXPECT_EQ(state().run.fileStatuses, (std::vector<std::string>{Text("queue_converted"), Text("queue_kept"),
+                                                                Text("queue_converted")}));
   EXPECT_EQ(ReadFileText(Output("b")), "earlier output");
-  EXPECT_EQ(runners.current, nullptr);
+  EXPECT_EQ(ReadFileText(Output("c")), EncodedFile("c"));
 }
 
-TEST_F(BatchWindow, OverwriteAnsweredYesGoesOn) {
+// "Do the same for the other files" answers every later question of the batch.
+TEST_F(BatchWindow, AnAnswerForAllTheFilesIsGivenToEachLaterQuestion) {
+  for (const bool replace : {true, false}) {
+    SCOPED_TRACE(replace ? "replace all" : "keep all");
+    ClearQueue();
+    desktop.replaceQuestions.clear();
+    for (const char* name : {"a", "b", "c"}) WriteFile(Output(name), "earlier output");
+    controller.SetOption(WindowOption::Overwrite, 1);
+    desktop.replaceAnswers = {ReplaceAnswer{replace, true}};
+    Queue({Source("a.avi"), Source("b.avi"), Source("c.avi")});
+    controller.Convert();
+    CompleteInfoRuns(3);
+    EXPECT_EQ(desktop.replaceQuestions.size(), 1u);
+    for (int i = 0; replace && i < 3; ++i) CompleteEncoding("new");
+    EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
+    for (const char* name : {"a", "b", "c"})
+      EXPECT_EQ(ReadFileText(Output(name)), replace ? EncodedFile("new") : "earlier output") << name;
+  }
+}
+
+TEST_F(BatchWindow, OverwriteAnsweredReplaceGoesOn) {
   WriteFile(Output("a"), "earlier output");
   controller.SetOption(WindowOption::Overwrite, 1);
-  desktop.answers = {MessageAnswer::Yes};
+  desktop.replaceAnswers = {ReplaceAnswer{true, false}};
   Queue({Source("a.avi")});
   controller.Convert();
   CompleteInfoRuns(1);
-  EXPECT_EQ(desktop.messages.size(), 1u);
+  ASSERT_EQ(desktop.replaceQuestions.size(), 1u);
+  EXPECT_FALSE(desktop.replaceQuestions[0].offeredForAll) << "no other file follows";
   EXPECT_EQ(controller.batch().Phase(), BatchPhase::Conversion);
   CompleteEncoding("new output");
   EXPECT_EQ(ReadFileText(Output("a")), EncodedFile("new output"));
@@ -75,21 +95,21 @@ TEST_F(BatchWindow, TheOverwriteQuestionOpensAfterTheBatchStep) {
   WriteFile(Output("a"), "earlier output");
   controller.SetOption(WindowOption::Overwrite, true);
   for (const bool cancelFirst : {false, true}) {
-    SCOPED_TRACE(cancelFirst ? "cancelled before the question opens" : "answered Yes");
-    desktop.messages.clear();
-    desktop.answers = {MessageAnswer::Yes};
+    SCOPED_TRACE(cancelFirst ? "cancelled before the question opens" : "answered Replace");
+    desktop.replaceQuestions.clear();
+    desktop.replaceAnswers = {ReplaceAnswer{true, false}};
     ClearQueue();
     Queue({Source("a.avi")});
     controller.Convert();
     runners.Complete(GoodReport(), 1);
-    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_TRUE(desktop.replaceQuestions.empty());
     EXPECT_EQ(controller.batch().Phase(), BatchPhase::AwaitingAnswer);
     if (cancelFirst) {
       controller.RequestCancel();
       controller.ConfirmCancel();
     }
     rig.alarms.RingDueAlarms();
-    EXPECT_EQ(desktop.messages.size(), cancelFirst ? 0u : 1u);
+    EXPECT_EQ(desktop.replaceQuestions.size(), cancelFirst ? 0u : 1u);
     EXPECT_EQ(controller.batch().Phase(), cancelFirst ? BatchPhase::Idle : BatchPhase::Conversion);
     controller.batch().Cancel();
   }
@@ -113,8 +133,9 @@ TEST_F(BatchWindow, TheOverwriteQuestionFollowsTheLanguage) {
   Queue({Source("a.avi")});
   controller.Convert();
   CompleteInfoRuns(1);
-  ASSERT_EQ(desktop.messages.size(), 1u);
-  EXPECT_EQ(desktop.messages[0].text, Output("a") + ":\n" + controller.texts().GetText("cmdConvert_overwrite", "Italiano"));
+  ASSERT_EQ(desktop.replaceQuestions.size(), 1u);
+  EXPECT_EQ(desktop.replaceQuestions[0].text,
+            Output("a") + ":\n" + controller.texts().GetText("cmdConvert_overwrite", "Italiano"));
   EXPECT_NE(controller.texts().GetText("cmdConvert_overwrite", "Italiano"),
             controller.texts().GetText("cmdConvert_overwrite", "English"));
 }
@@ -241,15 +262,20 @@ TEST_F(BatchWindow, TheSameOutputOfTwoSourcesIsAskedWhateverTheOption) {
     desktop.messages.clear();
     runners.ClearCommands();
     ClearQueue();
+    std::filesystem::remove(Output("a"));
     controller.SetOption(WindowOption::Overwrite, option);
-    desktop.answers = {MessageAnswer::No};
+    desktop.replaceQuestions.clear();
     WriteFile((folder.path() / "a.mkv").string(), "");
     Queue({Source("a.avi"), (folder.path() / "a.mkv").string()});
     controller.Convert();
     CompleteInfoRuns(2);
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{Output("a") + ":\n" + Text("cmdConvert_overwrite")});
-    EXPECT_EQ(CommandCount(), 2u);
-    ExpectCancelledLook(*this);
+    ASSERT_EQ(desktop.replaceQuestions.size(), 1u);
+    EXPECT_EQ(desktop.replaceQuestions[0].text, Output("a") + ":\n" + Text("cmdConvert_overwrite"));
+    // Kept: the second source is not converted over the first one's work.
+    EXPECT_EQ(CommandCount(), 3u);
+    CompleteEncoding("a.avi");
+    EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
+    EXPECT_EQ(ReadFileText(Output("a")), EncodedFile("a.avi"));
   }
 }
 

@@ -116,15 +116,15 @@ TEST_F(ProgressRouting, OutputOfTheInformationRunsDoesNotReachTheDisplay) {
   EXPECT_EQ(state().progress.percent, "34.2%");
 }
 
-TEST_F(ProgressRouting, TheTimerTickDuringTheRunCountsFromTheRunsStart) {
+TEST_F(ProgressRouting, TheTimerTickCountsFromTheBatchsStart) {
   Queue({Source("a.avi")});
   controller.Convert();
   Tick(3);  // the information run is counted too
   EXPECT_EQ(state().progress.elapsed, "00:00:03");
   CompleteInfoRuns(1, InfoReport("avi_mpeg4_mp3_640x480_25_60s"));
-  EXPECT_EQ(state().progress.elapsed, "00:00:00");
+  EXPECT_EQ(state().progress.elapsed, "00:00:03") << "the encoding goes on counting";
   Tick(1);
-  EXPECT_EQ(state().progress.elapsed, "00:00:01");
+  EXPECT_EQ(state().progress.elapsed, "00:00:04");
 }
 
 TEST_F(ProgressRouting, AfterTheBatchOutputChangesNothing) {

@@ -54,7 +54,7 @@ TEST_F(SeveralAtOnce, TheOptionAsksForAsManyEncodersAsSuitTheMachine) {
   for (const bool several : {false, true}) {
     controller.SetOption(WindowOption::Parallel, several);
     controller.Convert();
-    EXPECT_EQ(controller.batch().Request().encodersAtOnce, several ? EncodersForThisMachine(DefaultOutputProfile()) : 1u);
+    EXPECT_EQ(controller.batch().Request().encodersAtOnce, several ? EncodersAtOnce() : 1u);
     controller.RequestCancel();
     controller.ConfirmCancel();
   }
@@ -84,35 +84,12 @@ TEST(Encoders, OnePerCoreAsFarAsTheMemoryHoldsThem) {
     EXPECT_GT(profile.encoderMemory, previous) << profile.name;
     previous = profile.encoderMemory;
   }
-  EXPECT_GT(AvailableMemory(), 0u) << "this machine's /proc/meminfo names the available memory";
-  EXPECT_GE(EncodersForThisMachine(DefaultOutputProfile()), 1u);
-}
-
-// A process held to some of the cores (taskset, a container's cpuset) runs
-// as many encoders as those cores suit, not as many as the machine's.
-TEST(Cores, TheEncodersSuitTheCoresTheProcessMayRunOn) {
-  cpu_set_t all;
-  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-  EXPECT_EQ(UsableCores(), static_cast<unsigned>(CPU_COUNT(&all)));
-  std::vector<int> cores;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-    if (CPU_ISSET(cpu, &all)) cores.push_back(cpu);
-  for (std::size_t count : {std::size_t{1}, std::size_t{2}}) {
-    if (cores.size() < count) continue;
-    cpu_set_t some;
-    CPU_ZERO(&some);
-    for (std::size_t i = 0; i < count; ++i) CPU_SET(cores[i], &some);
-    ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
-    EXPECT_EQ(UsableCores(), count);
-    EXPECT_LE(EncodersForThisMachine(DefaultOutputProfile()), count);
-  }
-  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }
 
 TEST_F(SeveralAtOnce, TheDisplayFollowsTheWholeBatch) {
   StartThree();
   const std::vector<std::size_t> running = Encoding();
-  ASSERT_EQ(running.size(), std::min<std::size_t>(3, EncodersForThisMachine(DefaultOutputProfile())));
+  ASSERT_EQ(running.size(), std::min<std::size_t>(3, EncodersAtOnce()));
   const MainWindowState& s = state();
   EXPECT_EQ(s.progress.barMax, 15) << "the sum of the durations";
   EXPECT_EQ(s.run.status, Converting(0, 3));
@@ -136,13 +113,18 @@ TEST_F(SeveralAtOnce, TheDisplayFollowsTheWholeBatch) {
   EXPECT_EQ(DestinationFiles(), (std::vector<std::string>{"a.mp4", "b.mp4", "c.mp4"}));
 }
 
-TEST_F(SeveralAtOnce, UntickedEachFileHasItsOwnDisplay) {
+// One file at a time, the display measures the whole batch all the same.
+TEST_F(SeveralAtOnce, UntickedOneFileAtATimeShowsTheWholeBatchToo) {
   controller.SetOption(WindowOption::Parallel, 0);
   Queue({Source("a.avi"), Source("b.avi")});
   controller.Convert();
   CompleteInfoRuns(2);
   EXPECT_EQ(Encoding().size(), 1u);
-  EXPECT_EQ(state().progress.barMax, 5);
+  EXPECT_EQ(state().progress.barMax, 10);
+  EXPECT_EQ(state().run.status, Converting(0, 2));
+  Finish(Encoding().front());
+  EXPECT_EQ(state().progress.barValue, 5);
+  EXPECT_EQ(state().progress.percent, "50%");
   EXPECT_EQ(state().run.status, Converting(1, 2));
 }
 
@@ -163,7 +145,7 @@ TEST_F(SeveralAtOnce, TheOptionIsDisabledWhileABatchRuns) {
   controller.RequestCancel();
   controller.ConfirmCancel();
   EXPECT_FALSE(state().run.converting);
-  EXPECT_TRUE(state().options.parallel) << "the option itself stays ticked";
+  EXPECT_TRUE(Checked(state().options, WindowOption::Parallel)) << "the option itself stays ticked";
 }
 
 // Someone who works in another window learns when the batch is done.

@@ -39,7 +39,8 @@ TEST_F(UnreadableQuestion, YesConvertsTheOthersAndListsTheUnreadableOnesAsFailed
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::YesNo);
   EXPECT_TRUE(desktop.messages[0].details.empty());
   EXPECT_EQ(controller.batch().Phase(), BatchPhase::Conversion);
-  EXPECT_EQ(state().run.status, Text("cmdConvert_ing") + "(1/4)");
+  // The two failed files count as done.
+  EXPECT_EQ(state().run.status, Text("cmdConvert_ing") + "(2/4)");
 
   CompleteEncoding();
   CompleteEncoding();

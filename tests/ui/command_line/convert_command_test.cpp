@@ -162,6 +162,21 @@ INSTANTIATE_TEST_SUITE_P(Table, ExitStatus, ::testing::ValuesIn(kExitCases),
                            return name;
                          });
 
+// A folder given with --to that does not exist is made, with any folders
+// above it, as the default destination is.
+TEST_F(ConvertCommandTest, AMissingFolderGivenIsCreated) {
+  const std::string destination = (folder.path() / "made" / "deeper").string() + "/";
+  ConvertArguments arguments = Arguments({Source("a.avi")});
+  arguments.destination = destination;
+  Start(arguments);
+  ASSERT_TRUE(std::filesystem::is_directory(destination));
+  ASSERT_NO_FATAL_FAILURE(CompleteInfo(GoodReport()));
+  ASSERT_EQ(Encoding().size(), 1u);
+  FinishEncoding(Encoding().front());
+  EXPECT_EQ(ReadFileText(destination + "a.mp4"), EncodedFile("encoded"));
+  EXPECT_EQ(statuses, std::vector<int>{kExitConverted});
+}
+
 struct BadDestinationCase {
   const char* what;
   std::string (*destination)(const ConvertRig&);
@@ -184,12 +199,12 @@ TEST_P(BadDestination, IsNamedAndEndsTheCommandBeforeAnyRun) {
     EXPECT_EQ(statuses, std::vector<int>{kExitSomeFailed});
     EXPECT_TRUE(runners.commands.empty()) << "nothing may run";
   }
-  EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
 }
 
 const BadDestinationCase kBadDestinations[] = {
-    {"missing", [](const ConvertRig& rig) { return (rig.folder.path() / "missing").string() + "/"; },
-     kKeyDestinationMissing},
+    // A folder cannot be made under a file, nor where nobody may write.
+    {"under_a_file", [](const ConvertRig& rig) { return rig.Source("a.avi") + "/out/"; }, kKeyDestinationNotFolder},
+    {"not_creatable", [](const ConvertRig&) { return std::string("/proc/vantreo-out/"); }, kKeyDestinationNotCreated},
     {"file", [](const ConvertRig& rig) { return rig.Source("a.avi") + "/"; }, kKeyDestinationNotFolder},
     // Nobody, root included, may create a file there.
     {"unwritable", [](const ConvertRig&) { return std::string("/proc/"); }, kKeyDestinationNotWritable},
@@ -547,7 +562,7 @@ const JobsCase kJobs[] = {
     {"two", 2, 2},
     {"three", 3, 3},
     {"more_than_files", 9, 5},
-    {"as_the_machine_allows", std::nullopt, EncodersForThisMachine(DefaultOutputProfile())},
+    {"as_the_machine_allows", std::nullopt, EncodersForMachine(FakeSystem{}.cores, FakeSystem{}.memory, DefaultOutputProfile().encoderMemory)},
 };
 INSTANTIATE_TEST_SUITE_P(Table, EncodersSideBySide, ::testing::ValuesIn(kJobs),
                          [](const auto& info) { return std::string(info.param.what); });

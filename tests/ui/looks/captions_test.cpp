@@ -1,5 +1,5 @@
-// Every caption of the main window from the language file, and the idle state
-// that comes with it.
+// Every caption of the main window from the language file: a function of the
+// language alone, in every language, with every text the window shows filled.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "core/i18n/languages.h"
+#include "core/media/output_profile.h"
+#include "core/version_check/version_check.h"
 #include "ui/main_window/captions.h"
+#include "ui/options/option_table.h"
 #include "ui_harness.h"
 
 namespace vantreo::test {
@@ -16,11 +19,11 @@ namespace {
 
 struct CaptionRow {
   const char* key;
-  std::string* caption;
+  const std::string* caption;
 };
 
-std::vector<CaptionRow> CaptionRows(MainWindowTexts& t) {
-  return {
+std::vector<CaptionRow> CaptionRows(const MainWindowTexts& t) {
+  std::vector<CaptionRow> rows = {
       {"frmCaption", &t.title},
       {"tabMain_Convert", &t.pages[kConvertPage]},
       {"tabMain_Options", &t.pages[kOptionsPage]},
@@ -34,59 +37,60 @@ std::vector<CaptionRow> CaptionRows(MainWindowTexts& t) {
       {"lblTimeRemaining", &t.timeRemaining},
       {"lnkOpenDestination", &t.openDestination},
       {"lblLanguage", &t.language},
-      {"chkOverwrite", &t.overwrite},
-      {"chkShowVuzuDevod", &t.showHowTo},
-      {"chkParallel", &t.parallel},
       {"lblProfile", &t.profile},
       {"cmdGetNewVersion", &t.getNewVersion},
+      {"cmdPutAwayVersion", &t.putAwayVersion},
       {"cmdDonate", &t.donate},
+      {"mnuRemove", &t.removeSources},
+      {"mnuClear", &t.clearQueue},
+      {"mnuOpenFolder", &t.openFolder},
+      {"lstSource_name", &t.queueName},
+      {"pBar_name", &t.progressName},
   };
+  for (const OptionRow& row : kOptionRows) rows.push_back({row.captionKey, &t.options[OptionIndex(row.option)]});
+  for (const QueueColumn column : kQueueColumns)
+    rows.push_back({QueueColumnKey(column), &t.columns[static_cast<std::size_t>(column)]});
+  return rows;
 }
 
-// Marks every caption so that one left unwritten shows.
-void Scribble(MainWindowState& state) {
-  for (const CaptionRow& row : CaptionRows(state.texts)) *row.caption = "stale";
-  state.texts.about = state.texts.contact = "stale";
-  state.run.status = "stale";
-}
-
-TEST(ApplyCaptions, WritesEveryCaptionInTheCurrentLanguage) {
+TEST(WindowTexts, EveryCaptionInEveryLanguage) {
   for (const Language& language : kLanguages) {
     SCOPED_TRACE(std::string(language.name));
-    MainWindowState state;
     TextLookup texts;
     LoadDeliveredTexts(texts, std::string(language.name));
-    Scribble(state);
-    ApplyCaptions(state, texts);
-    for (const CaptionRow& row : CaptionRows(state.texts)) {
+    const MainWindowTexts t = WindowTexts(texts);
+    for (const CaptionRow& row : CaptionRows(t)) {
       EXPECT_FALSE(row.caption->empty()) << row.key;
       EXPECT_EQ(*row.caption, texts.GetText(row.key)) << row.key;
     }
-    EXPECT_EQ(state.run.status, "");
+    ASSERT_EQ(t.profileNames.size(), OutputProfiles().size());
+    ASSERT_EQ(t.profileDescriptions.size(), OutputProfiles().size());
+    for (std::size_t i = 0; i < OutputProfiles().size(); ++i) {
+      EXPECT_FALSE(t.profileNames[i].empty()) << OutputProfiles()[i].id;
+      EXPECT_FALSE(t.profileDescriptions[i].empty()) << OutputProfiles()[i].id;
+    }
+    // Every control says what it does.
+    for (const auto& [control, tip] : t.tooltips) EXPECT_FALSE(tip.empty()) << control;
   }
 }
 
-TEST(ApplyCaptions, ALanguageChangeShowsTheNewLanguageWithTheConvertPageSelected) {
-  MainWindowState state;
+TEST(WindowTexts, FollowTheLanguageAndNothingElse) {
   TextLookup texts;
   LoadDeliveredTexts(texts, "English");
-  ApplyCaptions(state, texts);
-  EXPECT_EQ(state.texts.title, "Vantreo - video converter for iPhone");
-  state.page = kOptionsPage;  // the language is picked on the Options page
+  const MainWindowTexts english = WindowTexts(texts);
+  EXPECT_EQ(english.title, "Vantreo - video converter for iPhone");
+  EXPECT_EQ(english.profileNames[0], "iPhone (all models)");
   texts.SetLanguage("Français");
-  const WindowParts changed = ApplyCaptions(state, texts);
-  EXPECT_EQ(state.texts.title, "Vantreo - convertisseur vidéo pour iPhone");
-  EXPECT_EQ(WindowTitle(state), "Vantreo - convertisseur vidéo pour iPhone");
-  EXPECT_EQ(state.texts.pages, (std::array<std::string, kPageCount>{"Conversion", "Options", "À propos"}));
-  EXPECT_EQ(state.texts.convert, "Convertir");
-  EXPECT_EQ(state.page, kConvertPage);
-  // The Qt layer redraws only what it is told changed.
-  for (WindowPart part :
-       {WindowPart::Texts, WindowPart::Run, WindowPart::Progress, WindowPart::VersionPanel, WindowPart::Page})
-    EXPECT_TRUE(changed.Has(part)) << static_cast<int>(part);
+  const MainWindowTexts french = WindowTexts(texts);
+  EXPECT_EQ(french.title, "Vantreo - convertisseur vidéo pour iPhone");
+  EXPECT_EQ(french.pages, (std::array<std::string, kPageCount>{"Conversion", "Options", "À propos"}));
+  EXPECT_EQ(french.convert, "Convertir");
+  EXPECT_EQ(french.profileNames[0], "iPhone (tous les modèles)");
+  texts.SetLanguage("English");
+  EXPECT_EQ(WindowTexts(texts).title, english.title) << "the same language gives the same texts";
 }
 
-TEST(ApplyCaptions, AKeyMissingFromTheLanguageFileLeavesItsCaptionEmpty) {
+TEST(WindowTexts, AKeyMissingFromTheLanguageFileLeavesItsCaptionEmpty) {
   TextTable table = DeliveredTable();
   const size_t before = table.size();
   std::erase_if(table, [](const std::string& record) { return record.rfind("cmdDonate|", 0) == 0; });
@@ -94,68 +98,47 @@ TEST(ApplyCaptions, AKeyMissingFromTheLanguageFileLeavesItsCaptionEmpty) {
   TextLookup texts;
   texts.SetTable(table);
   texts.SetLanguage("English");
-  MainWindowState state;
-  Scribble(state);
-  ApplyCaptions(state, texts);
-  EXPECT_EQ(state.texts.donate, "");
-  EXPECT_EQ(state.texts.convert, "Convert");
+  const MainWindowTexts t = WindowTexts(texts);
+  EXPECT_EQ(t.donate, "");
+  EXPECT_EQ(t.convert, "Convert");
 }
 
-TEST(ApplyCaptions, ResetsTheVersionPanelsLooksAndLeavesTheRestOfTheWindow) {
+// Without a language file every caption is its key: the window still names
+// each control.
+TEST(WindowTexts, WithoutALanguageFileEachCaptionIsItsKey) {
   TextLookup texts;
-  LoadDeliveredTexts(texts);
-  MainWindowState state;
-  state.versionPanel = {true, "checking", Tone::Success, true, true};
-  state.queue.rows = {{"/clips/a.avi", "", true}, {"/clips/b.avi", "", false}};
-  state.queue.current = 1;
-  state.destination = "/srv/out/";
-  state.subtitles = true;
-  state.options = {true, false, true, 3, 1};
-  state.place = {1500, 3000, 11175, 5055};
-  state.enabled = false;
-  const std::vector<std::string> before = WindowLines(state);
-  ApplyCaptions(state, texts);
-  EXPECT_EQ(state.versionPanel.tone, Tone::Normal);
-  EXPECT_FALSE(state.versionPanel.offerDownload);
-  // Not ApplyCaptions' to change: the panel's message and whether it is shown
-  // belong to the version check, the rest to their own operations.
-  EXPECT_TRUE(state.versionPanel.shown);
-  EXPECT_EQ(state.versionPanel.message, "checking");
-  EXPECT_TRUE(state.versionPanel.waiting);
-  const std::vector<std::string> after = WindowLines(state);
-  ASSERT_EQ(after.size(), before.size());
-  for (const char* kept : {"queue:", "destination:", "options:", "place:"}) {
-    SCOPED_TRACE(kept);
-    for (std::size_t i = 0; i < before.size(); ++i) {
-      if (before[i].rfind(kept, 0) == 0) {
-        EXPECT_EQ(after[i], before[i]);
-      }
-    }
-  }
+  texts.ShowKeys();
+  texts.SetLanguage("English");
+  const MainWindowTexts t = WindowTexts(texts);
+  EXPECT_EQ(t.convert, "cmdConvert");
+  EXPECT_EQ(t.options[OptionIndex(WindowOption::Overwrite)], "chkOverwrite");
+  EXPECT_EQ(t.title, "frmCaption");
 }
 
 // The About text's last line is the contact link's; the text box shows the
-// lines before it, so that no line shows twice or is lost.
-TEST(ApplyCaptions, TheAboutTextsLastLineIsTheContactLink) {
+// lines before it, with the version and the chosen profile's description.
+TEST(WindowTexts, TheAboutTextNamesTheVersionAndEachProfileAndEndsAtTheContactLink) {
   for (const Language& language : kLanguages) {
     SCOPED_TRACE(std::string(language.name));
-    MainWindowState state;
     TextLookup texts;
     LoadDeliveredTexts(texts, std::string(language.name));
-    Scribble(state);
-    ApplyCaptions(state, texts);
+    const MainWindowTexts t = WindowTexts(texts);
     const std::string about = texts.GetText("txtAbout");
-    const std::string& line = state.texts.contact;
-    const std::string& box = state.texts.about;
+    const std::string& line = t.contact;
     ASSERT_FALSE(line.empty());
     EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     EXPECT_NE(line.front(), ' ');
-    EXPECT_NE(line.back(), '\r');
-    ASSERT_FALSE(box.empty());
-    EXPECT_EQ(box.back(), '\n');
     EXPECT_EQ(about.rfind(line), about.find(line)) << "the line shows once";
-    EXPECT_EQ(about.compare(0, box.size(), box), 0) << "the box shows the text before it";
-    EXPECT_EQ(about.find(line), about.find_first_not_of(" \r\n", box.size()));
+    ASSERT_EQ(t.about.size(), OutputProfiles().size());
+    for (std::size_t i = 0; i < t.about.size(); ++i) {
+      const std::string& box = t.about[i];
+      ASSERT_FALSE(box.empty());
+      EXPECT_EQ(box.back(), '\n');
+      EXPECT_NE(box.find(std::string(kProgramVersion)), std::string::npos) << box;
+      EXPECT_NE(box.find(t.profileDescriptions[i]), std::string::npos) << box;
+      EXPECT_EQ(box.find("%1"), std::string::npos);
+      EXPECT_EQ(box.find(line), std::string::npos) << "the link's line is not in the box";
+    }
   }
 }
 

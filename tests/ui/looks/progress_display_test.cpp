@@ -1,99 +1,63 @@
-// The progress display of the file being encoded: what the encoder's progress
-// times and the one-second ticker show in the window.
+// The progress display of the whole batch: what its encoded position and the
+// one-second ticker show in the window.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/main_window/captions.h"
-#include "ui/main_window/progress_display.h"
+#include "ui/run/progress_display.h"
 #include "ui_harness.h"
 
 namespace vantreo::test {
 namespace {
 
-// Everything the progress display writes.
-struct ProgressView {
-  std::string lastTime;
-  double bar = 0;
-  std::string remaining;
-  std::string percent;
-  std::string title;
-
-  static ProgressView Of(const MainWindowState& s) {
-    return {s.progress.lastTime, s.progress.barValue, s.progress.remaining, s.progress.percent, WindowTitle(s)};
-  }
-  bool operator==(const ProgressView&) const = default;
-};
-
-void PrintTo(const ProgressView& v, std::ostream* out) {
-  *out << "{lastTime=" << v.lastTime << " bar=" << v.bar << " remaining=" << v.remaining << " percent=" << v.percent
-       << " title=" << v.title << "}";
-}
-
-// A file of 83 seconds, 7 seconds into its encoding run, in a window whose
+// A batch of 83 seconds, 7 seconds into its encoding, in a window whose
 // captions are English.
 class ProgressDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
     LoadDeliveredTexts(texts);
     state.texts = WindowTexts(texts);
-    run.duration = 83;
   }
-  void Show(const std::vector<double>& times) { ShowProgressTimes(state.progress, run, times, elapsed); }
+  void Show(double position, std::optional<double> lastTime = std::nullopt) {
+    ShowBatchProgress(state.progress, position, total, elapsed, lastTime ? lastTime : position);
+  }
   std::string Title(const std::string& percent) const { return texts.GetText("frmCaption") + " - " + percent; }
   std::string title() const { return WindowTitle(state); }
   const ProgressLooks& progress() const { return state.progress; }
 
   MainWindowState state;
-  RunState run;
+  double total = 83;
   std::int32_t elapsed = 7;
   TextLookup texts;
 };
 
 TEST_F(ProgressDisplay, WorkedExample) {
-  Show({10.0});
+  Show(10.0);
   EXPECT_EQ(progress().lastTime, "10");
+  EXPECT_EQ(progress().barMax, 83);
   EXPECT_EQ(progress().barValue, 10);
   EXPECT_EQ(progress().remaining, "00:00:51");
   EXPECT_EQ(progress().percent, "12%");
   EXPECT_EQ(title(), "Vantreo - video converter for iPhone - 12%");
 }
 
-TEST_F(ProgressDisplay, TheLastTimeShowsAndTheLastTimeWithRatesSetsThem) {
-  Show({10.0, 20.5});
-  EXPECT_EQ(progress().lastTime, "20.5");
-  EXPECT_EQ(progress().barValue, 20.5f);
-  EXPECT_EQ(progress().percent, "24.7%");
-  EXPECT_EQ(title(), Title("24.7%"));
-
-  Show({30.0, 0.0});
-  EXPECT_EQ(progress().lastTime, "0");
-  EXPECT_EQ(progress().barValue, 30);
-  EXPECT_EQ(progress().percent, "36.1%");
+// The bar and the percentage measure the same thing at every moment.
+TEST_F(ProgressDisplay, TheBarAndThePercentageAgreeAtEveryPosition) {
+  for (double position = 0.5; position <= 83; position += 0.5) {
+    Show(position);
+    ASSERT_DOUBLE_EQ(progress().barValue, position);
+    const double percent = std::stod(progress().percent);
+    ASSERT_NEAR(percent, progress().barValue / progress().barMax * 100, 0.05) << position;
+  }
 }
 
-TEST_F(ProgressDisplay, NoTimesChangeNothing) {
-  Show({10.0});
-  const ProgressView before = ProgressView::Of(state);
-  Show({});
-  EXPECT_EQ(ProgressView::Of(state), before);
-}
-
-TEST_F(ProgressDisplay, TimeZeroShowsZeroAndNothingElse) {
-  Show({10.0});
-  const ProgressView before = ProgressView::Of(state);
-  Show({0.0});
-  ProgressView expected = before;
-  expected.lastTime = "0";
-  EXPECT_EQ(ProgressView::Of(state), expected);
-}
-
-TEST_F(ProgressDisplay, TimeZeroFirstLeavesTheIdleDisplay) {
-  Show({0.0});
+TEST_F(ProgressDisplay, PositionZeroFirstLeavesTheIdleDisplay) {
+  Show(0.0);
   EXPECT_EQ(progress().lastTime, "0");
   EXPECT_EQ(progress().barValue, 0);
   EXPECT_EQ(progress().percent, "0%");
@@ -104,35 +68,27 @@ TEST_F(ProgressDisplay, TimeZeroFirstLeavesTheIdleDisplay) {
 
 TEST_F(ProgressDisplay, FirstTickNotYetAndTinyRatesShowNoRemainingTime) {
   elapsed = 0;
-  Show({10.0});
+  Show(10.0);
   EXPECT_EQ(progress().remaining, "00:00:00");
   EXPECT_EQ(progress().percent, "12%");
-  run.duration = 300;
+  total = 300;
   elapsed = 1;
-  Show({250.0});  // rate 0.004 rounds to 0
+  Show(250.0);  // rate 0.004 rounds to 0
   EXPECT_EQ(progress().remaining, "00:00:00");
   EXPECT_EQ(progress().percent, "83.3%");
 }
 
-TEST_F(ProgressDisplay, TimesAtAndBeyondTheMaximum) {
-  const struct {
-    double time;
-    double barAfter;
-  } cases[] = {{83.00, 50}, {83.04, 50}, {83.10, 83}, {500, 83}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.time);
-    run.position = 50;
-    Show({c.time});
-    EXPECT_EQ(progress().percent, "100%");
-    EXPECT_EQ(title(), Title("100%"));
-    EXPECT_EQ(progress().remaining, "00:00:00");
-    EXPECT_EQ(progress().barValue, c.barAfter);
-  }
+TEST_F(ProgressDisplay, AtTheEndTheBarIsFullAndNothingRemains) {
+  Show(83.0);
+  EXPECT_EQ(progress().percent, "100%");
+  EXPECT_EQ(title(), Title("100%"));
+  EXPECT_EQ(progress().remaining, "00:00:00");
+  EXPECT_EQ(progress().barValue, 83);
 }
 
-TEST_F(ProgressDisplay, ADurationOfZeroNeverDividesByZero) {
-  run.duration = 0;
-  Show({10.0});
+TEST_F(ProgressDisplay, ATotalOfZeroNeverDividesByZero) {
+  total = 0;
+  Show(10.0);
   EXPECT_EQ(progress().lastTime, "10");
   EXPECT_EQ(progress().barValue, 0);
   EXPECT_EQ(progress().percent, "0%");
@@ -140,20 +96,25 @@ TEST_F(ProgressDisplay, ADurationOfZeroNeverDividesByZero) {
   EXPECT_EQ(title(), Title("0%"));
 }
 
-TEST_F(ProgressDisplay, TheBarNeverMovesBackwards) {
-  Show({20.5});
-  Show({10.0});
-  EXPECT_EQ(progress().lastTime, "10");
-  EXPECT_EQ(progress().barValue, 20.5f);
-  Show({15.0, 12.0});
-  EXPECT_EQ(progress().barValue, 20.5f);
+// Within one scale the bar never moves back; a batch that grew (a file
+// added) shows its position on the new scale.
+TEST_F(ProgressDisplay, TheBarNeverMovesBackOnItsScaleAndFollowsANewOne) {
+  Show(20.5);
+  Show(10.0, 4.0);
+  EXPECT_EQ(progress().lastTime, "4");
+  EXPECT_EQ(progress().barValue, 20.5);
+  total = 166;
+  Show(21.0);
+  EXPECT_EQ(progress().barMax, 166);
+  EXPECT_EQ(progress().barValue, 21);
+  EXPECT_EQ(progress().percent, "12.7%");
 }
 
 // The percentage goes behind the title of the captions the window shows.
 TEST_F(ProgressDisplay, TheTitleFollowsTheLanguage) {
   texts.SetLanguage("Français");
   state.texts = WindowTexts(texts);
-  Show({10.0});
+  Show(10.0);
   EXPECT_EQ(title(), "Vantreo - convertisseur vidéo pour iPhone - 12%");
 }
 

@@ -77,7 +77,9 @@ struct NamedBox {
 std::vector<std::vector<NamedBox>> Containers(const MainWindowLayout& l) {
   return {
       {{"tabMain", l.tabMain}, {"frameCheckVersion", l.frameCheckVersion}},
-      {{"lblCheckVersion", l.lblCheckVersion}, {"cmdGetNewVersion", l.cmdGetNewVersion}},
+      {{"lblCheckVersion", l.lblCheckVersion},
+       {"cmdGetNewVersion", l.cmdGetNewVersion},
+       {"cmdPutAwayVersion", l.cmdPutAwayVersion}},
       {{"lstSource", l.lstSource},
        {"cmdSourceFile", l.cmdSourceFile},
        {"txtDestination", l.txtDestination},
@@ -85,7 +87,6 @@ std::vector<std::vector<NamedBox>> Containers(const MainWindowLayout& l) {
        {"lblSubtitlesTip", l.lblSubtitlesTip},
        {"chkSubtitles", l.chkSubtitles},
        {"cmdConvert", l.cmdConvert},
-       {"txtTime", l.txtTime},
        {"lblStatus", l.lblStatus},
        {"pBar", l.pBar}},
       {{"lblPercent", l.lblPercent},
@@ -96,11 +97,13 @@ std::vector<std::vector<NamedBox>> Containers(const MainWindowLayout& l) {
        {"lnkOpenDestination", l.lnkOpenDestination}},
       {{"lblLanguage", l.lblLanguage},
        {"comboLanguage", l.comboLanguage},
-       {"chkOverwrite", l.chkOverwrite},
-       {"chkShowVuzuDevod", l.chkShowVuzuDevod},
-       {"chkParallel", l.chkParallel},
+       {"option 1", l.options[0]},
+       {"option 2", l.options[1]},
+       {"option 3", l.options[2]},
+       {"option 4", l.options[3]},
        {"lblProfile", l.lblProfile},
-       {"comboProfile", l.comboProfile}},
+       {"comboProfile", l.comboProfile},
+       {"lblProfileDescription", l.lblProfileDescription}},
       {{"txtAbout", l.txtAbout}, {"lblContact", l.lblContact}, {"cmdDonate", l.cmdDonate}},
   };
 }
@@ -109,8 +112,8 @@ std::vector<std::vector<NamedBox>> Containers(const MainWindowLayout& l) {
 // overlap in twips does not overlap in pixels either, in both layouts of the
 // main window and in the cancel question, at every DPI.
 TEST(TwipScale, NeighboursNeverOverlapAfterRounding) {
-  std::vector<std::vector<NamedBox>> containers = Containers(LayoutForQueue(0));
-  for (std::vector<NamedBox>& tall : Containers(LayoutForQueue(2))) containers.push_back(std::move(tall));
+  std::vector<std::vector<NamedBox>> containers = Containers(FitWindowToQueue(0));
+  for (std::vector<NamedBox>& tall : Containers(FitWindowToQueue(2))) containers.push_back(std::move(tall));
   containers.push_back({{"lblMsg", CancelQuestionLayout::kMessage},
                         {"cmdYes", CancelQuestionLayout::kYes},
                         {"cmdNo", CancelQuestionLayout::kNo}});

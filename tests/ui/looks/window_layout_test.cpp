@@ -41,15 +41,15 @@ const std::vector<LayoutRow>& LayoutTable() {
       // Boxes that never move.
       {"cmdSourceFile top", [](L l) { return l.cmdSourceFile.top; }, 720, 720},
       {"lstSource top", [](L l) { return l.lstSource.top; }, 720, 720},
-      {"txtTime top", [](L l) { return l.txtTime.top; }, 2160, 2160},
       {"lblPercent top", [](L l) { return l.lblPercent.top; }, 480, 480},
       {"lblTimeE top", [](L l) { return l.lblTimeE.top; }, 960, 960},
       {"comboLanguage top", [](L l) { return l.comboLanguage.top; }, 720, 720},
-      {"chkOverwrite top", [](L l) { return l.chkOverwrite.top; }, 1380, 1380},
-      {"chkShowVuzuDevod top", [](L l) { return l.chkShowVuzuDevod.top; }, 1740, 1740},
-      // The version panel lies over the tab control's top in both layouts.
+      {"first option top", [](L l) { return l.options[0].top; }, 1380, 1380},
+      {"second option top", [](L l) { return l.options[1].top; }, 1740, 1740},
+      {"last option top", [](L l) { return l.options.back().top; }, 2460, 2460},
+      // The version panel covers the whole tab control in both layouts.
       {"frameCheckVersion top", [](L l) { return l.frameCheckVersion.top; }, 0, 0},
-      {"frameCheckVersion height", [](L l) { return l.frameCheckVersion.height; }, 4335, 4335},
+      {"frameCheckVersion height", [](L l) { return l.frameCheckVersion.height; }, 4335, 5535},
       {"window width", [](L l) { return l.width; }, 10935, 10935},
   };
   return rows;
@@ -60,17 +60,18 @@ void ExpectLayout(const MainWindowLayout& l, bool large) {
     EXPECT_EQ(row.read(l), large ? row.large : row.small) << row.what << (large ? " (large)" : " (small)");
 }
 
-// The layout follows the queue's size alone: small up to one file, tall from
-// the second on, and back to small exactly when the queue shrinks again.
-TEST(WindowLayout, GrowsOnTheSecondEntryOnly) {
+// The layout follows the queue's size alone: small while it is empty, tall
+// from the first file on (whose row shows whole under the headers), and back
+// to small exactly when the queue is empty again.
+TEST(WindowLayout, GrowsWithTheFirstEntry) {
   const struct {
     std::size_t files;
     bool large;
-  } cases[] = {{0, false}, {1, false}, {2, true}, {3, true}, {502, true}};
+  } cases[] = {{0, false}, {1, true}, {2, true}, {3, true}, {502, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.files);
     EXPECT_EQ(TallLayout(c.files), c.large);
-    ExpectLayout(LayoutForQueue(c.files), c.large);
+    ExpectLayout(FitWindowToQueue(c.files), c.large);
   }
 }
 
@@ -78,10 +79,11 @@ TEST(WindowLayout, GrowsOnTheSecondEntryOnly) {
 // window manager draws around it; in both layouts that is the tab control,
 // with no strip left over or cut off at the bottom.
 TEST(WindowLayout, TheClientAreaIsTheTabControl) {
-  for (std::size_t files : {1u, 2u}) {
+  for (std::size_t files : {0u, 1u}) {
     SCOPED_TRACE(files);
-    const MainWindowLayout l = LayoutForQueue(files);
+    const MainWindowLayout l = FitWindowToQueue(files);
     EXPECT_EQ(l.outerHeight - kFrameAllowance, l.tabMain.top + l.tabMain.height);
+    EXPECT_EQ(l.frameCheckVersion, l.tabMain) << "the version panel covers the whole tab control";
   }
 }
 
@@ -97,26 +99,25 @@ TEST(WindowLayout, EveryPageLiesInsideTheTabControl) {
       {"lblSubtitlesTip", &L::lblSubtitlesTip},
       {"chkSubtitles", &L::chkSubtitles},
       {"cmdConvert", &L::cmdConvert},
-      {"txtTime", &L::txtTime},
       {"lblStatus", &L::lblStatus},
       {"pBar", &L::pBar},
       {"lblLanguage", &L::lblLanguage},
       {"comboLanguage", &L::comboLanguage},
-      {"chkOverwrite", &L::chkOverwrite},
-      {"chkShowVuzuDevod", &L::chkShowVuzuDevod},
-      {"chkParallel", &L::chkParallel},
       {"lblProfile", &L::lblProfile},
       {"comboProfile", &L::comboProfile},
+      {"lblProfileDescription", &L::lblProfileDescription},
       {"txtAbout", &L::txtAbout},
       {"lblContact", &L::lblContact},
       {"cmdDonate", &L::cmdDonate},
       {"frameCheckVersion", &L::frameCheckVersion},
   };
-  for (std::size_t files : {1u, 2u}) {
-    const MainWindowLayout l = LayoutForQueue(files);
-    for (const auto& [name, member] : boxes) {
-      SCOPED_TRACE(std::string(name) + (TallLayout(files) ? " (large)" : " (small)"));
-      const TwipBox& box = l.*member;
+  for (std::size_t files : {0u, 1u}) {
+    const MainWindowLayout l = FitWindowToQueue(files);
+    std::vector<std::pair<std::string, TwipBox>> all;
+    for (const auto& [name, member] : boxes) all.emplace_back(name, l.*member);
+    for (std::size_t i = 0; i < l.options.size(); ++i) all.emplace_back("option " + std::to_string(i), l.options[i]);
+    for (const auto& [name, box] : all) {
+      SCOPED_TRACE(name + (TallLayout(files) ? " (large)" : " (small)"));
       EXPECT_GE(box.left, 0);
       EXPECT_GE(box.top, 0);
       EXPECT_LE(box.left + box.width, l.tabMain.width);

@@ -1,19 +1,27 @@
 // Choosing the destination folder with the chooser or by a drop on the box.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/files/default_destination.h"
 #include "queue_window.h"
+#include "support/temp_folder.h"
 
 namespace vantreo::test {
 namespace {
 
-const std::string kStart = "/home/ann/Videos/";
-
 class DestinationWindow : public QueueWindow {
  protected:
-  void SetUp() override { controller.EditDestination(kStart); }
+  void SetUp() override {
+    std::filesystem::create_directory(folder.path() / "Out");
+    controller.EditDestination(kStart);
+  }
+  // The chooser opens in a folder that exists.
+  TempFolder folder;
+  const std::string kStart = folder.path().string() + "/";
+  const std::string kOut = (folder.path() / "Out").string();
   const std::string& destination() { return looks().destination; }
   // The box shows the destination again only when told it changed.
   bool Redrawn() { return TakeDrawn().Has(WindowPart::Destination); }
@@ -22,6 +30,19 @@ class DestinationWindow : public QueueWindow {
 TEST_F(DestinationWindow, ChooserOpensInTheCurrentDestination) {
   controller.ChooseDestination();
   EXPECT_EQ(desktop.folderInitialFolders, std::vector<std::string>{kStart});
+}
+
+// A destination not made yet, the default one on a new account, or one typed
+// wrong: the chooser opens in the videos folder, never where the program
+// was started from.
+TEST_F(DestinationWindow, ChooserOpensInTheVideosFolderWhenTheDestinationIsNoFolder) {
+  for (const std::string& current : {kStart + "not yet/", kStart + "Out/file.txt/", std::string("relative/")}) {
+    SCOPED_TRACE(current);
+    desktop.folderInitialFolders.clear();
+    controller.EditDestination(current);
+    controller.ChooseDestination();
+    EXPECT_EQ(desktop.folderInitialFolders, std::vector<std::string>{VideosFolder()});
+  }
 }
 
 TEST_F(DestinationWindow, APickedFolderBecomesTheDestinationWithATrailingSlash) {
@@ -55,10 +76,10 @@ TEST_F(DestinationWindow, CancelledChooserChangesNothing) {
 }
 
 TEST_F(DestinationWindow, TheNextChoiceOpensInThePickedFolder) {
-  desktop.folderAnswers = {std::string("/srv/Out"), std::nullopt};
+  desktop.folderAnswers = {kOut, std::nullopt};
   controller.ChooseDestination();
   controller.ChooseDestination();
-  EXPECT_EQ(desktop.folderInitialFolders, (std::vector<std::string>{kStart, "/srv/Out/"}));
+  EXPECT_EQ(desktop.folderInitialFolders, (std::vector<std::string>{kStart, kOut + "/"}));
 }
 
 TEST_F(DestinationWindow, DropTakesTheFolderOfTheFirstPath) {
@@ -75,7 +96,7 @@ TEST_F(DestinationWindow, DropTakesTheFolderOfTheFirstPath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     controller.EditDestination(kStart);
-    controller.DropDestination(c.files);
+    controller.TakeDroppedDestination(c.files);
     EXPECT_EQ(destination(), c.expected);
     EXPECT_TRUE(Redrawn());
   }
@@ -83,7 +104,7 @@ TEST_F(DestinationWindow, DropTakesTheFolderOfTheFirstPath) {
 }
 
 TEST_F(DestinationWindow, AnEmptyFileListChangesNothing) {
-  controller.DropDestination({});
+  controller.TakeDroppedDestination({});
   EXPECT_EQ(destination(), kStart);
   EXPECT_FALSE(Redrawn());
 }

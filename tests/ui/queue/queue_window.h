@@ -10,6 +10,7 @@
 
 #include "support/ui_fakes.h"
 #include "ui/main_window/main_window_layout.h"
+#include "ui/queue/queue_columns.h"
 #include "ui/queue/queue_view.h"
 #include "ui_harness.h"
 
@@ -36,7 +37,7 @@ class QueueWindow : public ::testing::Test {
   QueueWindow() { controller.OnChanged([this] { Render(); }); }
 
   // Entries put into the queue as a drop of them would.
-  void Put(const Entries& entries) { controller.AddSources(entries); }
+  void Put(const Entries& entries) { controller.AddDroppedSources(entries); }
   void Select(std::initializer_list<int> indexes) {
     std::vector<bool> selected = Selections(list());
     for (int i : indexes) selected.at(static_cast<std::size_t>(i)) = true;
@@ -55,7 +56,8 @@ class QueueWindow : public ::testing::Test {
   // batch's statuses.
   void ExpectListShowsTheQueue() {
     EXPECT_EQ(entries(), controller.queue().Entries());
-    for (const QueueRow& row : list().rows) EXPECT_EQ(row.status, "") << row.path;
+    for (std::size_t row = 0; row < list().rows.size(); ++row)
+      EXPECT_EQ(controller.QueueCell(row, QueueColumn::Status), "") << list().rows[row].path;
   }
 
   FakeWindow fake;
@@ -68,11 +70,11 @@ class QueueWindow : public ::testing::Test {
   void Render() {
     const WindowParts parts = controller.TakeChanges();
     drawn_ |= parts;
-    if (parts.Has(WindowPart::Layout)) drawnLayout_ = LayoutForQueue(list().rows.size());
+    if (parts.Has(WindowPart::Layout)) drawnLayout_ = FitWindowToQueue(list().rows.size());
   }
 
   // The first drawing is that of the empty queue.
-  MainWindowLayout drawnLayout_ = LayoutForQueue(0);
+  MainWindowLayout drawnLayout_ = FitWindowToQueue(0);
   WindowParts drawn_;
 };
 

@@ -42,7 +42,7 @@ TEST(SourceQueueDialog, AnswersBecomeEntries) {
   for (const DialogCase& c : DialogCases()) {
     SCOPED_TRACE(c.name);
     FakeWindow fake;
-    fake.controller.AddSources(c.queued);
+    fake.controller.AddDroppedSources(c.queued);
     fake.desktop.sourceAnswers = {c.answer};
     fake.controller.AddSourcesByDialog();
     EXPECT_EQ(Paths(fake.controller.state().queue), c.expected);
@@ -79,10 +79,12 @@ TEST_F(SourceQueueWindow, CancelledDialogChangesNothing) {
   EXPECT_TRUE(TakeDrawn().Empty()) << "nothing to draw again";
 }
 
-TEST_F(SourceQueueWindow, DialogGrowsTheWindowFromTheSecondEntry) {
+// One queued file already takes the taller list, so that its row shows whole.
+TEST_F(SourceQueueWindow, DialogGrowsTheWindowFromTheFirstEntry) {
   desktop.sourceAnswers = {{"/clips/a.avi"}, {"/clips/b.avi"}, {"/clips/c.avi"}};
-  controller.AddSourcesByDialog();
   EXPECT_EQ(height(), 4695);
+  controller.AddSourcesByDialog();
+  EXPECT_EQ(height(), 5895);
   controller.AddSourcesByDialog();
   EXPECT_EQ(height(), 5895);
   controller.AddSourcesByDialog();
@@ -100,7 +102,7 @@ TEST(FileDrags, OnlyFileListsAreOfferedADrop) {
 TEST_F(SourceQueueWindow, DropAddsNewPathsInOrderAndFolders) {
   Put({"/clips/b.avi"});
   const std::string destination = looks().destination;
-  controller.AddSources({"/clips/c.avi", "/clips/b.avi", "/clips/Holiday", "/clips/a.avi"});
+  controller.AddDroppedSources({"/clips/c.avi", "/clips/b.avi", "/clips/Holiday", "/clips/a.avi"});
   EXPECT_EQ(entries(), (Entries{"/clips/b.avi", "/clips/c.avi", "/clips/Holiday", "/clips/a.avi"}));
   ExpectListShowsTheQueue();
   EXPECT_EQ(height(), 5895);
@@ -111,7 +113,7 @@ TEST_F(SourceQueueWindow, DropAddsNewPathsInOrderAndFolders) {
 TEST_F(SourceQueueWindow, ANewEntryIsNotSelectedAndTheOthersKeepTheirSelection) {
   Put({"/a.avi", "/b.avi"});
   Select({1});
-  controller.AddSources({"/c.avi"});
+  controller.AddDroppedSources({"/c.avi"});
   EXPECT_EQ(Selections(list()), (std::vector<bool>{false, true, false}));
 }
 
@@ -131,11 +133,11 @@ TEST(SourceQueueDelete, RemovesEverySelectedEntryInOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeWindow fake;
-    fake.controller.AddSources({"a", "b", "c", "d", "e"});
+    fake.controller.AddDroppedSources({"a", "b", "c", "d", "e"});
     std::vector<bool> selected(5, false);
     for (int i : c.selected) selected[static_cast<std::size_t>(i)] = true;
     fake.controller.SelectSources(selected);
-    fake.controller.RemoveSelected();
+    fake.controller.RemoveSelectedSources();
     EXPECT_EQ(Paths(fake.controller.state().queue), c.expected);
     EXPECT_EQ(fake.controller.queue().Entries(), c.expected);
     EXPECT_EQ(Selections(fake.controller.state().queue), std::vector<bool>(c.expected.size(), false));
@@ -143,51 +145,51 @@ TEST(SourceQueueDelete, RemovesEverySelectedEntryInOrder) {
 }
 
 TEST_F(SourceQueueWindow, DeleteLeavesAnEmptyListAsItIs) {
-  controller.RemoveSelected();
+  controller.RemoveSelectedSources();
   EXPECT_TRUE(list().rows.empty());
   EXPECT_EQ(height(), 4695);
   EXPECT_TRUE(TakeDrawn().Empty());
 }
 
-TEST_F(SourceQueueWindow, RemovingDownToOneEntryShrinksTheWindow) {
+TEST_F(SourceQueueWindow, RemovingTheLastEntryShrinksTheWindow) {
   desktop.sourceAnswers = {{"/c/a", "/c/b", "/c/c"}, {"/c/d", "/c/e"}};
   controller.AddSourcesByDialog();
   ASSERT_EQ(height(), 5895);
   Select({0, 2});
-  controller.RemoveSelected();
+  controller.RemoveSelectedSources();
   EXPECT_EQ(entries(), Entries{"/c/b"});
-  EXPECT_EQ(height(), 4695);
-  EXPECT_EQ(layout().cmdDonate.top, 3480);
-  EXPECT_EQ(layout().lstSource.height, 300);
+  EXPECT_EQ(height(), 5895) << "one file keeps the taller list";
+  EXPECT_EQ(layout().cmdDonate.top, 4080);
+  EXPECT_EQ(layout().lstSource.height, 1500);
 
   controller.AddSourcesByDialog();
   ASSERT_EQ(height(), 5895);
   Select({0, 1, 2});
-  controller.RemoveSelected();
+  controller.RemoveSelectedSources();
   EXPECT_TRUE(list().rows.empty());
   EXPECT_EQ(height(), 4695);
   EXPECT_EQ(layout().lstSource.height, 300);
   EXPECT_EQ(layout().txtDestination.top, 1200);
 }
 
-// The window changes its layout exactly when the queue crosses from one entry
-// to two or back, never again while it stays on one side.
-TEST_F(SourceQueueWindow, TheLayoutChangesOnlyWhenTheQueueCrossesTwoEntries) {
+// The window changes its layout exactly when the queue goes from empty to a
+// file or back, never again while it stays on one side.
+TEST_F(SourceQueueWindow, TheLayoutChangesOnlyWhenTheQueueEmptiesOrFills) {
   const struct {
     const char* name;
     std::function<void()> edit;
     std::size_t entries;
     bool relaid;
   } steps[] = {
-      {"first entry", [this] { Put({"/c/a"}); }, 1, false},
-      {"second entry", [this] { Put({"/c/b"}); }, 2, true},
+      {"first entry", [this] { Put({"/c/a"}); }, 1, true},
+      {"second entry", [this] { Put({"/c/b"}); }, 2, false},
       {"third entry", [this] { Put({"/c/c"}); }, 3, false},
       {"a duplicate only", [this] { Put({"/c/c"}); }, 3, false},
-      {"down to two", [this] { Select({2}); controller.RemoveSelected(); }, 2, false},
-      {"down to one", [this] { Select({0}); controller.RemoveSelected(); }, 1, true},
-      {"down to none", [this] { Select({0}); controller.RemoveSelected(); }, 0, false},
+      {"down to two", [this] { Select({2}); controller.RemoveSelectedSources(); }, 2, false},
+      {"down to one", [this] { Select({0}); controller.RemoveSelectedSources(); }, 1, false},
+      {"down to none", [this] { Select({0}); controller.RemoveSelectedSources(); }, 0, true},
       {"two at once", [this] { Put({"/c/d", "/c/e"}); }, 2, true},
-      {"all at once", [this] { Select({0, 1}); controller.RemoveSelected(); }, 0, true},
+      {"all at once", [this] { Select({0, 1}); controller.RemoveSelectedSources(); }, 0, true},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
@@ -195,7 +197,7 @@ TEST_F(SourceQueueWindow, TheLayoutChangesOnlyWhenTheQueueCrossesTwoEntries) {
     step.edit();
     EXPECT_EQ(list().rows.size(), step.entries);
     EXPECT_EQ(TakeDrawn().Has(WindowPart::Layout), step.relaid);
-    EXPECT_EQ(height(), step.entries >= 2 ? 5895 : 4695);
+    EXPECT_EQ(height(), step.entries >= 1 ? 5895 : 4695);
   }
 }
 
@@ -203,11 +205,11 @@ TEST_F(SourceQueueWindow, TheCurrentEntryStaysInsideTheList) {
   Put({"a", "b", "c"});
   controller.SetCurrentSource(2);
   Select({1, 2});
-  controller.RemoveSelected();
+  controller.RemoveSelectedSources();
   EXPECT_EQ(entries(), Entries{"a"});
   EXPECT_EQ(list().current, 0);
   Select({0});
-  controller.RemoveSelected();
+  controller.RemoveSelectedSources();
   EXPECT_EQ(list().current, -1);
 }
 

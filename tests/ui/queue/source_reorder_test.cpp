@@ -42,7 +42,7 @@ TEST_F(SourceReorder, TheDroppedEntryMovesToTheEntryUnderThePointer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeWindow fresh;
-    fresh.controller.AddSources({"a", "b", "c", "d", "e"});
+    fresh.controller.AddDroppedSources({"a", "b", "c", "d", "e"});
     fresh.controller.SetListGeometry(16, c.topRow);
     fresh.controller.MoveSource(c.dragged, c.y);
     EXPECT_EQ(Paths(fresh.controller.state().queue), c.expected);

@@ -50,31 +50,34 @@ TEST_F(SavingWindow, TogglingOneOptionWritesEveryOptionKey) {
   controller.SetOption(WindowOption::ShowHowTo, 0);
   EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "1"},
                                      {"optShowVuzuDevod", "0"},
-                                     {"optParallel", "0"},
+                                     {"optParallel", "1"},
+                                     {"optCheckVersion", "1"},
                                      {"Language", "Français"},
-                                     {"Profile", "iPhone (all models)"}}));
+                                     {"Profile", "iphone"}}));
   EXPECT_EQ(state().page, kOptionsPage);
 
   settings.writes.clear();
   controller.SetOption(WindowOption::Overwrite, 0);
   EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "0"},
                                      {"optShowVuzuDevod", "0"},
-                                     {"optParallel", "0"},
+                                     {"optParallel", "1"},
+                                     {"optCheckVersion", "1"},
                                      {"Language", "Français"},
-                                     {"Profile", "iPhone (all models)"}}));
+                                     {"Profile", "iphone"}}));
 
   settings.writes.clear();
-  controller.SetOption(WindowOption::Parallel, 1);
+  controller.SetOption(WindowOption::Parallel, 0);
   EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "0"},
                                      {"optShowVuzuDevod", "0"},
-                                     {"optParallel", "1"},
+                                     {"optParallel", "0"},
+                                     {"optCheckVersion", "1"},
                                      {"Language", "Français"},
-                                     {"Profile", "iPhone (all models)"}}));
+                                     {"Profile", "iphone"}}));
   EXPECT_EQ(state().page, kOptionsPage);
 }
 
-// A newer version leaves its download button on the panel, which applying the
-// captions would hide.
+// A newer version shows the panel with its download button, which a change
+// of language keeps, in the new language.
 void ShowNewerVersion(MainWindowController& controller) {
   controller.versionCheck().Connected();
   controller.versionCheck().DataArrived("CURRENT_VERSION=>9<=CURRENT_VERSION");
@@ -90,9 +93,10 @@ TEST_F(SavingWindow, PickingTheCurrentLanguageSavesWithoutReapplyingCaptions) {
   EXPECT_TRUE(changed.Has(WindowPart::Page));
   EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "1"},
                                      {"optShowVuzuDevod", "1"},
-                                     {"optParallel", "0"},
+                                     {"optParallel", "1"},
+                                     {"optCheckVersion", "1"},
                                      {"Language", "Français"},
-                                     {"Profile", "iPhone (all models)"}}));
+                                     {"Profile", "iphone"}}));
   EXPECT_TRUE(state().versionPanel.offerDownload);
   EXPECT_EQ(state().page, kOptionsPage);
   EXPECT_EQ(controller.texts().Language(), "Français");
@@ -111,13 +115,14 @@ TEST_F(SavingWindow, PickingAnotherLanguageReappliesCaptionsAndShowsTheOptionsPa
   EXPECT_NE(WindowTitle(state()), controller.texts().GetText("frmCaption", "Français"));
   EXPECT_EQ(state().texts.convert, controller.texts().GetText("cmdConvert", "Español"));
   EXPECT_EQ(state().texts.pages[kOptionsPage], controller.texts().GetText("tabMain_Options", "Español"));
-  EXPECT_FALSE(state().versionPanel.offerDownload);
+  EXPECT_TRUE(state().versionPanel.offerDownload);
+  EXPECT_EQ(state().versionPanel.message, controller.texts().GetText("cmdCheckVersion_yes", "Español"));
   EXPECT_EQ(state().page, kOptionsPage);
 }
 
 TEST_F(SavingWindow, TheNewLanguageReachesTheNextBatchAndTheLinks) {
   controller.PickLanguage(0);  // "English"
-  controller.OpenPage(SiteLink::Donate);
+  controller.OpenDonatePage();
   EXPECT_EQ(desktop.urls, std::vector<std::string>{controller.siteBaseUrl() + "Donate"});
 }
 
@@ -125,7 +130,8 @@ TEST_F(SavingWindow, OptionsNeverWritePositionAndUnloadNeverWritesOptions) {
   const std::pair<const char*, std::function<void()>> changes[] = {
       {"overwrite", [this] { controller.SetOption(WindowOption::Overwrite, false); }},
       {"how-to", [this] { controller.SetOption(WindowOption::ShowHowTo, false); }},
-      {"several at once", [this] { controller.SetOption(WindowOption::Parallel, true); }},
+      {"several at once", [this] { controller.SetOption(WindowOption::Parallel, false); }},
+      {"version check", [this] { controller.SetOption(WindowOption::CheckVersion, false); }},
       {"language", [this] { controller.PickLanguage(0); }},
       {"profile", [this] { controller.PickProfile(1); }},
   };
@@ -135,8 +141,8 @@ TEST_F(SavingWindow, OptionsNeverWritePositionAndUnloadNeverWritesOptions) {
     change();
     ASSERT_FALSE(settings.writes.empty());
     for (const auto& [key, value] : settings.writes)
-      EXPECT_TRUE(key == "optOverwrite" || key == "optShowVuzuDevod" || key == "optParallel" || key == "Language" ||
-                  key == "Profile")
+      EXPECT_TRUE(key == "optOverwrite" || key == "optShowVuzuDevod" || key == "optParallel" ||
+                  key == "optCheckVersion" || key == "Language" || key == "Profile")
           << key;
   }
   settings.writes.clear();
@@ -157,8 +163,8 @@ TEST_F(SavingWindow, WhatOneRunSavesTheNextRunRestores) {
   next.fake.system.languageDisplayName = "Français (France)";
   next.Start();
   const MainWindowState& f = next.fake.controller.state();
-  EXPECT_FALSE(f.options.overwrite);
-  EXPECT_TRUE(f.options.showHowTo);
+  EXPECT_FALSE(Checked(f.options, WindowOption::Overwrite));
+  EXPECT_TRUE(Checked(f.options, WindowOption::ShowHowTo));
   EXPECT_EQ(next.fake.controller.texts().Language(), "Polski");
   EXPECT_EQ(LanguageShown(f), "Polski");
   EXPECT_EQ(f.destination, "/srv/out/");
@@ -166,19 +172,22 @@ TEST_F(SavingWindow, WhatOneRunSavesTheNextRunRestores) {
   EXPECT_EQ(f.place.left, 4000);
 }
 
-TEST_F(SavingWindow, PickingAProfileWritesEveryOptionKeyAndTheProfileByName) {
+// The profile is stored by its identifier, which no language changes; the
+// selector shows its name in the interface language.
+TEST_F(SavingWindow, PickingAProfileWritesEveryOptionKeyAndTheProfileById) {
   controller.PickProfile(1);
   EXPECT_EQ(settings.writes, (Writes{{"optOverwrite", "1"},
                                      {"optShowVuzuDevod", "1"},
-                                     {"optParallel", "0"},
+                                     {"optParallel", "1"},
+                                     {"optCheckVersion", "1"},
                                      {"Language", "Français"},
-                                     {"Profile", "iPhone and iPad HD"}}));
-  EXPECT_EQ(ProfileShown(state()), "iPhone and iPad HD");
+                                     {"Profile", "iphone-hd"}}));
+  EXPECT_EQ(ProfileShown(state()), "iPhone et iPad HD");
   EXPECT_EQ(state().page, kOptionsPage);
   // Another option saves the chosen profile again, not the default.
   settings.writes.clear();
-  controller.SetOption(WindowOption::Parallel, true);
-  EXPECT_EQ(settings.values.at("Profile"), "iPhone and iPad HD");
+  controller.SetOption(WindowOption::Parallel, false);
+  EXPECT_EQ(settings.values.at("Profile"), "iphone-hd");
 }
 
 // The chosen profile outlives the run; a stored name this version does not

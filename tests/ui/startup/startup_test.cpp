@@ -17,6 +17,7 @@
 #include "core/files/default_destination.h"
 #include "core/i18n/languages.h"
 #include "startup_window.h"
+#include "ui/options/option_table.h"
 
 namespace vantreo::test {
 namespace {
@@ -72,8 +73,8 @@ TEST_F(StartUpWindow, EmptyStoreGivesTheDefaultsAndStaysEmpty) {
   Start();
   EXPECT_EQ(state().destination, home + "/Vid\xc3\xa9os/Clipvault/");
   EXPECT_FALSE(std::filesystem::exists(home + "/Vid\xc3\xa9os"));
-  EXPECT_TRUE(state().options.overwrite);
-  EXPECT_TRUE(state().options.showHowTo);
+  EXPECT_TRUE(Checked(state().options, WindowOption::Overwrite));
+  EXPECT_TRUE(Checked(state().options, WindowOption::ShowHowTo));
   EXPECT_FALSE(state().subtitles);
   EXPECT_EQ(controller.texts().Language(), "Español");
   EXPECT_EQ(LanguageShown(state()), "Español");
@@ -85,12 +86,13 @@ TEST_F(StartUpWindow, EmptyStoreGivesTheDefaultsAndStaysEmpty) {
   EXPECT_TRUE(desktop.messages.empty());
 }
 
-TEST_F(StartUpWindow, SizesTheWindowShowsTheVersionPanelAndStartsTheCheck) {
+TEST_F(StartUpWindow, SizesTheWindowAndStartsTheCheckBehindIt) {
+  const std::filesystem::path before = std::filesystem::current_path();
   Start();
   const MainWindowState& f = state();
   EXPECT_EQ(OuterHeight(f), 4695);
   EXPECT_EQ(controller.TakeChanges(), WindowParts::All()) << "the first drawing draws every part";
-  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(folder.path()));
+  EXPECT_EQ(std::filesystem::current_path(), before) << "no path of the user's is taken from the program's folder";
   EXPECT_EQ(system.registerCalls, std::vector<std::string>{folder.path() + "/libTicklet.so"});
   // All captions and the idle look, with the Convert page selected.
   EXPECT_EQ(WindowTitle(f), "Vantreo - video converter for iPhone");
@@ -98,14 +100,10 @@ TEST_F(StartUpWindow, SizesTheWindowShowsTheVersionPanelAndStartsTheCheck) {
   EXPECT_EQ(f.page, kConvertPage);
   EXPECT_EQ(f.run.status, "");
   EXPECT_FALSE(f.run.converting);
-  // The version-check panel covers the tab control and says it is checking.
-  EXPECT_TRUE(f.versionPanel.shown);
-  const MainWindowLayout layout = LayoutForQueue(f.queue.rows.size());
-  EXPECT_EQ(layout.frameCheckVersion.top, layout.tabMain.top);
-  EXPECT_EQ(layout.frameCheckVersion.height, layout.tabMain.height);
-  EXPECT_EQ(f.versionPanel.message, controller.texts().GetText("cmdCheckVersion_ing"));
-  EXPECT_FALSE(f.versionPanel.message.empty());
+  // The check runs behind the window, which is in use from the start.
+  EXPECT_FALSE(f.versionPanel.shown);
   EXPECT_FALSE(f.versionPanel.offerDownload);
+  EXPECT_TRUE(f.enabled);
   EXPECT_TRUE(f.versionPanel.waiting) << "the time-out covers the connection too";
   // The built-in site address, with its trailing "/", and one connection to it.
   EXPECT_EQ(controller.siteBaseUrl(), BuiltInSiteAddress());
@@ -152,8 +150,8 @@ TEST_F(StartUpWindow, FullStoreIsRestoredAndNothingIsWritten) {
   const auto before = settings.values;
   Start();
   EXPECT_EQ(state().destination, "/srv/films/");
-  EXPECT_FALSE(state().options.overwrite);
-  EXPECT_FALSE(state().options.showHowTo);
+  EXPECT_FALSE(Checked(state().options, WindowOption::Overwrite));
+  EXPECT_FALSE(Checked(state().options, WindowOption::ShowHowTo));
   EXPECT_EQ(LanguageShown(state()), "Italiano");
   EXPECT_EQ(controller.texts().Language(), "Italiano");
   EXPECT_EQ(state().place.top, 1500);
@@ -190,36 +188,34 @@ TEST(StartUpStore, KeyNamesAreReadWhateverTheirLetterCase) {
   EXPECT_EQ(f.destination, "/srv/films/");
   EXPECT_EQ(f.place.top, 1500);
   EXPECT_EQ(f.place.left, 3000);
-  EXPECT_FALSE(f.options.overwrite);
+  EXPECT_FALSE(Checked(f.options, WindowOption::Overwrite));
   EXPECT_EQ(s.fake.controller.texts().Language(), "Dutch");
 }
 
-TEST(StartUpStore, PositionIsRestoredOnlyWellInsideTheScreen) {
+// The stored position is moved as little as needed for the whole window to
+// lie on the screen at the font DPI of now: a position saved at 96 DPI never
+// puts the window half off the screen at 144.
+TEST(StartUpStore, PositionIsRestoredInsideTheScreenAtAnyDpi) {
   struct Case {
     const char* name;
     const char* top;
     const char* left;
     int screenWidth, screenHeight;  // pixels
-    bool moved;
+    double top2, left2;             // where the window goes, twips
     double fontDpi = 96;
   };
-  // 1920 x 1080 pixels are 28800 x 16200 twips at 96 DPI, 14400 x 8100 at 192.
+  // The small window is 10935 x 4695 twips; 1920 x 1080 pixels are 28800 x
+  // 16200 twips at 96 DPI, 19200 x 10800 at 144.
   const Case cases[] = {
-      {"inside", "1500", "3000", 1920, 1080, true},
-      {"bottom margin just over 1000", "15195", "3000", 1920, 1080, true},
-      {"bottom margin exactly 1000", "15200", "3000", 1920, 1080, false},
-      {"right margin just over 1000", "1500", "27795", 1920, 1080, true},
-      {"right margin exactly 1000", "1500", "27800", 1920, 1080, false},
-      {"below the screen", "20000", "3000", 1920, 1080, false},
-      {"above the screen", "-600", "3000", 1920, 1080, false},
-      {"left of the screen", "1500", "-600", 1920, 1080, false},
-      {"fractional", "1500.5", "3000.25", 1920, 1080, true},
-      {"inside a large screen only", "15195", "3000", 1280, 1024, false},
-      {"no screen", "10", "10", 0, 0, false},
-      {"inside at 144 DPI", "9795", "3000", 1920, 1080, true, 144},
-      {"bottom margin exactly 1000 at 144 DPI", "9800", "3000", 1920, 1080, false, 144},
-      {"inside at 96 DPI only", "8000", "3000", 1920, 1080, false, 192},
-      {"right margin just over 1000 at 192 DPI", "1500", "13395", 1920, 1080, true, 192},
+      {"inside", "1500", "3000", 1920, 1080, 1500, 3000},
+      {"fractional", "1500.5", "3000.25", 1920, 1080, 1500.5, 3000.25},
+      {"at the bottom edge", "11505", "3000", 1920, 1080, 11505, 3000},
+      {"below the screen", "20000", "3000", 1920, 1080, 11505, 3000},
+      {"past the right edge", "1500", "27800", 1920, 1080, 1500, 17865},
+      {"above the screen", "-600", "3000", 1920, 1080, 0, 3000},
+      {"left of the screen", "1500", "-600", 1920, 1080, 1500, 0},
+      {"saved at 96 DPI, shown at 144", "11505", "17865", 1920, 1080, 6105, 8265, 144},
+      {"no screen", "10", "10", 0, 0, 0, 0},
   };
   ProgramFolder folder;
   for (const Case& c : cases) {
@@ -231,8 +227,8 @@ TEST(StartUpStore, PositionIsRestoredOnlyWellInsideTheScreen) {
     s.Start();
     const MainWindowState& f = s.fake.controller.state();
     EXPECT_EQ(f.destination, "/d/");
-    EXPECT_EQ(f.place.top, c.moved ? std::stod(c.top) : 0);
-    EXPECT_EQ(f.place.left, c.moved ? std::stod(c.left) : 0);
+    EXPECT_EQ(f.place.top, c.top2);
+    EXPECT_EQ(f.place.left, c.left2);
   }
 }
 
@@ -248,8 +244,6 @@ TEST_F(StartUpWindow, StoredFrenchShowsFrenchEverywhere) {
       {"cmdConvert", &T::convert},
       {"cmdSourceFile", &T::addSources},
       {"cmdDestination", &T::chooseDestination},
-      {"chkOverwrite", &T::overwrite},
-      {"chkShowVuzuDevod", &T::showHowTo},
       {"chkSubtitles", &T::subtitles},
       {"lblLanguage", &T::language},
       {"cmdDonate", &T::donate},
@@ -263,12 +257,14 @@ TEST_F(StartUpWindow, StoredFrenchShowsFrenchEverywhere) {
     EXPECT_EQ(f.texts.*caption, French(key));
     EXPECT_NE(French(key), English(key));
   }
-  // The About text, whose last line is the contact link's.
-  EXPECT_EQ(f.texts.about + f.texts.contact, French("txtAbout"));
+  EXPECT_EQ(f.texts.options[OptionIndex(WindowOption::Overwrite)], French("chkOverwrite"));
+  EXPECT_EQ(f.texts.options[OptionIndex(WindowOption::ShowHowTo)], French("chkShowVuzuDevod"));
+  // The About text, whose last line is the contact link's, describes the profile in French.
+  EXPECT_NE(f.texts.about[0].find(French("profile_iphone_desc")), std::string::npos) << f.texts.about[0];
+  EXPECT_EQ(f.texts.contact, French("txtAbout").substr(French("txtAbout").rfind('\n') + 1));
   EXPECT_NE(French("txtAbout"), English("txtAbout"));
   EXPECT_EQ(f.texts.pages, (std::array<std::string, kPageCount>{French("tabMain_Convert"), French("tabMain_Options"),
                                                                 French("tabMain_About")}));
-  EXPECT_EQ(f.versionPanel.message, French("cmdCheckVersion_ing"));
 }
 
 TEST_F(StartUpWindow, UnknownStoredLanguageKeepsItsNameAndShowsKeys) {
@@ -279,7 +275,6 @@ TEST_F(StartUpWindow, UnknownStoredLanguageKeepsItsNameAndShowsKeys) {
   EXPECT_EQ(state().options.language, 8);
   EXPECT_EQ(WindowTitle(state()), "frmCaption");
   EXPECT_EQ(state().texts.convert, "cmdConvert");
-  EXPECT_EQ(state().versionPanel.message, "cmdCheckVersion_ing");
   EXPECT_TRUE(settings.writes.empty());
 }
 
@@ -337,8 +332,8 @@ TEST(StartUpStore, StoredOptionsThatAreNotZeroOrOneCheckTheBoxes) {
     SCOPED_TRACE(stored);
     StartedSession s(folder, {{"optOverwrite", stored}, {"optShowVuzuDevod", stored}});
     s.Start();
-    EXPECT_EQ(s.fake.controller.state().options.overwrite, expected);
-    EXPECT_EQ(s.fake.controller.state().options.showHowTo, expected);
+    EXPECT_EQ(Checked(s.fake.controller.state().options, WindowOption::Overwrite), expected);
+    EXPECT_EQ(Checked(s.fake.controller.state().options, WindowOption::ShowHowTo), expected);
     EXPECT_TRUE(s.fake.settings.writes.empty());
   }
 }
@@ -360,7 +355,7 @@ TEST(StartUpWithoutLanguageFile, SaysSoOnceInEnglishAndGoesOn) {
   EXPECT_EQ(s.fake.system.registerCalls.size(), 1u);
   EXPECT_EQ(s.fake.socket.connects.size(), 1u);
   EXPECT_FALSE(s.fake.controller.siteBaseUrl().empty());
-  EXPECT_TRUE(f.versionPanel.shown);
+  EXPECT_TRUE(f.versionPanel.waiting) << "the version check runs";
   EXPECT_EQ(f.destination, DefaultDestination());
   EXPECT_EQ(LanguageShown(f), "Français");
 }

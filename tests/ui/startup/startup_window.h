@@ -24,13 +24,13 @@ inline std::string LanguageShown(const MainWindowState& state) {
 
 // The profile selector's text.
 inline std::string ProfileShown(const MainWindowState& state) {
-  const std::vector<std::string> names = ProfileNames();
+  const std::vector<std::string>& names = state.texts.profileNames;
   const int index = state.options.profile;
   return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
 }
 
 // The window's outer height in the layout its queue takes.
-inline double OuterHeight(const MainWindowState& state) { return LayoutForQueue(state.queue.rows.size()).outerHeight; }
+inline double OuterHeight(const MainWindowState& state) { return FitWindowToQueue(state.queue.rows.size()).outerHeight; }
 
 // The built-in site address as the start-up completes it.
 inline std::string BuiltInSiteAddress() {
@@ -45,7 +45,7 @@ struct StartedSession {
     fake.system.programFolder = folder.path();
     fake.settings.values = stored;
   }
-  void Start() { fake.controller.Load(); }
+  void Start() { fake.controller.StartUp(); }
 
   FakeWindow fake;
 };
@@ -53,7 +53,7 @@ struct StartedSession {
 class StartUpWindow : public ::testing::Test {
  protected:
   StartUpWindow() { system.programFolder = folder.path(); }
-  void Start() { controller.Load(); }
+  void Start() { controller.StartUp(); }
   std::string French(const std::string& key) const { return controller.texts().GetText(key, "Français"); }
   std::string English(const std::string& key) const { return controller.texts().GetText(key, "English"); }
   const MainWindowState& state() const { return controller.state(); }

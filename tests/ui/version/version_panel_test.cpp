@@ -1,6 +1,7 @@
-// The version check on its panel, driven by the socket's and the time-out's
-// events as they reach the check: each outcome, the moment it is shown, and a
-// check that ends exactly once.
+// The version check behind the window, driven by the socket's and the
+// time-out's events as they reach the check: nothing shows while it runs, a
+// newer version shows the panel with Download and Later, the other outcomes
+// go to the program's log; the check ends exactly once.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include "support/ui_fakes.h"
-#include "ui/main_window/captions.h"
 #include "ui/main_window/main_window_layout.h"
 #include "ui_harness.h"
 
@@ -41,90 +41,55 @@ class VersionPanelTest : public ::testing::Test {
  protected:
   VersionPanelTest() { Reset(); }
 
-  // A fresh run, as the start-up leaves it just before it starts the check;
-  // the cleared title tells whether the check applied the captions again.
   void Reset() {
     fake = std::make_unique<Parts>();
     atChange.clear();
-    partsAtChange.clear();
-    atPause.clear();
     LoadDeliveredTexts(fake->texts, "English");
-    ApplyCaptions(fake->state, fake->texts);
-    fake->panel.ShowChecking();
-    fake->state.texts.title.clear();
-    fake->desktop.onPause = [this] { atPause.push_back(View()); };
   }
 
-  // The panel on the main window's state and the check it shows.
+  // The panel on its own part of the window and the check it shows.
   struct Parts {
-    MainWindowState state;
+    VersionPanelLooks looks;
     TextLookup texts;
-    FakeDesktop desktop;
+    FakeSystem system;
     FakeSocket socket;
     std::function<void(WindowParts)> changed = [](WindowParts) {};
-    VersionPanel panel{state, texts, desktop, [this](WindowParts parts) { changed(parts); }};
+    VersionPanel panel{looks, texts, system, [this](WindowParts parts) { changed(parts); }};
     VersionCheck check{socket, panel};
   };
 
   FakeSocket& socket() { return fake->socket; }
-  MainWindowState& state() { return fake->state; }
-  const VersionPanelLooks& panel() { return fake->state.versionPanel; }
+  const VersionPanelLooks& panel() { return fake->looks; }
   std::string Text(const std::string& key) { return fake->texts.GetText(key); }
   PanelView View() { return {panel().message, panel().tone, panel().shown, panel().offerDownload, panel().waiting}; }
-  // The panel as the check leaves it before its outcome: the time-out
-  // started, then stopped at the end.
-  std::vector<PanelView> Waited() {
-    const PanelView checking{Text("cmdCheckVersion_ing"), Tone::Normal, true, false, true};
-    PanelView stopped = checking;
-    stopped.waiting = false;
-    return {checking, stopped};
-  }
 
-  // Every change is recorded as the Qt layer would draw it.
+  // Every change is recorded as the Qt layer would draw it; each must be
+  // the panel's own part.
   void Start(const std::string& url = kUrl) {
     fake->changed = [this](WindowParts parts) {
+      EXPECT_EQ(parts, WindowParts(WindowPart::VersionPanel));
       atChange.push_back(View());
-      partsAtChange.push_back(parts);
     };
-    fake->check.Start(url, "0.74");
+    fake->check.StartVersionCheck(url, "0.74");
   }
   void Connected() { fake->check.Connected(); }
   void Data(const std::string& text) { fake->check.DataArrived(text); }
   void SocketError() { fake->check.Failed(); }
   void Tick() { fake->check.TimedOut(); }
 
-  // Applying the captions writes the window title, which Reset cleared.
-  bool CaptionsApplied() { return state().texts.title == Text("frmCaption"); }
-
   std::unique_ptr<Parts> fake;
-  std::vector<PanelView> atChange, atPause;
-  std::vector<WindowParts> partsAtChange;
+  std::vector<PanelView> atChange;
 };
 
-TEST_F(VersionPanelTest, TheStartUpLeavesThePanelCheckingOverTheTabs) {
-  EXPECT_TRUE(panel().shown);
-  const MainWindowLayout layout = LayoutForQueue(state().queue.rows.size());
-  EXPECT_EQ(layout.frameCheckVersion.top, layout.tabMain.top);
-  EXPECT_EQ(panel().message, Text("cmdCheckVersion_ing"));
-  EXPECT_FALSE(panel().offerDownload);
-  EXPECT_EQ(panel().tone, Tone::Normal);
-}
+const PanelView kHidden{"", Tone::Normal, false, false, false};
 
-// The Qt layer runs timerCheckVersion while the panel says it waits; it
-// learns of each change as a change of the panel.
-TEST_F(VersionPanelTest, TimerCheckVersionFollowsTheTimeOut) {
+TEST_F(VersionPanelTest, NothingShowsWhileTheCheckRuns) {
   Start();
   EXPECT_TRUE(panel().waiting) << "the time-out covers the connection too";
-  ASSERT_EQ(partsAtChange.size(), 1u);
-  EXPECT_TRUE(partsAtChange[0].Has(WindowPart::VersionPanel));
   Connected();
-  EXPECT_TRUE(panel().waiting);
+  EXPECT_FALSE(panel().shown);
   EXPECT_FALSE(socket().sent.empty());
-  Data(kEqual);
-  EXPECT_FALSE(panel().waiting);
-  ASSERT_GE(partsAtChange.size(), 2u);
-  EXPECT_EQ(atChange[1], Waited()[1]);
-  EXPECT_TRUE(partsAtChange[1].Has(WindowPart::VersionPanel));
+  EXPECT_EQ(atChange, (std::vector<PanelView>{{"", Tone::Normal, false, false, true}}));
 }
 
 enum class Ending { NewerData, EqualData, OlderData, NoMarkers, MinusOne, SocketError, TimeOut, ErrorBeforeConnect };
@@ -132,27 +97,27 @@ enum class Ending { NewerData, EqualData, OlderData, NoMarkers, MinusOne, Socket
 struct OutcomeCase {
   const char* name;
   Ending ending;
-  const char* messageKey;
-  Tone tone;
-  bool panelStays;
+  bool newer;
+  const char* logged;
 };
 
 const std::vector<OutcomeCase> kOutcomes = {
-    {"newer version", Ending::NewerData, "cmdCheckVersion_yes", Tone::Success, true},
-    {"same version", Ending::EqualData, "cmdCheckVersion_no", Tone::Success, false},
-    {"older version", Ending::OlderData, "cmdCheckVersion_no", Tone::Success, false},
-    {"reply without markers", Ending::NoMarkers, "cmdCheckVersion_no", Tone::Success, false},
-    {"reply of exactly -1", Ending::MinusOne, "cmdCheckVersion_nointernet", Tone::Failure, false},
-    {"socket error while waiting", Ending::SocketError, "cmdCheckVersion_nointernet", Tone::Failure, false},
-    {"no data in time", Ending::TimeOut, "cmdCheckVersion_nointernet", Tone::Failure, false},
-    {"connection refused", Ending::ErrorBeforeConnect, "cmdCheckVersion_nointernet", Tone::Failure, false},
+    {"newer version", Ending::NewerData, true, "version check: a newer version exists"},
+    {"same version", Ending::EqualData, false, "version check: this is the latest version"},
+    {"older version", Ending::OlderData, false, "version check: this is the latest version"},
+    {"reply without markers", Ending::NoMarkers, false, "version check: this is the latest version"},
+    {"reply of exactly -1", Ending::MinusOne, false, "version check: no reply from the project site"},
+    {"socket error while waiting", Ending::SocketError, false, "version check: no reply from the project site"},
+    {"no data in time", Ending::TimeOut, false, "version check: no reply from the project site"},
+    {"connection refused", Ending::ErrorBeforeConnect, false, "version check: no reply from the project site"},
 };
 
-TEST_F(VersionPanelTest, EachOutcomeOnThePanel) {
+// Only a newer version is shown, in green, with the way to get it; every
+// outcome is one line of the log, none is flashed over the window.
+TEST_F(VersionPanelTest, OnlyANewerVersionShowsThePanel) {
   for (const OutcomeCase& c : kOutcomes) {
     SCOPED_TRACE(c.name);
     Reset();
-
     Start();
     if (c.ending != Ending::ErrorBeforeConnect) Connected();
     switch (c.ending) {
@@ -165,83 +130,45 @@ TEST_F(VersionPanelTest, EachOutcomeOnThePanel) {
       case Ending::ErrorBeforeConnect: SocketError(); break;
       case Ending::TimeOut: Tick(); break;
     }
-
     EXPECT_FALSE(panel().waiting);
     EXPECT_TRUE(socket().closed);
     EXPECT_EQ(socket().closes, 1);
-    const PanelView outcome{Text(c.messageKey), c.tone, true, c.panelStays, false};
-    std::vector<PanelView> drawn = Waited();
-    drawn.push_back(outcome);
-    if (c.panelStays) {
-      // The message and the download button stay; nothing pauses.
-      EXPECT_EQ(View(), outcome);
-      EXPECT_EQ(atChange, drawn);
-      EXPECT_TRUE(fake->desktop.pauses.empty());
-      EXPECT_FALSE(CaptionsApplied());
+    EXPECT_EQ(fake->system.logLines, std::vector<std::string>{c.logged});
+    if (c.newer) {
+      EXPECT_EQ(View(), (PanelView{Text("cmdCheckVersion_yes"), Tone::Success, true, true, false}));
     } else {
-      // Drawn first and shown for 1500 ms, then the captions return and the panel goes.
-      ASSERT_EQ(atPause.size(), 1u);
-      EXPECT_EQ(atPause[0], outcome);
-      EXPECT_EQ(fake->desktop.pauses, std::vector<int>{1500});
-      EXPECT_TRUE(CaptionsApplied());
-      const PanelView after{Text(c.messageKey), Tone::Normal, false, false, false};
-      EXPECT_EQ(View(), after);
-      drawn.push_back(after);
-      EXPECT_EQ(atChange, drawn) << "the outcome is drawn before the pause";
-      ASSERT_EQ(partsAtChange.size(), drawn.size());
-      EXPECT_TRUE(partsAtChange.back().Has(WindowPart::Texts)) << "the returning captions are drawn";
+      EXPECT_EQ(View(), kHidden);
     }
-    for (const WindowParts& parts : partsAtChange) EXPECT_TRUE(parts.Has(WindowPart::VersionPanel));
   }
 }
 
-// A language change after a newer version was found: the button goes and the
-// colour returns, the panel and its message stay.
-TEST_F(VersionPanelTest, LaterCaptionsAfterANewerVersionKeepThePanel) {
+// Later puts the panel away; a language change while it shows follows the
+// language.
+TEST_F(VersionPanelTest, LaterPutsThePanelAwayAndItsTextFollowsTheLanguage) {
   Start();
   Connected();
   Data(kNewer);
-  ApplyCaptions(state(), fake->texts);
-  EXPECT_TRUE(panel().shown);
-  EXPECT_EQ(panel().message, Text("cmdCheckVersion_yes"));
-  EXPECT_FALSE(panel().offerDownload);
-  EXPECT_EQ(panel().tone, Tone::Normal);
-}
-
-TEST_F(VersionPanelTest, OutcomeTextsFollowTheLanguage) {
-  const std::pair<std::function<void()>, const char*> endings[] = {
-      {[this] { Data(kEqual); }, "cmdCheckVersion_no"},
-      {[this] { Data(kNewer); }, "cmdCheckVersion_yes"},
-      {[this] { SocketError(); }, "cmdCheckVersion_nointernet"},
-  };
-  for (const auto& [end, key] : endings) {
-    SCOPED_TRACE(key);
-    Reset();
-    fake->texts.SetLanguage("Français");
-    Start();
-    Connected();
-    end();
-    // The first change after the time-out's two shows the outcome.
-    const std::size_t outcome = Waited().size();
-    ASSERT_GT(atChange.size(), outcome);
-    EXPECT_EQ(atChange[outcome].message, fake->texts.GetText(key, "Français"));
-    EXPECT_NE(atChange[outcome].message, fake->texts.GetText(key, "English"));
-  }
-  // The captions that return after the pause are French too.
-  EXPECT_EQ(state().texts.title, fake->texts.GetText("frmCaption", "Français"));
+  fake->texts.SetLanguage("Français");
+  fake->panel.Relabel();
+  EXPECT_EQ(panel().message, fake->texts.GetText("cmdCheckVersion_yes", "Français"));
+  EXPECT_NE(panel().message, fake->texts.GetText("cmdCheckVersion_yes", "English"));
+  fake->panel.PutAway();
+  EXPECT_FALSE(panel().shown);
+  fake->panel.Relabel();
+  EXPECT_FALSE(panel().shown) << "a language change brings back nothing";
 }
 
 struct Snapshot {
   PanelView panel;  // with whether the time-out runs
   int closes;
-  std::size_t changes, pauses, connects, sent;
+  std::size_t changes, logged, connects, sent;
   bool operator==(const Snapshot&) const = default;
 };
 
 // Only the first ending counts: whatever arrives afterwards changes nothing.
 TEST_F(VersionPanelTest, TheCheckEndsExactlyOnce) {
   const auto snapshot = [this] {
-    return Snapshot{View(), socket().closes, atChange.size(), fake->desktop.pauses.size(), socket().connects.size(),
+    return Snapshot{View(), socket().closes, atChange.size(), fake->system.logLines.size(), socket().connects.size(),
                     socket().sent.size()};
   };
   const std::vector<std::pair<const char*, std::function<void()>>> endings = {
@@ -265,6 +192,7 @@ TEST_F(VersionPanelTest, TheCheckEndsExactlyOnce) {
     const Snapshot ended = snapshot();
     EXPECT_FALSE(ended.panel.waiting);
     EXPECT_EQ(ended.closes, 1);
+    EXPECT_EQ(ended.logged, 1u);
     for (const auto& [lateName, late] : lateEvents) {
       SCOPED_TRACE(lateName);
       late();
@@ -273,33 +201,27 @@ TEST_F(VersionPanelTest, TheCheckEndsExactlyOnce) {
   }
 }
 
-// A connection that never comes (a firewall) ends as no reply when the time
-// is up, like a site that does not answer.
-TEST_F(VersionPanelTest, ATickBeforeTheConnectionEndsTheCheckAsNoReply) {
-  Start();
-  Tick();
-  ASSERT_EQ(atPause.size(), 1u);
-  EXPECT_EQ(atPause[0], (PanelView{Text("cmdCheckVersion_nointernet"), Tone::Failure, true, false, false}));
-  EXPECT_FALSE(panel().shown);
-  EXPECT_TRUE(socket().closed);
-}
-
-// A URL not built from the site address cannot be reached; it reads as no reply.
+// A URL not built from the site address cannot be reached; it reads as no
+// reply, in the log.
 TEST_F(VersionPanelTest, AnUnusableUrlEndsAsNoReply) {
   for (const char* url : {"vantreo.example.org/current_version.php", "http://vantreo.example.org:web/"}) {
     SCOPED_TRACE(url);
     Reset();
     socket().closed = false;
-
     Start(url);
-
     EXPECT_TRUE(socket().connects.empty());
     EXPECT_TRUE(socket().closed);
     EXPECT_FALSE(panel().waiting);
-    ASSERT_EQ(atPause.size(), 1u);
-    EXPECT_EQ(atPause[0], (PanelView{Text("cmdCheckVersion_nointernet"), Tone::Failure, true, false, false}));
-    EXPECT_EQ(fake->desktop.pauses, std::vector<int>{1500});
-    EXPECT_FALSE(panel().shown);
+    EXPECT_EQ(View(), kHidden);
+    EXPECT_EQ(fake->system.logLines, std::vector<std::string>{"version check: no reply from the project site"});
+  }
+}
+
+// The panel covers the whole tab control, in the tall window as in the small.
+TEST(VersionPanelLayout, ThePanelCoversTheTabControlAtEveryHeight) {
+  for (std::size_t files : {0u, 1u, 5u}) {
+    const MainWindowLayout layout = FitWindowToQueue(files);
+    EXPECT_EQ(layout.frameCheckVersion, layout.tabMain) << files;
   }
 }
 
@@ -308,13 +230,26 @@ TEST(VersionPanelDownload, TheDownloadButtonOpensTheDownloadPageAndClosesTheWind
   FakeWindow window;
   window.system.programFolder = folder.path();
   window.settings.values = {{"Language", "English"}, {"SiteBaseUrl", "http://127.0.0.1:8081/"}};
-  window.controller.Load();
+  window.controller.StartUp();
   window.controller.versionCheck().Connected();
   window.controller.versionCheck().DataArrived(kNewer);
   ASSERT_TRUE(window.controller.state().versionPanel.offerDownload);
   window.controller.GetNewVersion();
   EXPECT_EQ(window.desktop.urls, std::vector<std::string>{"http://127.0.0.1:8081/Download"});
   EXPECT_EQ(window.desktop.closeRequests, 1);
+}
+
+// The option turns the check off: nothing connects at start.
+TEST(VersionCheckOption, UntickedNothingIsAskedAtStart) {
+  for (const char* stored : {"0", "1"}) {
+    SCOPED_TRACE(stored);
+    ProgramFolder folder;
+    FakeWindow window;
+    window.system.programFolder = folder.path();
+    window.settings.values = {{"Language", "English"}, {"optCheckVersion", stored}};
+    window.controller.StartUp();
+    EXPECT_EQ(window.socket.connects.size(), std::string(stored) == "1" ? 1u : 0u);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,9 +87,7 @@ TEST(SitePages, HomePageLinksEveryPage) {
 }
 
 TEST(SitePages, VersionEndpointHoldsTheCurrentVersion) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, kProgramVersion);
-  const std::string version(buffer, result.ptr);
+  const std::string version(kProgramVersion);
   ASSERT_EQ(version, "0.74");
   const std::string text = ReadFileText((kSite / "current_version.php").string());
   EXPECT_NE(text.find("CURRENT_VERSION=>" + version + "<=CURRENT_VERSION"), std::string::npos) << text;

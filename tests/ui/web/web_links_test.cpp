@@ -28,10 +28,10 @@ struct Link {
 };
 
 const std::vector<Link> kLinks = {
-    {"lblSubtitlesTip", [](MainWindowController& c) { c.OpenPage(SiteLink::SubtitlesHelp); },
+    {"lblSubtitlesTip", [](MainWindowController& c) { c.OpenSubtitlesHelpPage(); },
      "FR/Comment_ajouter_les_sous-titres_a_la_video_iPhone", "How_to_add_subtitles_to_the_iPhone_video", false},
-    {"lblContact", [](MainWindowController& c) { c.OpenPage(SiteLink::Contact); }, "FR/Contact", "Contact", false},
-    {"cmdDonate", [](MainWindowController& c) { c.OpenPage(SiteLink::Donate); }, "FR/Faire_un_Don", "Donate", false},
+    {"lblContact", [](MainWindowController& c) { c.OpenContactPage(); }, "FR/Contact", "Contact", false},
+    {"cmdDonate", [](MainWindowController& c) { c.OpenDonatePage(); }, "FR/Faire_un_Don", "Donate", false},
     {"cmdGetNewVersion", [](MainWindowController& c) { c.GetNewVersion(); }, "FR/Telecharger", "Download", true},
 };
 
@@ -52,7 +52,7 @@ template <typename Window>
 std::unique_ptr<Window> Started(const std::string& language, const std::string& base = kBase) {
   auto window = std::make_unique<Window>();
   window->settings.values = {{"Language", language}, {"SiteBaseUrl", base}};
-  window->controller.Load();
+  window->controller.StartUp();
   window->desktop.messages.clear();  // no language file in the fake program folder
   return window;
 }
@@ -125,7 +125,9 @@ TEST(DownloadLink, ClosesTheWindowEvenWhenThePageDidNotOpen) {
 TEST(OtherLinks, AFailureToOpenIsNotReported) {
   const std::unique_ptr<FakeWindow> fake = Started<FakeWindow>("English");
   fake->desktop.openSucceeds = false;
-  for (SiteLink link : {SiteLink::SubtitlesHelp, SiteLink::Contact, SiteLink::Donate}) fake->controller.OpenPage(link);
+  fake->controller.OpenSubtitlesHelpPage();
+  fake->controller.OpenContactPage();
+  fake->controller.OpenDonatePage();
   EXPECT_EQ(fake->desktop.urls.size(), 3u);
   EXPECT_TRUE(fake->desktop.messages.empty());
   EXPECT_EQ(fake->desktop.closeRequests, 0);

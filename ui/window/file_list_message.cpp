@@ -1,4 +1,4 @@
-#include "ui/main_window/file_list_message.h"
+#include "ui/window/file_list_message.h"
 
 namespace vantreo {
 

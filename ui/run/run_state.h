@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <map>
-#include <optional>
 
 #include "core/progress/run_time.h"
 
@@ -21,24 +20,14 @@ enum class RunPhase {
 
 struct RunState {
   RunPhase phase = RunPhase::Idle;
-  // The file the display follows; none with several files at once.
-  std::optional<std::size_t> currentJob;
-  // With several files at once the display follows the whole batch: bar,
-  // percentage and remaining time over the sum of the durations.
-  bool wholeBatch = false;
-  // It does from the batch's first encoding run on.
-  bool batchShown = false;
   // The files being encoded, by their place in the batch, with the seconds
   // their encoder has reached: each shows its own percentage in the queue.
   std::map<std::size_t, double> encoding;
-  // The bar's scale: the duration of the file followed (or of the whole
-  // batch) and how far the encoder has come in it, never moving back.
-  double duration = 0;
-  double position = 0;
-  // When the elapsed time began: the start of the file's encoding run, or of
-  // the batch with several files at once.
+  // An encoding run has begun in this batch.
+  bool encodingBegan = false;
+  // When the remaining time is reckoned from: the batch's first encoding run.
   RunClock::TimePoint started{};
-  // When the batch began: the elapsed time shown once it has finished.
+  // When the batch began: the elapsed time shown.
   RunClock::TimePoint batchStarted{};
 };
 
