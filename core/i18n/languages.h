@@ -19,19 +19,24 @@ struct Language {
   // The column carries the language's English name rather than its own, so
   // the system's name of it is taken in English (see language_detection.h).
   bool namedInEnglish;
+  // Its ISO 639-2 codes, by which a film's tracks name their language: the
+  // bibliographic one (Matroska's) and the terminology one (the same for
+  // most languages).
+  std::string_view trackCode;
+  std::string_view otherTrackCode;
 };
 
 // In the order of the language file's columns; column 0 is the key itself.
 inline constexpr std::array<Language, 9> kLanguages = {{
-    {"English", "en", "CP1252", false},
-    {"Français", "fr", "CP1252", false},
-    {"Español", "es", "CP1252", false},
-    {"Dutch", "nl", "CP1252", true},
-    {"Russian", "ru", "CP1251", true},
-    {"Polski", "pl", "CP1250", false},
-    {"Português", "pt", "CP1252", false},
-    {"Roman", "ro", "CP1250", true},
-    {"Italiano", "it", "CP1252", false},
+    {"English", "en", "CP1252", false, "eng", "eng"},
+    {"Français", "fr", "CP1252", false, "fre", "fra"},
+    {"Español", "es", "CP1252", false, "spa", "spa"},
+    {"Dutch", "nl", "CP1252", true, "dut", "nld"},
+    {"Russian", "ru", "CP1251", true, "rus", "rus"},
+    {"Polski", "pl", "CP1250", false, "pol", "pol"},
+    {"Português", "pt", "CP1252", false, "por", "por"},
+    {"Roman", "ro", "CP1250", true, "rum", "ron"},
+    {"Italiano", "it", "CP1252", false, "ita", "ita"},
 }};
 
 inline constexpr std::string_view kEnglish = "English";
