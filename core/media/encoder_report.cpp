@@ -79,6 +79,8 @@ std::string AsPrinted(std::string_view path) {
 
 }  // namespace
 
+bool EndsInputs(std::string_view line) { return line.starts_with("Output #") || line.starts_with("Stream mapping:"); }
+
 bool TagBlocks::Holds(std::string_view line) {
   if (IsBlank(line)) return false;
   if (Open() && !Ends(line)) return true;
@@ -153,21 +155,23 @@ bool HoldsTogether(std::string_view report) {
   std::optional<Input> input;
   int inputs = 0;
   bool whole = true;
+  bool over = false;  // the encoding's part of the report has begun
   const auto closeInput = [&] {
     if (input && input->durations != 1) whole = false;
     input.reset();
   };
   TagBlocks blocks;
   ForEachLine(report, [&](std::string_view line, std::string_view) {
-    if (!whole || blocks.Holds(line) || IsLogLine(line)) return;
+    if (over || !whole || blocks.Holds(line) || IsLogLine(line)) return;
     if (const std::optional<int> number = InputNumber(line)) {
       closeInput();
       if (*number != inputs++) whole = false;
       input = Input{*number, 0, std::nullopt};
       return;
     }
-    if (line.starts_with("Output #")) {
+    if (EndsInputs(line)) {
       closeInput();
+      over = true;
       return;
     }
     if (line.find("Duration: ") != std::string_view::npos) {

@@ -60,7 +60,11 @@ std::string WithoutEchoedPaths(std::string_view report, const std::vector<std::s
 // it at the line's beginning, inside the description.
 std::string EncoderSaid(std::string_view report, const std::vector<std::string>& echoedPaths);
 
-// True when the descriptions of the report's inputs hold together as the
+// True for the line that ends the descriptions of the inputs: the header of
+// an output's, or the streams' mapping of an encoding run.
+bool EndsInputs(std::string_view line);
+
+// True when the descriptions of the report's inputs (up to EndsInputs) hold together as the
 // encoder prints them. Outside the "Metadata:" blocks and the encoder's own
 // log lines ("[demuxer @ 0x...] ..."), every line that holds "Stream #" is a
 // stream line by its grammar (see stream_line.h) of the input described

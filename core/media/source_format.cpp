@@ -174,13 +174,16 @@ int AudioChannels(const std::vector<std::string_view>& fields) {
   return 0;
 }
 
-// The streams of the first input: its stream lines, outside tag blocks.
+// The streams of the first input: its stream lines, outside tag blocks and
+// before the descriptions of outputs.
 std::vector<SourceStream> ReadStreams(std::string_view report) {
   std::vector<SourceStream> streams;
   int counts[6] = {};
   for (size_t at = 0; at < report.size();) {
     const size_t end = std::min(report.find_first_of("\r\n", at), report.size());
-    const std::optional<StreamLineHead> head = ReadStreamLine(report.substr(at, end - at));
+    const std::string_view line = report.substr(at, end - at);
+    if (EndsInputs(line)) break;
+    const std::optional<StreamLineHead> head = ReadStreamLine(line);
     at = end + 1;
     if (!head || head->input != 0) continue;
     const std::vector<std::string_view> fields = TopLevelFields(head->rest);

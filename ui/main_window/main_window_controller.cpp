@@ -1,11 +1,13 @@
 #include "ui/main_window/main_window_controller.h"
 
 #include <chrono>
+#include <map>
 
 #include "core/batch/batch_messages.h"
 #include "core/batch/machine.h"
 #include "core/files/default_destination.h"
 #include "core/files/file_url.h"
+#include "core/files/video_folders.h"
 #include "core/i18n/languages.h"
 #include "core/media/output_profile.h"
 #include "core/queue/destination.h"
@@ -67,12 +69,31 @@ void MainWindowController::QueueChanged() {
 
 void MainWindowController::AddSources(const std::vector<std::string>& paths) {
   const std::size_t before = queue_.Count();
-  queue_.Add(paths);
+  // A folder stands for the videos under it, each output in the same folder
+  // under the destination; its other files are left out.
+  std::vector<std::string> files;
+  std::map<std::string, std::string> subfolders;  // the first one found of each file
+  for (const FoundSource& found : FindSources(paths).sources) {
+    subfolders.try_emplace(found.path, found.subfolder);
+    files.push_back(found.path);
+  }
+  for (const auto& [path, subfolder] : subfolders)
+    if (!queue_.IsQueued(path)) subfolders_[path] = subfolder;
+  queue_.Add(files);
   const std::vector<std::string> added(queue_.Entries().begin() + static_cast<std::ptrdiff_t>(before),
                                        queue_.Entries().end());
   QueueChanged();
   // Files added while a batch runs are converted in it.
-  if (batch_.Phase() != BatchPhase::Idle && !added.empty()) batch_.Add(SourcesAt(added));
+  if (batch_.Phase() != BatchPhase::Idle && !added.empty()) batch_.Add(BatchSourcesOf(added));
+}
+
+std::vector<BatchSource> MainWindowController::BatchSourcesOf(const std::vector<std::string>& paths) const {
+  std::vector<BatchSource> sources;
+  for (const std::string& path : paths) {
+    const auto subfolder = subfolders_.find(path);
+    sources.emplace_back(path, subfolder == subfolders_.end() ? std::string() : subfolder->second);
+  }
+  return sources;
 }
 
 void MainWindowController::AddSourcesByDialog() { AddSources(sourceDialog_.Ask(texts_)); }
@@ -146,7 +167,7 @@ void MainWindowController::SetSubtitles(bool on) { state_.subtitles = on; }
 
 void MainWindowController::Convert() {
   BatchRequest request;
-  request.sources = SourcesAt(queue_.Entries());
+  request.sources = BatchSourcesOf(queue_.Entries());
   request.destination = TypedDestination(state_.destination);
   // The files show no status until the batch starts: a refused request
   // leaves none of an earlier batch's beside its fresh job table.

@@ -6,6 +6,7 @@
 // is read back from the widgets to decide what happens.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -85,7 +86,8 @@ class MainWindowController {
   // cancel, without the question.
   void EndForTermination();
 
-  // The queue.
+  // The queue. A folder among the paths stands for the video files under it
+  // (FindSources); their outputs keep its tree under the destination.
   void AddSources(const std::vector<std::string>& paths);
   void AddSourcesByDialog();
   void SelectSources(const std::vector<bool>& selected);
@@ -156,6 +158,10 @@ class MainWindowController {
   void RestoreStored();
   void LoadTexts(const std::string& programFolder);
 
+  // The queued paths as the batch's sources, each with its folder under the
+  // destination.
+  std::vector<BatchSource> BatchSourcesOf(const std::vector<std::string>& paths) const;
+
   // The language selector's entry, the empty name for none.
   std::string SelectedLanguage() const;
 
@@ -167,6 +173,9 @@ class MainWindowController {
   CancelQuestionState cancel_;
   TextLookup texts_;
   SourceQueue queue_;
+  // The folder under the destination of each file that came with a folder,
+  // as it was queued.
+  std::map<std::string, std::string> subfolders_;
   RunState run_;
   // The project site's base address. Empty until the start-up has finished,
   // which the option operations take as the sign that it has.
