@@ -99,6 +99,15 @@ std::vector<std::string> ColourOptions(const ColourTags& tags) {
 
 const ColourTags kBt709{"bt709", "bt709", "bt709", "tv"};
 
+// The profile's audio options for the output's audio track i alone: each
+// option that names the audio streams (":a") names that one.
+std::vector<std::string> TrackOptions(const std::vector<std::string>& audioOptions, std::size_t i) {
+  std::vector<std::string> options = audioOptions;
+  for (std::size_t at = 0; at < options.size(); at += 2)
+    if (options[at].ends_with(":a")) options[at] += ":" + std::to_string(i);
+  return options;
+}
+
 // The keys a phone writes into its films are kept as QuickTime metadata.
 bool IsQuickTimeKey(const KeptTag& tag) { return tag.key.starts_with("com.apple.quicktime."); }
 
@@ -174,11 +183,18 @@ CommandLine BuildEncodeCommand(const EncodeOptions& options) {
   if (!copyVideo && !profile.squarePixels) {
     Append(a, {"-s", std::to_string(options.size.width) + "x" + std::to_string(options.size.height)});
   }
-  // The profile's audio options go with every encoding; a copied track
-  // overrides them for itself (the last option that names a stream holds).
-  if (copied.audioConverted || !copyVideo) Append(a, profile.audioOptions);
-  for (std::size_t i = 0; i < options.audio.size(); ++i)
-    if (options.audio[i].copy) Append(a, {"-c:a:" + std::to_string(i), "copy"});
+  // A copied track takes no option of the encoder (an encoder's option
+  // would be set on the copy and refused): with one, each encoded track gets
+  // the profile's audio options for itself.
+  const bool someCopied =
+      std::any_of(options.audio.begin(), options.audio.end(), [](const AudioTrack& track) { return track.copy; });
+  if (!someCopied && (copied.audioConverted || !copyVideo)) Append(a, profile.audioOptions);
+  for (std::size_t i = 0; someCopied && i < options.audio.size(); ++i) {
+    if (options.audio[i].copy)
+      Append(a, {"-c:a:" + std::to_string(i), "copy"});
+    else
+      Append(a, TrackOptions(profile.audioOptions, i));
+  }
   if (options.audio.size() > 1) {
     Append(a, {"-disposition:a:0", "default"});
     for (std::size_t i = 1; i < options.audio.size(); ++i) Append(a, {"-disposition:a:" + std::to_string(i), "0"});

@@ -12,7 +12,8 @@ constexpr std::uint64_t kMegabyte = 1024 * 1024;
 
 // "+faststart" puts the index in front, so the file plays while it loads.
 const std::vector<std::string> kPhoneOutput = {"-f", "mp4", "-movflags", "+faststart"};
-const std::vector<std::string> kPhoneAudio = {"-c:a", "aac", "-profile:a", "aac_low", "-ac", "2", "-b:a", "160k"};
+// Every option names the audio streams, so that it can name one track alone.
+const std::vector<std::string> kPhoneAudio = {"-c:a", "aac", "-profile:a", "aac_low", "-ac:a", "2", "-b:a", "160k"};
 
 // "-pix_fmt yuv420p": a phone plays only 8-bit 4:2:0 H.264; the encoder would
 // otherwise keep a 10-bit or 4:2:2 source's format and give High 10 or

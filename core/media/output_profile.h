@@ -45,6 +45,8 @@ struct OutputProfile {
   // output; otherwise one audio track and no subtitle track.
   bool keepsTracks = false;
   std::string codecTag;                    // "-tag:v" when not empty
+  // Where the profile copies, each option names the audio streams (":a"),
+  // so that it can be given for an encoded track alone beside a copied one.
   std::vector<std::string> audioOptions;
   std::optional<CopyableStreams> copies;  // nothing: every source is encoded
   // The most memory one encoding run takes (measured on a 4K source with

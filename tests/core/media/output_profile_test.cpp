@@ -293,7 +293,7 @@ TEST(BuildEncodeCommand, GivesEachProfilesOptions) {
                         "-map", "0:V:0", "-map", "0:a:0?", "-f", "mp4", "-movflags", "+faststart",
                         "-c:v", "libx264", "-profile:v", "high", "-level:v", "4.2", "-pix_fmt", "yuv420p",
                         "-crf", "21", "-maxrate", "20M", "-bufsize", "40M", "-tag:v", "avc1",
-                        "-c:a", "aac", "-profile:a", "aac_low", "-ac", "2", "-b:a", "160k", "/v/out.mp4"};
+                        "-c:a", "aac", "-profile:a", "aac_low", "-ac:a", "2", "-b:a", "160k", "/v/out.mp4"};
   EXPECT_EQ(BuildEncodeCommand(options).arguments, hd);
 
   options.profile = Profile("iphone-hevc-4k");
@@ -305,7 +305,7 @@ TEST(BuildEncodeCommand, GivesEachProfilesOptions) {
                           "-map", "0:V:0", "-map", "0:a:0?", "-f", "mp4", "-movflags", "+faststart",
                           "-c:v", "libx265", "-profile:v", "main", "-pix_fmt", "yuv420p", "-preset", "fast",
                           "-crf", "24", "-maxrate", "30M", "-bufsize", "40M", "-x265-params", "level-idc=5.1",
-                          "-tag:v", "hvc1", "-c:a", "aac", "-profile:a", "aac_low", "-ac", "2", "-b:a", "160k",
+                          "-tag:v", "hvc1", "-c:a", "aac", "-profile:a", "aac_low", "-ac:a", "2", "-b:a", "160k",
                           "/v/out.mp4"};
   EXPECT_EQ(BuildEncodeCommand(options).arguments, hevc);
 
