@@ -57,6 +57,15 @@ struct Codec {
   std::string tag;
 };
 
+// The marks the encoder puts behind a stream's formats, "(default)".
+bool IsDisposition(std::string_view group) {
+  constexpr std::string_view kMarks[] = {"default", "dub", "original", "comment", "lyrics", "karaoke", "forced",
+                                         "hearing impaired", "visual impaired", "clean effects", "attached pic",
+                                         "timed thumbnails", "captions", "descriptions", "metadata", "dependent",
+                                         "still image"};
+  return std::find(std::begin(kMarks), std::end(kMarks), group) != std::end(kMarks);
+}
+
 // "h264 (High) (avc1 / 0x31637661)": the name, then parenthesised groups.
 Codec ReadCodec(std::string_view field) {
   Codec codec;
@@ -68,7 +77,7 @@ Codec ReadCodec(std::string_view field) {
     const size_t slash = group.find(" / ");
     if (slash != kNone)
       codec.tag = std::string(group.substr(0, slash));
-    else if (codec.profile.empty())
+    else if (codec.profile.empty() && !IsDisposition(group))
       codec.profile = std::string(group);
     open = close;
   }

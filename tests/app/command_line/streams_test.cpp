@@ -223,7 +223,9 @@ TEST_P(CopyWhatFits, StreamByStream) {
   EXPECT_EQ(PacketSums(output, "v:0") == PacketSums(Src(c.file), "v:0"), video) << "the video's packets";
   EXPECT_EQ(PacketSums(output, "a:0") == PacketSums(Src(c.file), "a:0"), audio) << "the audio's packets";
   // The classic profile writes its file as ever, the index at the end.
-  if (std::string(c.profile) != "iphone") EXPECT_TRUE(IndexInFront(output));
+  if (std::string(c.profile) != "iphone") {
+    EXPECT_TRUE(IndexInFront(output));
+  }
   EXPECT_TRUE(DecodesWhole(output));
   // The file line says it too.
   if (video && !audio) {
