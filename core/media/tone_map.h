@@ -22,8 +22,11 @@ struct ColourTags {
 // and compresses only above it, so a scene's diffuse white stays near where
 // it was; "hable" darkens the whole picture (see bench/tone_map).
 inline constexpr std::string_view kToneMapCurve = "mobius";
-// Linear up to 60 % of the reference white.
-inline constexpr std::string_view kToneMapKnee = "0.6";
+// Linear up to 70 % of the reference white: the knee at which both PQ and
+// HLG keep the scene's mean luma within 10 % of its standard-range
+// rendering with room to spare (-4.9 % and -6.6 %; 0.3, the curve's usual
+// knee, darkens by 14 to 16 %, hable by 38 %).
+inline constexpr std::string_view kToneMapKnee = "0.7";
 
 // The filter chain from a picture with these tags to BT.709, limited range,
 // yuv420p; curve and knee as given (the bench compares others).

@@ -110,10 +110,10 @@ TEST(BuildEncodeCommand, ToneMapsOrKeepsHighDynamicRange) {
 
   EXPECT_EQ(ToneMapFilter(hlg),
             "zscale=tin=arib-std-b67:pin=bt2020:min=bt2020nc:rin=tv:t=linear:npl=100,format=gbrpf32le,"
-            "zscale=p=bt709,tonemap=tonemap=mobius:param=0.6:desat=0,zscale=t=bt709:m=bt709:r=tv,format=yuv420p");
+            "zscale=p=bt709,tonemap=tonemap=mobius:param=0.7:desat=0,zscale=t=bt709:m=bt709:r=tv,format=yuv420p");
   EXPECT_EQ(ToneMapFilter({"smpte2084", "film", "unknown", ""}),
             "zscale=tin=smpte2084:t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,tonemap=tonemap=mobius:"
-            "param=0.6:desat=0,zscale=t=bt709:m=bt709:r=tv,format=yuv420p");
+            "param=0.7:desat=0,zscale=t=bt709:m=bt709:r=tv,format=yuv420p");
 }
 
 TEST(BuildEncodeCommand, WritesTheKeptTags) {
