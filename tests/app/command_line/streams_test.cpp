@@ -337,6 +337,64 @@ TEST_F(OwnTracks, ASubtitleFileBesideTheSourceWins) {
   EXPECT_GT(MeanDifference(LumaAt(Out("film.mp4"), 3.5), LumaAt(Out("plain.mp4"), 3.5)), 1.0);
 }
 
+// A DVD subtitle track as a VobSub pair (the ".idx" index and the ".sub"
+// MPEG program stream): one white box of 200x60 at (40, 40) on a 640x360
+// canvas, shown from 0 s for 88 x 1024 / 90000 s (about one second).
+void WriteVobSub(const fs::path& index) {
+  constexpr int kWidth = 200, kHeight = 60, kX = 40, kY = 40, kStop = 88;
+  std::string pixels;
+  // Each line of each field: the code that fills the rest of the line with colour 1.
+  for (int line = 0; line < kHeight; ++line) pixels += std::string("\x00\x01", 2);
+  const int top = 4, bottom = 4 + (kHeight + 1) / 2 * 2, control = 4 + static_cast<int>(pixels.size());
+  const int x2 = kX + kWidth - 1, y2 = kY + kHeight - 1;
+  auto bytes = [](std::initializer_list<int> values) {
+    std::string text;
+    for (const int value : values) text += static_cast<char>(value & 0xFF);
+    return text;
+  };
+  // Palette entry 1 for colour 1, opaque; the rest transparent.
+  const std::string commands = bytes({0x03, 0x00, 0x10, 0x04, 0x00, 0xF0, 0x05, kX >> 4, ((kX & 15) << 4) | (x2 >> 8),
+                                      x2, kY >> 4, ((kY & 15) << 4) | (y2 >> 8), y2, 0x06, top >> 8, top, bottom >> 8,
+                                      bottom, 0x01, 0xFF});
+  const int stop = control + 4 + static_cast<int>(commands.size());
+  const std::string body = pixels + bytes({0, 0, stop >> 8, stop}) + commands +
+                           bytes({kStop >> 8, kStop, stop >> 8, stop, 0x02, 0xFF});
+  const int size = 4 + static_cast<int>(body.size());
+  const std::string unit = bytes({size >> 8, size, control >> 8, control}) + body;
+  // A private stream 1 packet with a presentation time of 0, substream 0x20.
+  const std::string payload = bytes({0x81, 0x80, 0x05, 0x21, 0x00, 0x01, 0x00, 0x01, 0x20}) + unit;
+  const int length = static_cast<int>(payload.size());
+  const std::string pack = bytes({0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x04, 0x00, 0x04, 0x01, 0x01, 0x89, 0xC3, 0xF8});
+  std::ofstream(fs::path(index).replace_extension(".sub"), std::ios::binary)
+      << pack << bytes({0x00, 0x00, 0x01, 0xBD, length >> 8, length}) << payload;
+  std::ofstream(index) << "# VobSub index file, v7 (do not modify this line!)\nsize: 640x360\npalette: 000000, "
+                          "ffffff, 808080, 000000, 000000, 000000, 000000, 000000, 000000, 000000, 000000, 000000, "
+                          "000000, 000000, 000000, 000000\n\nid: en, index: 0\n"
+                          "timestamp: 00:00:00:000, filepos: 000000000\n";
+}
+
+// A picture track is drawn over the picture where it is shown, and is never
+// kept as a track.
+TEST_F(Streams, APictureSubtitleTrackIsOverlaid) {
+  WriteVobSub(Src("dvd.idx"));
+  ASSERT_NO_FATAL_FAILURE(Make("dvd.mkv", Picture("640x360", "25", 4) + Tone(440, 4) +
+                                              Arguments{"-i", Src("dvd.idx").string(), "-map", "0", "-map", "1",
+                                                        "-map", "2"} +
+                                              kHigh + Arguments{"-c:a", "aac", "-ac", "2", "-c:s", "copy"}));
+  ASSERT_NE(Tool("ffmpeg", {"-i", Src("dvd.mkv").string()}).errors.find("Subtitle: dvd_subtitle"), std::string::npos);
+  const ChildResult plain = Convert({"dvd.mkv"}, "iphone-hd");
+  ASSERT_EQ(FinishedEvent(plain.output, 0)->copied, "[\"video\",\"audio\"]") << plain.errors;
+  EXPECT_TRUE(ProbeStreams(Out("dvd.mp4"), "s").empty()) << "a picture track is not kept";
+  const ChildResult burnt = Convert({"dvd.mkv"}, "iphone-hd", {"--subtitles"});
+  ASSERT_EQ(FinishedEvent(burnt.output, 0)->outcome, "converted") << burnt.errors;
+  EXPECT_EQ(FinishedEvent(burnt.output, 0)->copied, "[\"audio\"]");
+  // Against the source's own pictures: the box covers 5 % of the frame.
+  EXPECT_GT(MeanDifference(LumaAt(Out("dvd.mp4"), 0.5), LumaAt(Src("dvd.mkv"), 0.5)), 2.0) << "the box at 0.5 s";
+  EXPECT_LT(MeanDifference(LumaAt(Out("dvd.mp4"), 2.5), LumaAt(Src("dvd.mkv"), 2.5)), 1.0) << "gone at 2.5 s";
+  EXPECT_TRUE(ProbeStreams(Out("dvd.mp4"), "s").empty());
+  EXPECT_TRUE(DecodesWhole(Out("dvd.mp4")));
+}
+
 // --- High dynamic range ----------------------------------------------------------
 
 struct HdrCase {
