@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/media/encoder_report.h"
+#include "core/media/source_format.h"
+#include "core/media/source_tags.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -54,5 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string said = vantreo::EncoderSaid(report, {path});
   FUZZ_CHECK(LinesInOrder(said, withoutPath));
   for (const std::string_view line : Lines(said)) FUZZ_CHECK(!line.empty() && line[0] != ' ' && line[0] != '\t');
+
+  // In a report that holds together the streams are numbered from 0 in
+  // their order, so a stream's place among its kind is never past its
+  // number; no listed stream's language goes on over a line.
+  const bool holds = vantreo::HoldsTogether(report);
+  if (const std::optional<vantreo::SourceFormat> format = vantreo::ParseSourceFormat(report)) {
+    for (const vantreo::SourceStream& stream : format->streams) {
+      FUZZ_CHECK(stream.indexOfKind >= 0);
+      FUZZ_CHECK(!holds || stream.indexOfKind <= stream.number);
+      FUZZ_CHECK(stream.language.find_first_of("\r\n") == std::string::npos);
+    }
+  }
+  for (const vantreo::KeptTag& tag : vantreo::KeptTags(report))
+    FUZZ_CHECK(tag.value.find_first_of("\r\n") == std::string::npos);
   return 0;
 }

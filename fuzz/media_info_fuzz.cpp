@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(std::max(fit->size.width, fit->size.height) <= profile.longestSide);
     FUZZ_CHECK(vantreo::CodedArea(fit->size.width, fit->size.height) <= profile.maxCodedArea);
     FUZZ_CHECK(fit->capsFrameRate == (info->frameRate > profile.frameRateCap));
-    if (fit->streamsFit) {
+    if (fit->copiesVideo) {
       FUZZ_CHECK(profile.copies && info->frameRate <= profile.frameRateCap);
       continue;
     }

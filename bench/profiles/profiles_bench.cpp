@@ -214,8 +214,10 @@ Run Encode(const OutputProfile& profile, const Clip& clip, const std::string& ou
   options.profile = profile;
   options.size = fit->size;
   options.capFrameRate = fit->capsFrameRate;
-  options.copyStreams = copy && fit->streamsFit;
-  if (copy && !fit->streamsFit) return {};
+  // The clips' sound is AAC-LC stereo: copied with a picture that fits.
+  options.copyVideo = copy && fit->copiesVideo;
+  options.audio = {{0, copy && fit->copiesVideo}};
+  if (copy && !fit->copiesVideo) return {};
   return RunCommand(vantreo::BuildEncodeCommand(options));
 }
 

@@ -108,6 +108,18 @@ void BatchLog::Record(std::optional<std::size_t> job, const std::string& text) {
   Write(line + text + "\n");
 }
 
+namespace {
+
+// ", video and audio copied": what of the source the output holds unchanged.
+std::string CopiedNote(const CopiedStreams& copied) {
+  if (copied.video && copied.audio) return ", video and audio copied";
+  if (copied.video) return ", video copied";
+  if (copied.audio) return ", audio copied";
+  return {};
+}
+
+}  // namespace
+
 std::string BatchLog::Details(std::size_t index) const {
   const Job& job = batch_.Jobs()[index];
   std::string text;
@@ -126,6 +138,7 @@ void BatchLog::Outcome(std::size_t index) {
   const std::string reason = ReasonName(job);
   if (!reason.empty()) text += " (" + reason + ")";
   if (job.outcome == JobOutcome::Converted || job.outcome == JobOutcome::Skipped) text += ": " + QuotedText(job.output);
+  if (job.outcome == JobOutcome::Converted) text += CopiedNote(job.copied);
   Record(index, text + Details(index));
 }
 

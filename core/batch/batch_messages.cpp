@@ -103,6 +103,7 @@ FileStatus JobStatus(const std::vector<Job>& jobs, std::size_t index, const std:
   FileStatus status;
   if (job.outcome == JobOutcome::Converted) {
     status.state = FileState::Converted;
+    status.copied = job.copied;
   } else if (job.outcome == JobOutcome::Skipped) {
     status.state = FileState::Kept;
   } else if (job.outcome == JobOutcome::Failed) {
@@ -139,7 +140,7 @@ std::string FileStatusText(const TextLookup& texts, const FileStatus& status) {
     case FileState::Converting:
       return FilledText(texts, kKeyFileConverting, {std::to_string(status.percent)});
     case FileState::Converted:
-      return texts.GetText(kKeyFileConverted);
+      return ConvertedText(texts, status.copied);
     case FileState::Failed: {
       const std::string reason = status.problem   ? ProblemText(texts, *status.problem)
                                  : status.failure ? texts.GetText(FailureKey(*status.failure))
@@ -152,6 +153,11 @@ std::string FileStatusText(const TextLookup& texts, const FileStatus& status) {
       return texts.GetText(kKeyFileCancelled);
   }
   return {};
+}
+
+std::string ConvertedText(const TextLookup& texts, const CopiedStreams& copied) {
+  if (copied.video) return texts.GetText(copied.audioConverted ? kKeyFileCopiedAudioConverted : kKeyFileCopied);
+  return texts.GetText(copied.audio ? kKeyFileConvertedAudioCopied : kKeyFileConverted);
 }
 
 std::string CountText(const TextLookup& texts, const char* key, std::size_t count) {

@@ -53,6 +53,11 @@ inline constexpr const char* kKeyFileWaiting = "queue_waiting";
 inline constexpr const char* kKeyFileReading = "queue_reading";
 inline constexpr const char* kKeyFileConverting = "queue_converting";
 inline constexpr const char* kKeyFileConverted = "queue_converted";
+inline constexpr const char* kKeyFileCopied = "queue_copied";
+inline constexpr const char* kKeyFolderWithoutVideo = "folder_noVideo";
+inline constexpr const char* kKeyFolderFilesLeftOut = "folder_leftOut";
+inline constexpr const char* kKeyFileCopiedAudioConverted = "queue_copiedAudioConverted";
+inline constexpr const char* kKeyFileConvertedAudioCopied = "queue_convertedAudioCopied";
 inline constexpr const char* kKeyFileFailed = "queue_failed";
 inline constexpr const char* kKeyFileKept = "queue_kept";
 inline constexpr const char* kKeyFileCancelled = "queue_cancelled";
@@ -93,6 +98,7 @@ struct FileStatus {
   int percent = 0;                        // Converting: whole percent of its duration encoded
   std::optional<StopReason> problem;      // Failed: why it could not be converted at all,
   std::optional<FailureKind> failure;     // or why its encoding failed
+  CopiedStreams copied;                   // Converted: what of the source is in it unchanged
   bool operator==(const FileStatus&) const = default;
 };
 
@@ -111,6 +117,11 @@ std::vector<FileStatus> FileStatuses(const std::vector<Job>& jobs, const std::ma
 // A file's status in words; a failed file's with its reason, as the failure
 // list names it (without the encoder's own lines, which the list adds).
 std::string FileStatusText(const TextLookup& texts, const FileStatus& status);
+
+// A converted file's status in words, by what was copied: "Copied" (the
+// video and every audio track, or a film without sound), "Copied, audio
+// converted", "Converted, audio copied", or "Converted".
+std::string ConvertedText(const TextLookup& texts, const CopiedStreams& copied);
 
 // The text of a counting key ("Files converted: %1") with the count in it.
 std::string CountText(const TextLookup& texts, const char* key, std::size_t count);

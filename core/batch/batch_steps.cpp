@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "core/batch/job_checks.h"
+#include "core/batch/job_encoding.h"
 #include "core/batch/output_commit.h"
 #include "core/files/destination_check.h"
 #include "core/files/free_space.h"
 #include "core/files/paths.h"
 #include "core/media/encoder_command.h"
-#include "core/media/subtitles.h"
 #include "core/queue/destination.h"
 
 namespace vantreo {
@@ -423,7 +423,9 @@ void BatchSteps::ReadAgain(std::size_t index) {
   job.media.reset();
   job.size = {};
   job.capsFrameRate = false;
-  job.streamsFit = false;
+  job.format.reset();
+  job.copiesVideo = false;
+  job.tags.clear();
   job.durationEstimated = false;
   job.replaceAnswered = false;
   progress_.SetDuration(index, 0);
@@ -455,17 +457,10 @@ void BatchSteps::StartEncoding(std::size_t slotIndex, std::size_t index) {
     EndEncoding(slotIndex, JobOutcome::Failed, std::move(made.failure));
     return;
   }
-  EncodeOptions options;
-  options.input = job.source;
-  options.profile = request_.profile;
-  options.capFrameRate = job.capsFrameRate;
-  options.copyStreams = job.streamsFit;
-  // The subtitle file is looked for again now: one that has gone since the
-  // information run leaves the file to be encoded without subtitles.
-  if (request_.subtitles) options.videoFilter = SubtitleFilterFor(job.source, request_.language);
-  options.size = job.size;
+  EncodeOptions options = JobEncodeOptions(request_, job);
   options.output = slot.temporary->Path();
   options.threads = EncoderThreads(jobs_, index, request_.encodersAtOnce, request_.cores);
+  jobs_[index].copied = CopiedBy(options);
   CommandLine command = BuildEncodeCommand(options);
   Emit(batch_event::CommandStarted{index, false, command});
   Act(batch_action::Run{slotIndex, std::move(command), limits_.stalledEncoding});

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "core/batch/failure.h"
+#include "core/media/encoder_command.h"
 #include "core/media/frame_size.h"
 #include "core/media/media_info.h"
+#include "core/media/source_format.h"
+#include "core/media/source_tags.h"
 
 namespace vantreo {
 
@@ -41,7 +44,10 @@ struct Job {
   std::optional<MediaInfo> media;  // from the information run
   FrameSize size;                  // the encoded frame size
   bool capsFrameRate = false;      // the source is faster than the profile allows
-  bool streamsFit = false;         // copied as they are unless subtitles are burnt in
+  std::optional<SourceFormat> format;  // its streams, from the information run
+  bool copiesVideo = false;        // its video fits the profile: copied unless subtitles are burnt in
+  std::vector<KeptTag> tags;       // the recording's date and place, kept in the output
+  CopiedStreams copied;            // what its encoding run copies, as the run was started
   JobOutcome outcome = JobOutcome::Pending;
   std::optional<StopReason> problem;  // why a failed source could not be converted at all
   std::optional<Failure> failure;     // why its encoding failed

@@ -8,6 +8,7 @@
 #include "core/files/paths.h"
 #include "core/media/encoder_report.h"
 #include "core/media/profile_fit.h"
+#include "core/media/source_tags.h"
 
 namespace vantreo {
 namespace {
@@ -36,6 +37,8 @@ bool ReadableReport(const OutputProfile& profile, const Job& job, const std::str
   const std::string said = EncoderSaid(report, {job.source});
   if (Says(said, kUnknownFormatMarker) || Says(said, kMissingFileMarker)) return false;
   const std::string described = WithoutEchoedPaths(report, {job.source});
+  // A report whose lines do not hold together tells nothing that can be believed.
+  if (!HoldsTogether(described)) return false;
   const std::optional<MediaInfo> media = ParseMediaInfo(described);
   return media && FitToProfile(profile, *media, described);
 }
@@ -45,11 +48,13 @@ void ReadReport(const OutputProfile& profile, Job& job, const std::string& repor
   const std::string described = WithoutEchoedPaths(report, {job.source});
   job.media = ParseMediaInfo(described);
   job.durationEstimated = Says(EncoderSaid(report, {job.source}), kEstimatedDurationMarker);
-  const std::optional<ProfileFit> fit = job.media ? FitToProfile(profile, *job.media, described) : std::nullopt;
+  job.format = ParseSourceFormat(described);
+  job.tags = KeptTags(described);
+  const std::optional<ProfileFit> fit = job.media ? FitToProfile(profile, *job.media, job.format) : std::nullopt;
   if (!fit) return;
   job.size = fit->size;
   job.capsFrameRate = fit->capsFrameRate;
-  job.streamsFit = fit->streamsFit;
+  job.copiesVideo = fit->copiesVideo;
 }
 
 }  // namespace vantreo

@@ -16,11 +16,13 @@ namespace vantreo {
 std::optional<StopReason> OutputProblem(const Job& job);
 
 // Whether the encoder could read the source: no failure marker in its words,
-// and a video stream the profile can be made from.
+// a description whose lines hold together (HoldsTogether), and a video
+// stream the profile can be made from.
 bool ReadableReport(const OutputProfile& profile, const Job& job, const std::string& report);
 
-// Reads a readable report into the job: its media, the encoded size, the rate
-// cap, whether its streams can be copied, whether its duration is a guess.
+// Reads a readable report into the job: its media, its streams' formats and
+// kept tags, the encoded size, the rate cap, whether its video can be
+// copied, whether its duration is a guess.
 void ReadReport(const OutputProfile& profile, Job& job, const std::string& report);
 
 }  // namespace vantreo

@@ -1,6 +1,7 @@
 #include "core/batch/output_commit.h"
 
 #include "core/batch/encoder_markers.h"
+#include "core/files/file_times.h"
 #include "core/files/free_space.h"
 #include "core/files/paths.h"
 #include "core/media/encoder_report.h"
@@ -31,6 +32,9 @@ std::optional<Failure> CommitOutput(const Job& job, const EncodingResult& result
     temporary.Discard();
     return failure;
   }
+  // The output shows the date of its source; a time that cannot be set
+  // leaves the file as the encoder wrote it.
+  CopyModificationTime(job.source, temporary.Path());
   return temporary.Commit(result.exitStatus);
 }
 

@@ -21,19 +21,24 @@ struct Language {
   bool namedInEnglish;
   // The language's own name, as the selector shows it to whoever looks for it.
   std::string_view ownName;
+  // Its ISO 639-2 codes, by which a film's tracks name their language: the
+  // bibliographic one (Matroska's) and the terminology one (the same for
+  // most languages).
+  std::string_view trackCode;
+  std::string_view otherTrackCode;
 };
 
 // In the order of the language file's columns; column 0 is the key itself.
 inline constexpr std::array<Language, 9> kLanguages = {{
-    {"English", "en", "CP1252", false, "English"},
-    {"Français", "fr", "CP1252", false, "Français"},
-    {"Español", "es", "CP1252", false, "Español"},
-    {"Dutch", "nl", "CP1252", true, "Nederlands"},
-    {"Russian", "ru", "CP1251", true, "Русский"},
-    {"Polski", "pl", "CP1250", false, "Polski"},
-    {"Português", "pt", "CP1252", false, "Português"},
-    {"Roman", "ro", "CP1250", true, "Română"},
-    {"Italiano", "it", "CP1252", false, "Italiano"},
+    {"English", "en", "CP1252", false, "English", "eng", "eng"},
+    {"Français", "fr", "CP1252", false, "Français", "fre", "fra"},
+    {"Español", "es", "CP1252", false, "Español", "spa", "spa"},
+    {"Dutch", "nl", "CP1252", true, "Nederlands", "dut", "nld"},
+    {"Russian", "ru", "CP1251", true, "Русский", "rus", "rus"},
+    {"Polski", "pl", "CP1250", false, "Polski", "pol", "pol"},
+    {"Português", "pt", "CP1252", false, "Português", "por", "por"},
+    {"Roman", "ro", "CP1250", true, "Română", "rum", "ron"},
+    {"Italiano", "it", "CP1252", false, "Italiano", "ita", "ita"},
 }};
 
 inline constexpr std::string_view kEnglish = "English";

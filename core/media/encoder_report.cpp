@@ -1,6 +1,9 @@
 #include "core/media/encoder_report.h"
 
 #include <algorithm>
+#include <charconv>
+
+#include "core/media/stream_line.h"
 
 namespace vantreo {
 namespace {
@@ -43,6 +46,26 @@ bool IsDescriptionLine(std::string_view line) {
   return indent > 0 && indent < line.size() && !line.substr(indent).starts_with(kRepeatNote);
 }
 
+// "[name @ 0x55d0c0ffee00] ...": a line the encoder's log prints for one of
+// its parts, at the line's beginning.
+bool IsLogLine(std::string_view line) {
+  if (!line.starts_with("[")) return false;
+  const std::size_t close = line.find("] ");
+  const std::size_t at = line.find(" @ 0x");
+  return close != std::string_view::npos && at != std::string_view::npos && at < close;
+}
+
+// The number behind "Input #"; nothing when there is none.
+std::optional<int> InputNumber(std::string_view line) {
+  constexpr std::string_view kInput = "Input #";
+  if (!line.starts_with(kInput)) return std::nullopt;
+  int number = 0;
+  const char* first = line.data() + kInput.size();
+  const auto [end, error] = std::from_chars(first, line.data() + line.size(), number);
+  if (error != std::errc() || end == first) return std::nullopt;
+  return number;
+}
+
 // The encoder's log replaces the control characters other than backspace,
 // tab and the line ends by "?".
 std::string AsPrinted(std::string_view path) {
@@ -55,6 +78,8 @@ std::string AsPrinted(std::string_view path) {
 }
 
 }  // namespace
+
+bool EndsInputs(std::string_view line) { return line.starts_with("Output #") || line.starts_with("Stream mapping:"); }
 
 bool TagBlocks::Holds(std::string_view line) {
   if (IsBlank(line)) return false;
@@ -119,6 +144,51 @@ std::string EncoderSaid(std::string_view report, const std::vector<std::string>&
     if (!line.described && !IsBlank(line.text) && !IsBlankCharacter(line.text.front()))
       said.append(line.text).append("\n");
   return said;
+}
+
+bool HoldsTogether(std::string_view report) {
+  struct Input {
+    int number = 0;
+    int durations = 0;
+    std::optional<int> lastStream;
+  };
+  std::optional<Input> input;
+  int inputs = 0;
+  bool whole = true;
+  bool over = false;  // the encoding's part of the report has begun
+  const auto closeInput = [&] {
+    if (input && input->durations != 1) whole = false;
+    input.reset();
+  };
+  TagBlocks blocks;
+  ForEachLine(report, [&](std::string_view line, std::string_view) {
+    if (over || !whole || blocks.Holds(line) || IsLogLine(line)) return;
+    if (const std::optional<int> number = InputNumber(line)) {
+      closeInput();
+      if (*number != inputs++) whole = false;
+      input = Input{*number, 0, std::nullopt};
+      return;
+    }
+    if (EndsInputs(line)) {
+      closeInput();
+      over = true;
+      return;
+    }
+    if (line.find("Duration: ") != std::string_view::npos) {
+      if (!input || input->lastStream) whole = false;
+      else ++input->durations;
+    }
+    if (line.find("Stream #") == std::string_view::npos) return;
+    const std::optional<StreamLineHead> head = ReadStreamLine(line);
+    if (!head || !input || head->input != input->number || input->durations == 0 ||
+        (input->lastStream && head->number <= *input->lastStream)) {
+      whole = false;
+      return;
+    }
+    input->lastStream = head->number;
+  });
+  closeInput();
+  return whole;
 }
 
 }  // namespace vantreo

@@ -60,4 +60,21 @@ std::string WithoutEchoedPaths(std::string_view report, const std::vector<std::s
 // it at the line's beginning, inside the description.
 std::string EncoderSaid(std::string_view report, const std::vector<std::string>& echoedPaths);
 
+// True for the line that ends the descriptions of the inputs: the header of
+// an output's, or the streams' mapping of an encoding run.
+bool EndsInputs(std::string_view line);
+
+// True when the descriptions of the report's inputs (up to EndsInputs) hold together as the
+// encoder prints them. Outside the "Metadata:" blocks and the encoder's own
+// log lines ("[demuxer @ 0x...] ..."), every line that holds "Stream #" is a
+// stream line by its grammar (see stream_line.h) of the input described
+// above it, the stream numbers of an input are unique and rising, and every
+// input ("Input #N, ...", numbered from 0) has exactly one line holding
+// "Duration: ", before its first stream line; no such line stands outside an
+// input. A line feed in one of the texts the encoder prints as they are (a
+// stream's language, a tag's key, a program's name) makes lines that look
+// like the encoder's and breaks this: such a report describes nothing that
+// can be believed.
+bool HoldsTogether(std::string_view report);
+
 }  // namespace vantreo

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/media/encoder_report.h"
+#include "core/media/stream_line.h"
 #include "core/text/marker_capture.h"
 #include "core/text/numbers.h"
 #include "core/text/rounding.h"
@@ -25,7 +26,8 @@
 //   ", start:", cut to whole seconds; 0 when there is none ("N/A", or a
 //   report without a start time). Announced: the whole time between
 //   "Duration: " and ", start:", hundredths included; 0 when it is none.
-// - Stream: the first line on which "Video: " is followed by a size field,
+// - Stream: the first stream line (see stream_line.h) of the kind "Video"
+//   on which "Video: " is followed by a size field,
 //   that is a comma-separated field reading WxH. Cover pictures ("(attached
 //   pic)") are no video. A line that names no average rate ("N fps") is in
 //   the old layout and only counts with its aspect bracket (" .PAR").
@@ -155,7 +157,8 @@ std::optional<StreamLine> FindStreamLine(std::string_view report) {
     const size_t start = LineStart(report, pos);
     const size_t end = LineEnd(report, pos);
     const std::string_view line = report.substr(start, end - start);
-    if (IsVideoStream(line)) {
+    const std::optional<StreamLineHead> head = ReadStreamLine(line);
+    if (head && head->kind == StreamKind::Video && IsVideoStream(line)) {
       return StreamLine{line, end};
     }
     pos = report.find(kVideo, end);

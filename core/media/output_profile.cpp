@@ -10,13 +10,10 @@ namespace {
 constexpr long long kBlock = 256;
 constexpr std::uint64_t kMegabyte = 1024 * 1024;
 
-// The stream maps take the first real video stream (no cover picture) and the
-// first audio stream, the ones the information run read, and nothing else: a
-// subtitle or data stream of the source has no place in the phone's MP4.
 // "+faststart" puts the index in front, so the file plays while it loads.
-const std::vector<std::string> kPhoneOutput = {"-map", "0:V:0", "-map", "0:a:0?", "-f", "mp4", "-movflags",
-                                               "+faststart"};
-const std::vector<std::string> kPhoneAudio = {"-c:a", "aac", "-profile:a", "aac_low", "-ac", "2", "-b:a", "160k"};
+const std::vector<std::string> kPhoneOutput = {"-f", "mp4", "-movflags", "+faststart"};
+// Every option names the audio streams, so that it can name one track alone.
+const std::vector<std::string> kPhoneAudio = {"-c:a", "aac", "-profile:a", "aac_low", "-ac:a", "2", "-b:a", "160k"};
 
 // "-pix_fmt yuv420p": a phone plays only 8-bit 4:2:0 H.264; the encoder would
 // otherwise keep a 10-bit or 4:2:2 source's format and give High 10 or
@@ -58,15 +55,17 @@ OutputProfile HdProfile() {
                           "-crf", "21", "-maxrate", "20M", "-bufsize", "40M"};
   profile.codecTag = "avc1";
   profile.audioOptions = kPhoneAudio;
+  profile.keepsTracks = true;
   profile.copies = CopyableStreams{
-      "h264", {"Constrained Baseline", "Baseline", "Main", "High"}, {}, 522240 * kBlock, 50000};
+      "h264", {"Constrained Baseline", "Baseline", "Main", "High"}, {}, {}, 522240 * kBlock, 50000};
   profile.encoderMemory = 1024 * kMegabyte;  // 843 MB measured
   return profile;
 }
 
 // HEVC Main at level 5.1: 8912896 pixels a frame, 534773760 a second (2160p
 // at 60), 40 Mbit/s in the main tier. Phones play HEVC in MP4 only under the
-// "hvc1" tag, which keeps the parameter sets out of the stream.
+// "hvc1" tag, which keeps the parameter sets out of the stream. A picture in
+// high dynamic range stays so, in Main 10, as a phone films it.
 OutputProfile HevcProfile() {
   OutputProfile profile;
   profile.id = "iphone-hevc-4k";
@@ -78,9 +77,12 @@ OutputProfile HevcProfile() {
   profile.outputOptions = kPhoneOutput;
   profile.videoOptions = {"-c:v", "libx265", "-profile:v", "main", "-pix_fmt", "yuv420p", "-preset", "fast",
                           "-crf", "24", "-maxrate", "30M", "-bufsize", "40M", "-x265-params", "level-idc=5.1"};
+  profile.hdrVideoOptions = {"-c:v", "libx265", "-profile:v", "main10", "-pix_fmt", "yuv420p10le", "-preset", "fast",
+                             "-crf", "24", "-maxrate", "30M", "-bufsize", "40M", "-x265-params", "level-idc=5.1"};
   profile.codecTag = "hvc1";
   profile.audioOptions = kPhoneAudio;
-  profile.copies = CopyableStreams{"hevc", {"Main"}, {"hev1"}, 534773760, 40000};
+  profile.keepsTracks = true;
+  profile.copies = CopyableStreams{"hevc", {"Main"}, {"hev1"}, {"Main 10"}, 534773760, 40000};
   profile.encoderMemory = 2048 * kMegabyte;  // 1.67 GB measured
   return profile;
 }

@@ -17,6 +17,9 @@ struct CopyableStreams {
   std::string videoCodec;                  // as the encoder's report names it: "h264", "hevc"
   std::vector<std::string> videoProfiles;  // "High", "Main"...
   std::vector<std::string> refusedTags;    // codec tags a phone refuses ("hev1")
+  // The profiles of a picture in high dynamic range copied as it is, in
+  // 10-bit 4:2:0 ("Main 10"); none where such a picture is tone-mapped.
+  std::vector<std::string> hdrVideoProfiles;
   long long maxPixelRate = 0;  // pixels per second on 16-pixel blocks: the level's rate limit
   int maxKbps = 0;             // the level's bit-rate limit
 };
@@ -32,9 +35,18 @@ struct OutputProfile {
   // Sized from the display aspect with square pixels out, deinterlaced; the
   // classic profile scales the stored picture and keeps its pixel aspect.
   bool squarePixels = false;
-  std::vector<std::string> outputOptions;  // streams taken and the container
+  std::vector<std::string> outputOptions;  // the container
   std::vector<std::string> videoOptions;   // the video encoder and its options
+  // The video encoder and its options for a picture in high dynamic range,
+  // which stays so (its colour tags are added); empty: such a picture is
+  // tone-mapped to BT.709 and encoded with videoOptions.
+  std::vector<std::string> hdrVideoOptions;
+  // Every audio track of the source and its text subtitle tracks go into the
+  // output; otherwise one audio track and no subtitle track.
+  bool keepsTracks = false;
   std::string codecTag;                    // "-tag:v" when not empty
+  // Where the profile copies, each option names the audio streams (":a"),
+  // so that it can be given for an encoded track alone beside a copied one.
   std::vector<std::string> audioOptions;
   std::optional<CopyableStreams> copies;  // nothing: every source is encoded
   // The most memory one encoding run takes (measured on a 4K source with

@@ -9,12 +9,20 @@ bool Contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+}  // namespace
+
 bool VideoFits(const OutputProfile& profile, const MediaInfo& media, const SourceFormat& format) {
+  if (!profile.copies) return false;
   const CopyableStreams& copies = *profile.copies;
-  if (format.videoCodec != copies.videoCodec || !Contains(copies.videoProfiles, format.videoProfile) ||
+  const bool hdr = IsHdr(format);
+  // An HDR picture through a profile that does not keep it is tone-mapped.
+  if (hdr && profile.hdrVideoOptions.empty()) return false;
+  const std::vector<std::string>& profiles = hdr ? copies.hdrVideoProfiles : copies.videoProfiles;
+  if (format.videoCodec != copies.videoCodec || !Contains(profiles, format.videoProfile) ||
       Contains(copies.refusedTags, format.codecTag))
     return false;
-  if (format.pixelFormat != "yuv420p" || format.interlaced || format.aspectWidth != format.aspectHeight) return false;
+  const char* pixels = hdr ? "yuv420p10le" : "yuv420p";
+  if (format.pixelFormat != pixels || format.interlaced || format.aspectWidth != format.aspectHeight) return false;
   if (std::max(media.width, media.height) > profile.longestSide) return false;
   const long long area = CodedArea(media.width, media.height);
   if (area > profile.maxCodedArea) return false;
@@ -23,16 +31,9 @@ bool VideoFits(const OutputProfile& profile, const MediaInfo& media, const Sourc
   return format.bitRateKbps > 0 && format.bitRateKbps <= copies.maxKbps;
 }
 
-bool AudioFits(const SourceFormat& format) {
-  if (!format.hasAudio) return true;
-  return format.audioCodec == "aac" && format.audioProfile == "LC" && format.audioChannels >= 1 &&
-         format.audioChannels <= 2;
-}
-
-}  // namespace
-
-bool StreamsFit(const OutputProfile& profile, const MediaInfo& media, const SourceFormat& format) {
-  return profile.copies && VideoFits(profile, media, format) && AudioFits(format);
+bool AudioFits(const OutputProfile& profile, const SourceStream& stream) {
+  return profile.copies && stream.kind == StreamKind::Audio && stream.codec == "aac" && stream.profile == "LC" &&
+         stream.channels >= 1 && stream.channels <= 2;
 }
 
 std::optional<ProfileFit> FitToProfile(const OutputProfile& profile, const MediaInfo& media,
@@ -53,9 +54,9 @@ std::optional<ProfileFit> FitToProfile(const OutputProfile& profile, const Media
       SquarePixelFrameSize(width, media.height, profile.longestSide, profile.maxCodedArea);
   if (!size) return std::nullopt;
   fit.size = *size;
-  if (format && StreamsFit(profile, media, *format)) {
+  if (format && VideoFits(profile, media, *format)) {
     fit.size = {media.width, media.height};
-    fit.streamsFit = true;
+    fit.copiesVideo = true;
   }
   return fit;
 }

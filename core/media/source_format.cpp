@@ -1,5 +1,6 @@
 #include "core/media/source_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -56,6 +57,15 @@ struct Codec {
   std::string tag;
 };
 
+// The marks the encoder puts behind a stream's formats, "(default)".
+bool IsDisposition(std::string_view group) {
+  constexpr std::string_view kMarks[] = {"default", "dub", "original", "comment", "lyrics", "karaoke", "forced",
+                                         "hearing impaired", "visual impaired", "clean effects", "attached pic",
+                                         "timed thumbnails", "captions", "descriptions", "metadata", "dependent",
+                                         "still image"};
+  return std::find(std::begin(kMarks), std::end(kMarks), group) != std::end(kMarks);
+}
+
 // "h264 (High) (avc1 / 0x31637661)": the name, then parenthesised groups.
 Codec ReadCodec(std::string_view field) {
   Codec codec;
@@ -67,7 +77,7 @@ Codec ReadCodec(std::string_view field) {
     const size_t slash = group.find(" / ");
     if (slash != kNone)
       codec.tag = std::string(group.substr(0, slash));
-    else if (codec.profile.empty())
+    else if (codec.profile.empty() && !IsDisposition(group))
       codec.profile = std::string(group);
     open = close;
   }
@@ -106,6 +116,27 @@ void ReadAspect(std::string_view line, SourceFormat& format) {
   format.aspectHeight = static_cast<int>(height);
 }
 
+// The colour tags among the details of the pixel format: "tv" or "pc", then
+// "space/primaries/transfer", or one name where the three are the same.
+void ReadColour(std::string_view details, SourceFormat& format) {
+  constexpr std::string_view kSameThree[] = {"bt709", "smpte170m", "smpte240m", "bt470bg"};
+  for (const std::string_view item : TopLevelFields(details)) {
+    if (item == "tv" || item == "pc") {
+      format.colorRange = std::string(item);
+      continue;
+    }
+    const size_t first = item.find('/');
+    const size_t second = first == kNone ? kNone : item.find('/', first + 1);
+    if (second != kNone && item.find('/', second + 1) == kNone) {
+      format.colorSpace = std::string(item.substr(0, first));
+      format.colorPrimaries = std::string(item.substr(first + 1, second - first - 1));
+      format.colorTransfer = std::string(item.substr(second + 1));
+    } else if (std::find(std::begin(kSameThree), std::end(kSameThree), item) != std::end(kSameThree)) {
+      format.colorSpace = format.colorPrimaries = format.colorTransfer = std::string(item);
+    }
+  }
+}
+
 void ReadVideo(std::string_view line, SourceFormat& format) {
   const std::vector<std::string_view> fields = TopLevelFields(StreamText(line, "Video: "));
   const Codec codec = ReadCodec(fields[0]);
@@ -120,6 +151,8 @@ void ReadVideo(std::string_view line, SourceFormat& format) {
       const std::string_view details = pixels.substr(open);
       format.interlaced = details.find("top first") != kNone || details.find("bottom first") != kNone ||
                           details.find("coded first") != kNone;
+      const size_t close = details.rfind(')');
+      ReadColour(details.substr(1, close == kNone ? kNone : close - 1), format);
     }
   }
   for (const std::string_view field : fields) {
@@ -143,24 +176,51 @@ int Channels(std::string_view layout) {
   return 0;
 }
 
-// The first audio stream of the report.
-void ReadAudio(std::string_view report, SourceFormat& format) {
-  for (size_t pos = report.find("Audio: "); pos != kNone; pos = report.find("Audio: ", pos + 1)) {
-    const size_t start = report.find_last_of("\r\n", pos);
-    const std::string_view line = report.substr(start == kNone ? 0 : start + 1);
-    if (line.substr(0, line.find_first_of("\r\n")).find("Stream #") == kNone) continue;
-    const std::string_view text = StreamText(line.substr(0, line.find_first_of("\r\n")), "Audio: ");
-    const std::vector<std::string_view> fields = TopLevelFields(text);
+// The channels of an audio stream: the field behind the sample rate.
+int AudioChannels(const std::vector<std::string_view>& fields) {
+  for (size_t i = 1; i + 1 < fields.size(); ++i)
+    if (Ends(fields[i], " Hz")) return Channels(fields[i + 1]);
+  return 0;
+}
+
+// The streams of the first input: its stream lines, outside tag blocks and
+// before the descriptions of outputs.
+std::vector<SourceStream> ReadStreams(std::string_view report) {
+  std::vector<SourceStream> streams;
+  int counts[6] = {};
+  for (size_t at = 0; at < report.size();) {
+    const size_t end = std::min(report.find_first_of("\r\n", at), report.size());
+    const std::string_view line = report.substr(at, end - at);
+    if (EndsInputs(line)) break;
+    const std::optional<StreamLineHead> head = ReadStreamLine(line);
+    at = end + 1;
+    if (!head || head->input != 0) continue;
+    const std::vector<std::string_view> fields = TopLevelFields(head->rest);
     const Codec codec = ReadCodec(fields[0]);
+    SourceStream stream;
+    stream.kind = head->kind;
+    stream.number = head->number;
+    stream.indexOfKind = counts[static_cast<int>(head->kind)]++;
+    stream.language = head->language == "und" ? std::string() : head->language;
+    stream.codec = codec.name;
+    stream.profile = codec.profile;
+    if (head->kind == StreamKind::Audio) stream.channels = AudioChannels(fields);
+    stream.isDefault = head->rest.find("(default)") != kNone;
+    stream.forced = head->rest.find("(forced)") != kNone;
+    stream.attachedPicture = head->rest.find("(attached pic)") != kNone;
+    streams.push_back(std::move(stream));
+  }
+  return streams;
+}
+
+// The first audio stream of the report.
+void ReadAudio(SourceFormat& format) {
+  for (const SourceStream& stream : format.streams) {
+    if (stream.kind != StreamKind::Audio) continue;
     format.hasAudio = true;
-    format.audioCodec = codec.name;
-    format.audioProfile = codec.profile;
-    for (size_t i = 1; i + 1 < fields.size(); ++i) {
-      if (Ends(fields[i], " Hz")) {
-        format.audioChannels = Channels(fields[i + 1]);
-        break;
-      }
-    }
+    format.audioCodec = stream.codec;
+    format.audioProfile = stream.profile;
+    format.audioChannels = stream.channels;
     return;
   }
 }
@@ -183,8 +243,13 @@ std::optional<SourceFormat> ParseSourceFormat(std::string_view report) {
   SourceFormat format;
   ReadVideo(line, format);
   if (format.bitRateKbps == 0) format.bitRateKbps = FileKbps(described);
-  ReadAudio(described, format);
+  format.streams = ReadStreams(described);
+  ReadAudio(format);
   return format;
+}
+
+bool IsHdr(const SourceFormat& format) {
+  return format.colorTransfer == "smpte2084" || format.colorTransfer == "arib-std-b67";
 }
 
 }  // namespace vantreo

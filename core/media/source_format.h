@@ -10,8 +10,26 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/media/stream_line.h"
 
 namespace vantreo {
+
+// One stream of the source as its stream line describes it.
+struct SourceStream {
+  StreamKind kind = StreamKind::Unknown;
+  int number = 0;        // the N of "Stream #0:N"
+  int indexOfKind = 0;   // its place among the streams of its kind: the N of "0:a:N", "0:s:N"
+  std::string language;  // "eng", as the file names it; empty for none and "und"
+  std::string codec;     // "aac", "subrip", "hdmv_pgs_subtitle"
+  std::string profile;   // "LC"; empty when none is named
+  int channels = 0;      // audio: as audioChannels below
+  bool isDefault = false;
+  bool forced = false;
+  bool attachedPicture = false;  // a cover picture, no video
+  bool operator==(const SourceStream&) const = default;
+};
 
 struct SourceFormat {
   std::string videoCodec;    // "h264", "hevc", "mpeg2video"
@@ -26,8 +44,19 @@ struct SourceFormat {
   std::string audioCodec;    // of the first audio stream: "aac", "ac3"
   std::string audioProfile;  // "LC", "HE-AAC"
   int audioChannels = 0;     // 0 when the layout is none of mono, stereo or N.N
+  std::vector<SourceStream> streams;  // every stream of the first input, in its order
+  // The colour tags in the pixel format's parentheses, as the encoder names
+  // them ("tv"; "bt2020nc", "bt2020", "smpte2084"); empty when not named.
+  std::string colorRange;
+  std::string colorSpace;
+  std::string colorPrimaries;
+  std::string colorTransfer;
   bool operator==(const SourceFormat&) const = default;
 };
+
+// True for a picture in high dynamic range: a PQ ("smpte2084") or HLG
+// ("arib-std-b67") transfer.
+bool IsHdr(const SourceFormat& format);
 
 // Nothing when the report describes no video stream ParseMediaInfo would read.
 std::optional<SourceFormat> ParseSourceFormat(std::string_view report);

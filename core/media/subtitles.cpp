@@ -42,6 +42,10 @@ std::string SubtitleFilter(const std::string& subtitleFile, std::string_view cha
   return filter;
 }
 
+std::string SubtitleTrackFilter(const std::string& file, int track) {
+  return SubtitleFilter(file, {}) + ":si=" + std::to_string(track);
+}
+
 std::string SubtitleFilterFor(const std::string& source, std::string_view language) {
   if (!SubtitlesAvailable(source)) return {};
   const std::string file = SubtitleFileOf(source);

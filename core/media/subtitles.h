@@ -1,6 +1,7 @@
 #pragma once
 // Subtitles burnt into the picture: a SubRip file with the source's base name
-// beside the source is drawn by the encoder's own subtitle filter.
+// beside the source, or a text subtitle track of the source itself, is drawn
+// by the encoder's own subtitle filter.
 
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ std::string_view SubtitleCharacterSet(std::string_view language);
 // for both unescaping passes of a filter argument, then ":charenc=" and
 // characterSet unless that is empty.
 std::string SubtitleFilter(const std::string& subtitleFile, std::string_view characterSet);
+
+// The filter that burns in a text subtitle track of the file itself: its
+// place among the file's subtitle streams ("si=").
+std::string SubtitleTrackFilter(const std::string& file, int track);
 
 // The filter that burns in the subtitles of source, as they are now: empty
 // when it has no subtitle file. A file that is not UTF-8 is read in the

@@ -190,16 +190,16 @@ TEST_F(EncoderFaults, SourceReplacedByGarbageAfterItsInformationRun) {
   ExpectUsableAndClean({"a.mp4", "b.mp4"});
 }
 
+// A folder stands for the videos under it: one named like a video that
+// holds none leaves nothing in the queue, and the batch has nothing to do.
 TEST_F(EncoderFaults, SourcePathIsAFolder) {
   std::filesystem::create_directories(Source("holiday.avi"));
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_NO_FATAL_FAILURE(Queue({Source("holiday.avi")}));
 
   Click("cmdConvert");
-  ASSERT_TRUE(WaitForBatchEnd());
   ASSERT_TRUE(WaitForMessages(1));
-  EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("holiday.avi") + ":\n" + Text("error_badsource")});
-  EXPECT_EQ(state().run.status, Text("status_stoppedByFile"));
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{Text("error_noSources")});
   EXPECT_FALSE(std::filesystem::exists(Output("holiday")));
   Describe("source path is a folder");
   ExpectUsableAndClean({});

@@ -140,15 +140,17 @@ TEST_F(SourceListTest, DroppedFilesAreQueuedInOrderWithoutDuplicates) {
   const std::string a = MakeFile("a.avi"), b = MakeFile("b clip.avi"), c = MakeFile("c.avi");
   ASSERT_TRUE(QDir(folder.path()).mkdir("Holiday"));
   const std::string holiday = folder.filePath("Holiday").toStdString();
+  const std::string d = MakeFile("Holiday/d.avi");
 
   ExpectSmallWindow();
   DropFiles({b});
   EXPECT_EQ(StateEntries(), Entries{b});
   ExpectLargeWindow();
 
-  // A file manager may name the folder with a trailing "/"; the entry has none.
+  // A folder stands for the videos under it; a file manager may name it
+  // with a trailing "/".
   DropFiles({c, b, holiday + "/", a, c});
-  const Entries expected{b, c, holiday, a};
+  const Entries expected{b, c, d, a};
   EXPECT_EQ(QueueEntries(), expected);
   EXPECT_EQ(StateEntries(), expected);
   EXPECT_EQ(WidgetEntries(), expected);

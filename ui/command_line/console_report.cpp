@@ -39,6 +39,9 @@ std::string FileLine(const TextLookup& texts, const std::vector<Job>& jobs, std:
   const std::string head = std::string("[") + std::to_string(index + 1) + "/" + std::to_string(jobs.size()) + "] ";
   switch (job.outcome) {
     case JobOutcome::Converted:
+      // What was copied rather than encoded, in the words of the file's status.
+      if (job.copied.video || job.copied.audio)
+        return head + job.source + " -> " + job.output + " (" + ConvertedText(texts, job.copied) + ")";
       return head + job.source + " -> " + job.output;
     case JobOutcome::Skipped:
       return head + FileMessage(job.output, texts.GetText(kKeyOutputKept));

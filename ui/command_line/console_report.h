@@ -12,7 +12,8 @@
 
 namespace vantreo {
 
-// "[3/8] /in/a.avi -> /out/a.mp4" and what became of it: converted, failed
+// "[3/8] /in/a.avi -> /out/a.mp4" and what became of it: converted (with
+// what was copied, "(Copied, audio converted)", where anything was), failed
 // (with the failure text) or kept.
 std::string FileLine(const TextLookup& texts, const std::vector<Job>& jobs, std::size_t index);
 

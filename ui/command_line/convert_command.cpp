@@ -8,6 +8,7 @@
 #include "core/files/default_destination.h"
 #include "core/files/destination_check.h"
 #include "core/files/paths.h"
+#include "core/files/video_folders.h"
 #include "core/i18n/language_detection.h"
 #include "core/media/output_profile.h"
 #include "core/progress/run_time.h"
@@ -54,11 +55,25 @@ void ConvertCommand::Start(const ConvertArguments& arguments) {
     Print(DestinationMessage(texts_, TerminalName(destination), check));
     return Finish(kExitSomeFailed);
   }
+  // A folder stands for the videos under it; the other files it holds are
+  // counted in one line, and a folder without a video is named.
+  const FoundSources found = FindSources(arguments.files);
+  for (const std::string& folder : found.emptyFolders)
+    Print(FileMessage(TerminalName(folder), texts_.GetText(kKeyFolderWithoutVideo)));
+  if (found.leftOut > 0) Print(CountText(texts_, kKeyFolderFilesLeftOut, found.leftOut));
+  emptyFolder_ = !found.emptyFolders.empty();
   // The same file given twice, under any spelling, is converted once.
+  std::vector<std::string> paths;
+  for (const FoundSource& source : found.sources) paths.push_back(source.path);
   SourceQueue queue;
-  queue.Add(DistinctFiles(arguments.files));
+  queue.Add(DistinctFiles(paths));
   BatchRequest request;
-  request.sources = SourcesAt(queue.Entries());
+  for (const std::string& path : queue.Entries()) {
+    const auto source = std::find_if(found.sources.begin(), found.sources.end(),
+                                     [&path](const FoundSource& s) { return s.path == path; });
+    request.sources.emplace_back(path, source->subfolder);
+  }
+  if (request.sources.empty() && emptyFolder_) return Finish(kExitSomeFailed);
   request.destination = destination;
   request.createDestination = true;
   request.existingOutputs = arguments.overwrite ? ExistingOutputs::Replace : ExistingOutputs::Keep;
@@ -170,7 +185,7 @@ void ConvertCommand::BatchFinished(const std::vector<Job>& jobs) {
     for (const std::string& source : failed) Print("  " + TerminalName(source));
     if (!batch_.LogPath().empty()) Print(FilledText(texts_, kKeyBatchLog, {TerminalName(batch_.LogPath())}));
   }
-  Finish(failed.empty() ? kExitConverted : kExitSomeFailed);
+  Finish(failed.empty() && !emptyFolder_ ? kExitConverted : kExitSomeFailed);
 }
 
 void ConvertCommand::CommandRefused(const CommandError& error) {

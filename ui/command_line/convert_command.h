@@ -44,7 +44,9 @@ class ConvertCommand : public BatchListener {
 
   // Checks the destination (the default one, created when missing, without
   // --to) and starts the batch; a destination that cannot be used ends it at
-  // once, with what is wrong with it. Nothing starts after a stop.
+  // once, with what is wrong with it. Nothing starts after a stop. A folder
+  // among the files stands for the videos under it (FindSources), each
+  // output in the same folder under the destination.
   void Start(const ConvertArguments& arguments);
 
   // The system asks the program to end: the batch stops as after a cancel
@@ -85,6 +87,8 @@ class ConvertCommand : public BatchListener {
   bool barShown_ = false;
   bool finished_ = false;
   bool json_ = false;
+  // A folder given held no video: the command fails as for a failed file.
+  bool emptyFolder_ = false;
 };
 
 }  // namespace vantreo

@@ -95,8 +95,17 @@ std::string ProgressLine(const std::vector<Job>& jobs, std::size_t index, double
          ",\"batch_total\":" + Number(batch.Total()) + "}\n";
 }
 
+// ["video", "audio"]: the streams of a converted file that are the source's
+// own, unchanged.
+std::string CopiedField(const Job& job) {
+  std::string list;
+  if (job.outcome == JobOutcome::Converted && job.copied.video) list += "\"video\"";
+  if (job.outcome == JobOutcome::Converted && job.copied.audio) list += std::string(list.empty() ? "" : ",") + "\"audio\"";
+  return ",\"copied\":[" + list + "]";
+}
+
 std::string FileFinishedLine(const std::vector<Job>& jobs, std::size_t index) {
-  return "{\"event\":\"file_finished\"," + FileFields(jobs, index) + ",\"outcome\":\"" +
+  return "{\"event\":\"file_finished\"," + FileFields(jobs, index) + CopiedField(jobs[index]) + ",\"outcome\":\"" +
          OutcomeName(jobs[index].outcome) + "\",\"reason\":" + JsonString(ReasonName(jobs[index])) +
          ",\"detail\":" + JsonString(jobs[index].failure ? jobs[index].failure->detail : std::string()) + "}\n";
 }

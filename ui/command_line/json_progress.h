@@ -4,7 +4,9 @@
 //   batch_started  files: [{index, source, output}], jobs
 //   file_started   index, source, output, duration (seconds)
 //   progress       index, seconds, total (the file's), batch_seconds, batch_total
-//   file_finished  index, source, output, outcome (converted|failed|skipped), reason
+//   file_finished  index, source, output, copied (["video", "audio"]: what of
+//                  the source a converted file holds unchanged), outcome
+//                  (converted|failed|skipped), reason
 //   batch_ended    files, converted, failed, skipped, exit_status, log (the
 //                  batch log's path, "" when there is none)
 // Paths are written as UTF-8 text; one that is not valid UTF-8 shows U+FFFD

@@ -1,14 +1,14 @@
 #include "ui/main_window/main_window_controller.h"
 
 #include <chrono>
-#include <filesystem>
+#include <map>
 
 #include "core/batch/batch_messages.h"
 #include "core/batch/machine.h"
 #include "core/files/default_destination.h"
 #include "core/files/file_url.h"
 #include "core/files/paths.h"
-#include "core/files/video_files.h"
+#include "core/files/video_folders.h"
 #include "core/i18n/language_detection.h"
 #include "core/i18n/language_file.h"
 #include "core/i18n/languages.h"
@@ -153,12 +153,31 @@ void MainWindowController::QueueChanged() {
 
 void MainWindowController::AddSources(const std::vector<std::string>& paths) {
   const std::size_t before = queue_.Count();
-  queue_.Add(paths);
+  // A folder stands for the videos under it, each output in the same folder
+  // under the destination; its other files are left out.
+  std::vector<std::string> files;
+  std::map<std::string, std::string> subfolders;  // the first one found of each file
+  for (const FoundSource& found : FindSources(paths).sources) {
+    subfolders.try_emplace(found.path, found.subfolder);
+    files.push_back(found.path);
+  }
+  for (const auto& [path, subfolder] : subfolders)
+    if (!queue_.IsQueued(path)) subfolders_[path] = subfolder;
+  queue_.Add(files);
   const std::vector<std::string> added(queue_.Entries().begin() + static_cast<std::ptrdiff_t>(before),
                                        queue_.Entries().end());
   QueueChanged();
   // Files added while a batch runs are converted in it.
-  if (batch_.Phase() != BatchPhase::Idle && !added.empty()) batch_.Add(SourcesAt(added));
+  if (batch_.Phase() != BatchPhase::Idle && !added.empty()) batch_.Add(BatchSourcesOf(added));
+}
+
+std::vector<BatchSource> MainWindowController::BatchSourcesOf(const std::vector<std::string>& paths) const {
+  std::vector<BatchSource> sources;
+  for (const std::string& path : paths) {
+    const auto subfolder = subfolders_.find(path);
+    sources.emplace_back(path, subfolder == subfolders_.end() ? std::string() : subfolder->second);
+  }
+  return sources;
 }
 
 void MainWindowController::AddDroppedSources(const std::vector<std::string>& paths) { AddSources(paths); }
@@ -279,7 +298,7 @@ void MainWindowController::Convert() {
   const std::optional<std::string> destination = DestinationForBatch();
   if (!destination) return;
   BatchRequest request;
-  request.sources = SourcesAt(queue_.Entries());
+  request.sources = BatchSourcesOf(queue_.Entries());
   request.destination = *destination;
   // The files show no status until the batch starts: a refused request
   // leaves none of an earlier batch's beside its fresh job table.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,7 +78,8 @@ class MainWindowController {
   void EndForTermination();
 
   // The queue. Files added while a batch runs join it; a folder gives the
-  // video files under it.
+  // video files under it (FindSources), their outputs keeping its tree under
+  // the destination.
   void AddDroppedSources(const std::vector<std::string>& paths);
   void AddSourcesByDialog();
   // The rows as the user selected them in the list.
@@ -166,6 +168,11 @@ class MainWindowController {
   // The captions and every text that follows the language.
   void ShowLanguage();
   void LoadTexts(const std::string& programFolder);
+
+  // The queued paths as the batch's sources, each with its folder under the
+  // destination.
+  std::vector<BatchSource> BatchSourcesOf(const std::vector<std::string>& paths) const;
+
   // The language selector's entry, the empty name for none.
   std::string SelectedLanguage() const;
   // The destination as the batch takes it: trimmed, "~" for the home folder;
@@ -181,6 +188,9 @@ class MainWindowController {
   CancelQuestionState cancel_;
   TextLookup texts_;
   SourceQueue queue_;
+  // The folder under the destination of each file that came with a folder,
+  // as it was queued.
+  std::map<std::string, std::string> subfolders_;
   // The project site's base address. Empty until the start-up has finished,
   // which the option operations take as the sign that it has.
   std::string siteBaseUrl_;

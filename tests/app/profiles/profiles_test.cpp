@@ -229,7 +229,9 @@ TEST_P(ProfileEndToEnd, GivesWhatThePhonePlays) {
   ASSERT_TRUE(media.has_value()) << info.errors;
   const std::optional<ProfileFit> fit = FitToProfile(*profile, *media, info.errors);
   ASSERT_TRUE(fit.has_value());
-  ASSERT_EQ(fit->streamsFit, c.copied) << info.errors;
+  ASSERT_EQ(fit->copiesVideo, c.copied) << info.errors;
+  const std::optional<SourceFormat> format = ParseSourceFormat(info.errors);
+  ASSERT_TRUE(format.has_value());
 
   EncodeOptions options;
   options.input = source;
@@ -237,7 +239,9 @@ TEST_P(ProfileEndToEnd, GivesWhatThePhonePlays) {
   options.profile = *profile;
   options.size = fit->size;
   options.capFrameRate = fit->capsFrameRate;
-  options.copyStreams = fit->streamsFit;
+  options.copyVideo = fit->copiesVideo;
+  for (const SourceStream& stream : format->streams)
+    if (stream.kind == StreamKind::Audio && stream.indexOfKind == 0) options.audio = {{0, AudioFits(*profile, stream)}};
   const CommandLine command = BuildEncodeCommand(options);
   const test::ToolResult run = test::RunTool("ffmpeg", Arguments(command.arguments));
   ASSERT_EQ(run.exitCode, 0) << CommandText(command) << "\n" << run.errors;

@@ -2,6 +2,7 @@
 // commands in order, the job table, the runners it takes and releases, and the
 // progress of the encoding runs.
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -108,7 +109,11 @@ TEST_F(BatchRun, ReportWithoutDurationIsEncodedWithZeroDuration) {
   ASSERT_EQ(batch.Phase(), BatchPhase::Conversion);
   ASSERT_TRUE(batch.Jobs()[0].media.has_value());
   EXPECT_EQ(batch.Jobs()[0].media->durationSeconds, 0);
-  EXPECT_EQ(runners.commands.back(), EncodeCommand(source, {320, 240}, RunTemporary()));
+  // The stream has no sound to take.
+  CommandLine expected = EncodeCommand(source, {320, 240}, RunTemporary());
+  std::erase(expected.arguments, "0:a:0?");
+  expected.arguments.erase(std::find(expected.arguments.begin() + 4, expected.arguments.end(), "-map"));
+  EXPECT_EQ(runners.commands.back(), expected);
 }
 
 struct CheckCase {

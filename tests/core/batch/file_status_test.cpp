@@ -8,6 +8,7 @@
 
 #include "batch_fixture.h"
 #include "core/batch/batch_messages.h"
+#include "core/i18n/languages.h"
 
 namespace vantreo::test {
 namespace {
@@ -39,7 +40,7 @@ Job RefusedFor(StopReason reason) {
   return job;
 }
 
-FileStatus Status(FileState state, int percent = 0) { return FileStatus{state, percent, {}, {}}; }
+FileStatus Status(FileState state, int percent = 0) { return FileStatus{state, percent, {}, {}, {}}; }
 
 struct StatusCase {
   const char* name;
@@ -95,15 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {FailedBy({FailureKind::Stalled, "some lines"}), FailedBy({FailureKind::EncoderFailed, ""})},
                    {},
                    false,
-                   {FileStatus{FileState::Failed, 0, {}, FailureKind::Stalled},
-                    FileStatus{FileState::Failed, 0, {}, FailureKind::EncoderFailed}},
+                   {FileStatus{FileState::Failed, 0, {}, FailureKind::Stalled, {}},
+                    FileStatus{FileState::Failed, 0, {}, FailureKind::EncoderFailed, {}}},
                    {"Failed: The encoder made no progress for a minute and was stopped.",
                     "Failed: The encoder stopped with an error."}},
         StatusCase{"UnreadableFailed",
                    {RefusedFor(StopReason::UnreadableSource), Read()},
                    {},
                    false,
-                   {FileStatus{FileState::Failed, 0, StopReason::UnreadableSource, {}}, Status(FileState::Waiting)},
+                   {FileStatus{FileState::Failed, 0, StopReason::UnreadableSource, {}, {}}, Status(FileState::Waiting)},
                    {"Failed: " + kUnreadable, "Waiting"}},
         StatusCase{"CancelledMidBatch",
                    {WithOutcome(JobOutcome::Converted), Read(), Read(), Job{}},
@@ -117,14 +118,43 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FileStatusText, FollowsTheLanguageAndItsFailureList) {
   const TextLookup texts = DeliveredTexts("Fran\xc3\xa7" "ais");
   EXPECT_EQ(FileStatusText(texts, Status(FileState::Converting, 7)), "Conversion 7 %");
-  const FileStatus unreadable{FileState::Failed, 0, StopReason::UnreadableSource, {}};
+  const FileStatus unreadable{FileState::Failed, 0, StopReason::UnreadableSource, {}, {}};
   // The reason is the one the stop message and the failure list give after the name.
   EXPECT_EQ(FileStatusText(texts, unreadable),
             FilledText(texts, kKeyFileFailed, {ProblemText(texts, StopReason::UnreadableSource)}));
   EXPECT_EQ(StopMessage(texts, StopReason::UnreadableSource, "/src/a.avi"),
             FileMessage("/src/a.avi", ProblemText(texts, StopReason::UnreadableSource)));
-  const FileStatus stalled{FileState::Failed, 0, {}, FailureKind::Stalled};
+  const FileStatus stalled{FileState::Failed, 0, {}, FailureKind::Stalled, {}};
   EXPECT_EQ(FileStatusText(texts, stalled), FilledText(texts, kKeyFileFailed, {FailureText(texts, {FailureKind::Stalled, ""})}));
+}
+
+// A converted file says what of its source it holds unchanged, in every language.
+TEST(FileStatusText, SaysWhatWasCopied) {
+  const struct {
+    CopiedStreams copied;
+    const char* key;
+    const char* english;
+  } cases[] = {
+      {{true, true, false}, kKeyFileCopied, "Copied"},
+      {{true, false, false}, kKeyFileCopied, "Copied"},
+      {{true, false, true}, kKeyFileCopiedAudioConverted, "Copied, audio converted"},
+      {{false, true, false}, kKeyFileConvertedAudioCopied, "Converted, audio copied"},
+      {{false, false, true}, kKeyFileConverted, "Converted"},
+  };
+  for (const auto& c : cases) {
+    FileStatus status = Status(FileState::Converted);
+    status.copied = c.copied;
+    EXPECT_EQ(FileStatusText(DeliveredTexts("English"), status), c.english);
+    for (const Language& language : kLanguages) {
+      const TextLookup texts = DeliveredTexts(std::string(language.name));
+      EXPECT_EQ(FileStatusText(texts, status), texts.GetText(c.key)) << language.name;
+      EXPECT_NE(texts.GetText(c.key), c.key) << language.name << ": the key has no text";
+    }
+  }
+  // The status comes from what the job's encoding copied.
+  Job copied = WithOutcome(JobOutcome::Converted);
+  copied.copied = {true, false, true};
+  EXPECT_EQ(JobStatus({copied}, 0, {}, false).copied, copied.copied);
 }
 
 }  // namespace

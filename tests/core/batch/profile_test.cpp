@@ -24,14 +24,16 @@ class ProfileBatch : public BatchFixture {
     batch.StartBatch(request);
   }
 
-  CommandLine Expected(const std::string& source, const char* profile, FrameSize size, bool copy,
-                       const std::string& filter = "", bool cap = false) const {
+  // The command with the video and the one audio track copied or encoded.
+  CommandLine Expected(const std::string& source, const char* profile, FrameSize size, bool copyVideo,
+                       bool copyAudio, const std::string& filter = "", bool cap = false) const {
     EncodeOptions options;
     options.input = source;
     options.output = RunTemporary();
     options.profile = *FindOutputProfile(profile);
     options.size = size;
-    options.copyStreams = copy;
+    options.copyVideo = copyVideo;
+    options.audio = {{0, copyAudio}};
     options.videoFilter = filter;
     options.capFrameRate = cap;
     return BuildEncodeCommand(options);
@@ -43,8 +45,9 @@ TEST_F(ProfileBatch, StreamsThatFitAreCopied) {
   StartWith(a, "iphone-hd");
   CompleteInfo(InfoReport("mp4_fits_h264_1280x720_30"));
   ASSERT_EQ(runners.commands.size(), 2u);
-  EXPECT_EQ(runners.commands.back(), Expected(a, "iphone-hd", {1280, 720}, true));
-  EXPECT_TRUE(batch.Jobs()[0].streamsFit);
+  EXPECT_EQ(runners.commands.back(), Expected(a, "iphone-hd", {1280, 720}, true, true));
+  EXPECT_TRUE(batch.Jobs()[0].copiesVideo);
+  EXPECT_EQ(batch.Jobs()[0].copied, (CopiedStreams{true, true, false}));
   CompleteEncoding("copied");
   EXPECT_EQ(FileBytes(Output("a")), EncodedFile("copied"));
 }
@@ -55,20 +58,21 @@ TEST_F(ProfileBatch, OtherStreamsAreEncodedAtTheProfilesSize) {
     const char* profile;
     FrameSize size;
     bool cap;
+    bool copyAudio;  // AAC-LC stereo goes into a profile that copies as it is
   } cases[] = {
-      {"hevc10_3840x2160_60", "iphone-hd", {1920, 1080}, false},
-      {"hevc10_3840x2160_60", "iphone-hevc-4k", {3840, 2160}, false},
-      {"hevc10_3840x2160_60", "iphone", {480, 270}, true},
-      {"mpeg2_anamorphic_720x576_169", "iphone-hd", {1024, 576}, false},
-      {"mp4_fits_h264_1280x720_30", "iphone", {480, 270}, false},
+      {"hevc10_3840x2160_60", "iphone-hd", {1920, 1080}, false, true},
+      {"hevc10_3840x2160_60", "iphone-hevc-4k", {3840, 2160}, false, true},
+      {"hevc10_3840x2160_60", "iphone", {480, 270}, true, false},
+      {"mpeg2_anamorphic_720x576_169", "iphone-hd", {1024, 576}, false, false},
+      {"mp4_fits_h264_1280x720_30", "iphone", {480, 270}, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.report) + " as " + c.profile);
     const std::string source = MakeSource(std::string(c.report) + ".mp4");
     StartWith(source, c.profile);
     CompleteInfo(InfoReport(c.report));
-    EXPECT_EQ(runners.commands.back(), Expected(source, c.profile, c.size, false, "", c.cap));
-    EXPECT_FALSE(batch.Jobs()[0].streamsFit);
+    EXPECT_EQ(runners.commands.back(), Expected(source, c.profile, c.size, false, c.copyAudio, "", c.cap));
+    EXPECT_FALSE(batch.Jobs()[0].copiesVideo);
     batch.Cancel();
   }
 }
@@ -80,7 +84,7 @@ TEST_F(ProfileBatch, SubtitlesToBurnInNeedAnEncodingEvenWhereStreamsFit) {
   CompleteInfo(InfoReport("mp4_fits_h264_1280x720_30"));
   const std::string filter = SubtitleFilterFor(a, "English");
   ASSERT_FALSE(filter.empty());
-  EXPECT_EQ(runners.commands.back(), Expected(a, "iphone-hd", {1280, 720}, false, filter));
+  EXPECT_EQ(runners.commands.back(), Expected(a, "iphone-hd", {1280, 720}, false, true, filter));
 }
 
 }  // namespace

@@ -20,15 +20,16 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
-// 8-bit 4:2:0 whatever the source, in Baseline: the H.264 every iPhone plays.
-const Arguments kVideoOptions = {"-f", "mp4", "-vcodec", "libx264", "-pix_fmt", "yuv420p", "-profile:v", "baseline",
+// The first real video stream and the first audio stream, if any; 8-bit
+// 4:2:0 whatever the source, in Baseline: the H.264 every iPhone plays.
+const Arguments kVideoOptions = {"-map", "0:V:0", "-map", "0:a:0?", "-f", "mp4", "-vcodec", "libx264", "-pix_fmt", "yuv420p", "-profile:v", "baseline",
                                  "-crf", "21", "-subq", "4", "-level", "30", "-refs", "2", "-motion-est", "hex",
                                  "-partitions", "+parti4x4+partp4x4+partp8x8"};
 const Arguments kAudioOptions = {"-bufsize", "4M",  "-maxrate", "1.5M", "-g",   "250", "-coder", "0",
                                  "-threads", "auto", "-acodec", "aac",  "-ac",  "2",   "-ab",    "128k"};
 
 const std::string kVideoOptionsText =
-    " -f mp4 -vcodec libx264 -pix_fmt yuv420p -profile:v baseline -crf 21 -subq 4 -level 30 -refs 2"
+    " -map 0:V:0 -map \"0:a:0?\" -f mp4 -vcodec libx264 -pix_fmt yuv420p -profile:v baseline -crf 21 -subq 4 -level 30 -refs 2"
     " -motion-est hex -partitions +parti4x4+partp4x4+partp8x8 -s ";
 const std::string kAudioOptionsText =
     " -bufsize 4M -maxrate 1.5M -g 250 -coder 0 -threads auto -acodec aac -ac 2 -ab 128k ";

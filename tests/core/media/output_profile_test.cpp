@@ -21,7 +21,7 @@ namespace vantreo {
 
 void PrintTo(const ProfileFit& fit, std::ostream* out) {
   *out << fit.size.width << "x" << fit.size.height << (fit.capsFrameRate ? " capped" : "")
-       << (fit.streamsFit ? " copied" : " encoded");
+       << (fit.copiesVideo ? " video copied" : " video encoded");
 }
 
 namespace {
@@ -119,8 +119,8 @@ TEST(FitToProfile, SizesCapsAndCopiesRealSources) {
       // Shown upright; copied with its turn.
       {"mp4_phone_rotate90_1920x1080_30", Fit(270, 480), Fit(1080, 1920, false, true), Fit(1080, 1920)},
       {"mp4_h264high_aac_1920x1080_2997", Fit(480, 270), Fit(1920, 1080, false, true), Fit(1920, 1080)},
-      // Vorbis is no AAC; interlaced pictures are made whole.
-      {"mkv_h264_1280x720_60", Fit(480, 270, true), Fit(1280, 720), Fit(1280, 720)},
+      // The picture fits (its Vorbis sound is encoded); interlaced pictures are made whole.
+      {"mkv_h264_1280x720_60", Fit(480, 270, true), Fit(1280, 720, false, true), Fit(1280, 720)},
       {"ts_h264_interlaced_720x576_25", Fit(480, 384), Fit(720, 576), Fit(720, 576)},
       {"avi_mpeg4_mp3_640x480_25", Fit(480, 360), Fit(640, 480), Fit(640, 480)},
   };
@@ -134,13 +134,24 @@ TEST(FitToProfile, SizesCapsAndCopiesRealSources) {
   }
 }
 
+// A 1080p60 H.264 High stream that fits the HD profile, with AAC-LC stereo.
+SourceFormat FittingFormat() {
+  SourceFormat format;
+  format.videoCodec = "h264";
+  format.videoProfile = "High";
+  format.codecTag = "avc1";
+  format.pixelFormat = "yuv420p";
+  format.bitRateKbps = 20000;
+  return format;
+}
+
 // The bounds the copy keeps, one at a time, from a stream that fits.
-TEST(StreamsFit, KeepsEveryLimitOfTheProfile) {
+TEST(VideoFits, KeepsEveryLimitOfTheProfile) {
   const OutputProfile& hd = Profile("iphone-hd");
   const MediaInfo fits{10, 1920, 1080, 60};
-  const SourceFormat format{"h264", "High", "avc1", "yuv420p", false, 1, 1, 20000, true, "aac", "LC", 2};
-  ASSERT_TRUE(StreamsFit(hd, fits, format));
-  EXPECT_FALSE(StreamsFit(Profile("iphone"), fits, format)) << "the classic profile always encodes";
+  const SourceFormat format = FittingFormat();
+  ASSERT_TRUE(VideoFits(hd, fits, format));
+  EXPECT_FALSE(VideoFits(Profile("iphone"), fits, format)) << "the classic profile always encodes";
 
   const struct {
     const char* name;
@@ -152,7 +163,7 @@ TEST(StreamsFit, KeepsEveryLimitOfTheProfile) {
       {"longer than 1920", {10, 1922, 1080, 30}, format},
       {"more blocks than level 4.2 holds", {10, 1920, 1200, 30}, format},
   };
-  for (const auto& c : refused) EXPECT_FALSE(StreamsFit(hd, c.media, c.format)) << c.name;
+  for (const auto& c : refused) EXPECT_FALSE(VideoFits(hd, c.media, c.format)) << c.name;
 
   const struct {
     const char* name;
@@ -167,25 +178,77 @@ TEST(StreamsFit, KeepsEveryLimitOfTheProfile) {
       {"pixels not square", [](SourceFormat& f) { f.aspectWidth = 4; f.aspectHeight = 3; }},
       {"above 50 Mbit/s", [](SourceFormat& f) { f.bitRateKbps = 50001; }},
       {"no bit rate known", [](SourceFormat& f) { f.bitRateKbps = 0; }},
-      {"AC-3", [](SourceFormat& f) { f.audioCodec = "ac3"; }},
-      {"HE-AAC", [](SourceFormat& f) { f.audioProfile = "HE-AAC"; }},
-      {"AAC in 5.1", [](SourceFormat& f) { f.audioChannels = 6; }},
-      {"unknown channels", [](SourceFormat& f) { f.audioChannels = 0; }},
+      // A picture in PQ or HLG is tone-mapped by an H.264 profile.
+      {"PQ", [](SourceFormat& f) { f.colorTransfer = "smpte2084"; }},
+      {"HLG", [](SourceFormat& f) { f.colorTransfer = "arib-std-b67"; }},
   };
   for (const auto& c : changes) {
     SourceFormat changed = format;
     c.change(changed);
-    EXPECT_FALSE(StreamsFit(hd, fits, changed)) << c.name;
+    EXPECT_FALSE(VideoFits(hd, fits, changed)) << c.name;
   }
-  SourceFormat silent = format;
-  silent.hasAudio = false;
-  silent.audioCodec.clear();
-  silent.audioProfile.clear();
-  silent.audioChannels = 0;
-  EXPECT_TRUE(StreamsFit(hd, fits, silent)) << "a clip without sound";
   SourceFormat baseline = format;
   baseline.videoProfile = "Constrained Baseline";
-  EXPECT_TRUE(StreamsFit(hd, {10, 1080, 1920, 30}, baseline)) << "portrait, baseline";
+  EXPECT_TRUE(VideoFits(hd, {10, 1080, 1920, 30}, baseline)) << "portrait, baseline";
+  SourceFormat bt709 = format;
+  bt709.colorTransfer = "bt709";
+  EXPECT_TRUE(VideoFits(hd, fits, bt709)) << "standard range, tagged";
+}
+
+// The HEVC profile keeps a picture in high dynamic range: a phone's Main 10
+// clip is copied, an 8-bit or SDR 10-bit one is not.
+TEST(VideoFits, TakesAPhonesHdrClipIntoTheHevcProfile) {
+  const OutputProfile& hevc = Profile("iphone-hevc-4k");
+  const MediaInfo media{10, 3840, 2160, 30};
+  SourceFormat phone = FittingFormat();
+  phone.videoCodec = "hevc";
+  phone.videoProfile = "Main 10";
+  phone.codecTag = "hvc1";
+  phone.pixelFormat = "yuv420p10le";
+  phone.colorSpace = "bt2020nc";
+  phone.colorPrimaries = "bt2020";
+  for (const char* transfer : {"arib-std-b67", "smpte2084"}) {
+    phone.colorTransfer = transfer;
+    EXPECT_TRUE(VideoFits(hevc, media, phone)) << transfer;
+    EXPECT_FALSE(VideoFits(Profile("iphone-hd"), media, phone)) << transfer;
+  }
+  SourceFormat sdrTenBit = phone;
+  sdrTenBit.colorTransfer = "bt709";
+  EXPECT_FALSE(VideoFits(hevc, media, sdrTenBit));
+  SourceFormat eightBit = phone;
+  eightBit.videoProfile = "Main";
+  eightBit.pixelFormat = "yuv420p";
+  EXPECT_FALSE(VideoFits(hevc, media, eightBit)) << "HDR in 8 bits";
+  SourceFormat sdr = eightBit;
+  sdr.colorTransfer.clear();
+  EXPECT_TRUE(VideoFits(hevc, media, sdr));
+}
+
+TEST(AudioFits, TakesAacLcInMonoOrStereo) {
+  SourceStream aac;
+  aac.kind = StreamKind::Audio;
+  aac.codec = "aac";
+  aac.profile = "LC";
+  const struct {
+    const char* name;
+    void (*change)(SourceStream&);
+    bool fits;
+  } cases[] = {
+      {"mono", [](SourceStream& s) { s.channels = 1; }, true},
+      {"stereo", [](SourceStream& s) { s.channels = 2; }, true},
+      {"5.1", [](SourceStream& s) { s.channels = 6; }, false},
+      {"unknown channels", [](SourceStream& s) { s.channels = 0; }, false},
+      {"AC-3", [](SourceStream& s) { s.channels = 2, s.codec = "ac3"; }, false},
+      {"HE-AAC", [](SourceStream& s) { s.channels = 2, s.profile = "HE-AAC"; }, false},
+      {"no audio", [](SourceStream& s) { s.channels = 2, s.kind = StreamKind::Subtitle; }, false},
+  };
+  for (const auto& c : cases) {
+    SourceStream stream = aac;
+    c.change(stream);
+    EXPECT_EQ(AudioFits(Profile("iphone-hd"), stream), c.fits) << c.name;
+    EXPECT_EQ(AudioFits(Profile("iphone-hevc-4k"), stream), c.fits) << c.name;
+    EXPECT_FALSE(AudioFits(Profile("iphone"), stream)) << c.name << ": the classic profile copies nothing";
+  }
 }
 
 TEST(SquarePixelFrameSize, KeepsTheShapeWithinTheSideAndTheLevel) {
@@ -230,7 +293,7 @@ TEST(BuildEncodeCommand, GivesEachProfilesOptions) {
                         "-map", "0:V:0", "-map", "0:a:0?", "-f", "mp4", "-movflags", "+faststart",
                         "-c:v", "libx264", "-profile:v", "high", "-level:v", "4.2", "-pix_fmt", "yuv420p",
                         "-crf", "21", "-maxrate", "20M", "-bufsize", "40M", "-tag:v", "avc1",
-                        "-c:a", "aac", "-profile:a", "aac_low", "-ac", "2", "-b:a", "160k", "/v/out.mp4"};
+                        "-c:a", "aac", "-profile:a", "aac_low", "-ac:a", "2", "-b:a", "160k", "/v/out.mp4"};
   EXPECT_EQ(BuildEncodeCommand(options).arguments, hd);
 
   options.profile = Profile("iphone-hevc-4k");
@@ -242,17 +305,18 @@ TEST(BuildEncodeCommand, GivesEachProfilesOptions) {
                           "-map", "0:V:0", "-map", "0:a:0?", "-f", "mp4", "-movflags", "+faststart",
                           "-c:v", "libx265", "-profile:v", "main", "-pix_fmt", "yuv420p", "-preset", "fast",
                           "-crf", "24", "-maxrate", "30M", "-bufsize", "40M", "-x265-params", "level-idc=5.1",
-                          "-tag:v", "hvc1", "-c:a", "aac", "-profile:a", "aac_low", "-ac", "2", "-b:a", "160k",
+                          "-tag:v", "hvc1", "-c:a", "aac", "-profile:a", "aac_low", "-ac:a", "2", "-b:a", "160k",
                           "/v/out.mp4"};
   EXPECT_EQ(BuildEncodeCommand(options).arguments, hevc);
 
-  // Subtitles to burn in need an encoding even where the streams fit.
-  options.copyStreams = true;
+  // Subtitles to burn in need an encoding even where the video fits.
+  options.copyVideo = true;
   EXPECT_EQ(BuildEncodeCommand(options).arguments, hevc);
   options.videoFilter.clear();
+  options.audio = {{0, true}};
   EXPECT_EQ(BuildEncodeCommand(options).arguments,
             (Arguments{"-y", "-i", "/v/in.mkv", "-map", "0:V:0", "-map", "0:a:0?", "-f", "mp4", "-movflags",
-                       "+faststart", "-c", "copy", "-tag:v", "hvc1", "/v/out.mp4"}));
+                       "+faststart", "-c:v", "copy", "-tag:v", "hvc1", "-c:a:0", "copy", "/v/out.mp4"}));
 }
 
 }  // namespace

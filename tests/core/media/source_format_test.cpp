@@ -34,9 +34,32 @@ std::string Report(const std::string& version, const std::string& name) {
 SourceFormat Format(std::string codec, std::string profile, std::string tag, std::string pixels, bool interlaced,
                     int aspectWidth, int aspectHeight, int kbps, std::string audio = "", std::string audioProfile = "",
                     int channels = 0) {
-  return {std::move(codec), std::move(profile), std::move(tag),          std::move(pixels),
-          interlaced,       aspectWidth,        aspectHeight,            kbps,
-          !audio.empty(),   std::move(audio),   std::move(audioProfile), channels};
+  SourceFormat format;
+  format.videoCodec = std::move(codec);
+  format.videoProfile = std::move(profile);
+  format.codecTag = std::move(tag);
+  format.pixelFormat = std::move(pixels);
+  format.interlaced = interlaced;
+  format.aspectWidth = aspectWidth;
+  format.aspectHeight = aspectHeight;
+  format.bitRateKbps = kbps;
+  format.hasAudio = !audio.empty();
+  format.audioCodec = std::move(audio);
+  format.audioProfile = std::move(audioProfile);
+  format.audioChannels = channels;
+  return format;
+}
+
+// The video's and first audio stream's formats, without the stream list and
+// the colour tags (tested on their own).
+std::optional<SourceFormat> Formats(const std::string& report) {
+  std::optional<SourceFormat> format = ParseSourceFormat(report);
+  if (!format) return format;
+  const SourceFormat bare = Format(format->videoCodec, format->videoProfile, format->codecTag, format->pixelFormat,
+                                   format->interlaced, format->aspectWidth, format->aspectHeight,
+                                   format->bitRateKbps, format->audioCodec, format->audioProfile,
+                                   format->audioChannels);
+  return bare;
 }
 
 TEST(ParseSourceFormat, ReadsTheStreamsOfRealReports) {
@@ -71,7 +94,7 @@ TEST(ParseSourceFormat, ReadsTheStreamsOfRealReports) {
        Format("h264", "High", "avc1", "yuv420p", false, 1, 1, 5386, "aac", "LC", 2)},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ParseSourceFormat(Report(c.version, c.name)), c.format) << c.version << "/" << c.name;
+    EXPECT_EQ(Formats(Report(c.version, c.name)), c.format) << c.version << "/" << c.name;
   }
 }
 
@@ -108,7 +131,7 @@ TEST(ParseSourceFormat, ReadsTheLayoutsCorners) {
        Format("h264", "", "", "yuv420p", false, 1, 1, 0)},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ParseSourceFormat(c.report), c.format) << c.name;
+    EXPECT_EQ(Formats(c.report), c.format) << c.name;
   }
 }
 
@@ -132,7 +155,7 @@ TEST(ParseSourceFormat, NoTagGivesAFormat) {
   const std::string streams =
       "  Stream #0:0: Video: h264 (High 4:4:4 Predictive), yuv444p(tv, progressive), 640x360 [SAR 1:1 DAR 16:9], 30 fps\n"
       "  Stream #0:1: Audio: mp3, 44100 Hz, mono, fltp, 64 kb/s\n";
-  EXPECT_EQ(ParseSourceFormat(tags + duration + streams),
+  EXPECT_EQ(Formats(tags + duration + streams),
             Format("h264", "High 4:4:4 Predictive", "", "yuv444p", false, 1, 1, 2295, "mp3", "", 1));
 }
 

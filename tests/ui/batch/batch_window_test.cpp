@@ -122,6 +122,29 @@ TEST_F(BatchWindow, TwoSourcesEndWithTheFinishedLookAndBothOutputs) {
   EXPECT_EQ(DestinationFiles(), (std::vector<std::string>{"a.mp4", "b.mp4"}));
 }
 
+// A folder dropped on the queue stands for its videos; their outputs keep
+// its tree under the destination, also for one added while a batch runs.
+TEST_F(BatchWindow, AFolderDroppedOnTheQueueKeepsItsTreeUnderTheDestination) {
+  const std::filesystem::path src = folder.path() / "src";
+  std::filesystem::create_directories(src / "Holidays/2024");
+  std::filesystem::create_directories(src / "Later");
+  const std::string a = Source("Holidays/2024/a.mov"), b = Source("Holidays/b.avi");
+  Source("Holidays/notes.txt");
+  const std::string c = Source("Later/c.avi");
+  Queue({(src / "Holidays").string()});
+  EXPECT_EQ(controller.queue().Entries(), (std::vector<std::string>{a, b})) << "the notes are left out";
+  controller.Convert();
+  Queue({(src / "Later").string()});
+  CompleteInfoRuns(3);
+  CompleteEncoding();
+  CompleteEncoding();
+  CompleteEncoding();
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / "out/Holidays/2024/a.mp4"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / "out/Holidays/b.mp4"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / "out/Later/c.mp4"));
+  EXPECT_EQ(controller.queue().Entries(), (std::vector<std::string>{a, b, c}));
+}
+
 TEST_F(BatchWindow, FileCounterWithSeveralSourcesOnly) {
   Queue({Source("a.avi"), Source("b.avi"), Source("c.avi")});
   controller.Convert();

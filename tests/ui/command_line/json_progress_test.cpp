@@ -62,7 +62,26 @@ TEST(JsonLines, EachEventIsOneObjectOnOneLine) {
             "\"batch_total\":12.50}\n");
   EXPECT_EQ(FileFinishedLine(jobs, 0),
             "{\"event\":\"file_finished\",\"index\":0,\"source\":\"/in/a.avi\",\"output\":\"/out/a.mp4\","
-            "\"outcome\":\"converted\",\"reason\":\"\",\"detail\":\"\"}\n");
+            "\"copied\":[],\"outcome\":\"converted\",\"reason\":\"\",\"detail\":\"\"}\n");
+  // What of the source a converted file holds unchanged.
+  const struct {
+    CopiedStreams copied;
+    const char* field;
+  } copies[] = {
+      {{true, true, false}, "\"copied\":[\"video\",\"audio\"]"},
+      {{true, false, true}, "\"copied\":[\"video\"]"},
+      {{true, false, false}, "\"copied\":[\"video\"]"},
+      {{false, true, false}, "\"copied\":[\"audio\"]"},
+  };
+  for (const auto& c : copies) {
+    std::vector<Job> copiedJobs = jobs;
+    copiedJobs[0].copied = c.copied;
+    EXPECT_NE(FileFinishedLine(copiedJobs, 0).find(std::string(c.field) + ",\"outcome\":\"converted\""),
+              std::string::npos)
+        << c.field;
+    copiedJobs[0].outcome = JobOutcome::Failed;
+    EXPECT_NE(FileFinishedLine(copiedJobs, 0).find("\"copied\":[],"), std::string::npos) << "a failed file";
+  }
   EXPECT_NE(FileFinishedLine(jobs, 1).find("\"outcome\":\"failed\",\"reason\":\"unreadable_source\",\"detail\":\"\"}\n"),
             std::string::npos);
   EXPECT_EQ(BatchEndedLine(jobs, 1, "/home/u/.local/state/vantreo/logs/batch-20261218T105503.123Z-42.log"),
