@@ -43,8 +43,11 @@ InotifyFolderEvents::~InotifyFolderEvents() {
 
 bool InotifyFolderEvents::Watch(const std::string& folder) {
   if (descriptor_ < 0) return false;
+  // Without its final "/", which would lead the system through a link.
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
   // A folder watched already keeps its descriptor, under the path it has now.
-  const int watch = inotify_add_watch(descriptor_, folder.c_str(), kMask);
+  const int watch = inotify_add_watch(descriptor_, path.c_str(), kMask);
   if (watch < 0) return false;
   folders_[watch] = folder;
   return true;
