@@ -11,7 +11,10 @@
 // "!".."~" and "%" itself written "%XX" (so that a name may hold spaces, line
 // feeds or bytes that are no UTF-8), and last the CRC-32 of the line up to
 // the space before it, in eight lower-case hex digits. A line that does not
-// end with a line feed, or whose checksum does not match, is no record.
+// end with a line feed, or whose checksum does not match, is no record. A
+// writer that finds the journal ending inside a line (its last record torn)
+// ends that line with kTornLineEnd before its own records: the torn record,
+// even one cut just before its line feed, never reads as one.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +26,8 @@
 #include "core/batch/job.h"
 
 namespace vantreo {
+
+inline constexpr std::string_view kTornLineEnd = " torn\n";
 
 struct JournalRecord {
   enum class Kind { Claim, Outcome };

@@ -147,7 +147,7 @@ void WatchJournal::Apply(const JournalRecord& record) {
 
 void WatchJournal::Write(const std::string& lines) {
   if (lines.empty()) return;
-  const std::string text = endsWithinLine_ ? "\n" + lines : lines;
+  const std::string text = endsWithinLine_ ? std::string(kTornLineEnd) + lines : lines;
   // A write cut short leaves a torn line, which the next write must not continue.
   endsWithinLine_ = !files_.Append(text);
   if (!endsWithinLine_) bytes_ += text.size();

@@ -179,7 +179,7 @@ TEST(WatchJournal, ATornLastRecordIsIgnoredAndTheNextBeginsOnALineOfItsOwn) {
   // b's outcome never was whole: b is taken again, and a is not.
   EXPECT_EQ(next.Claim({File("a.mkv"), File("b.mkv")}), Names{"b.mkv"});
   ASSERT_EQ(next.files.appends.size(), 1u);
-  EXPECT_TRUE(next.files.appends[0].starts_with("\nclaim bbbbbbbbbbbb ")) << next.files.appends[0];
+  EXPECT_TRUE(next.files.appends[0].starts_with(" torn\nclaim bbbbbbbbbbbb ")) << next.files.appends[0];
 
   // A third watch reads every whole record, the torn one aside.
   Watch third(disk, "cccccccccccc");
@@ -188,6 +188,25 @@ TEST(WatchJournal, ATornLastRecordIsIgnoredAndTheNextBeginsOnALineOfItsOwn) {
   EXPECT_EQ(text.damaged, 1u);
   EXPECT_FALSE(text.endsWithinLine);
   EXPECT_EQ(third.Claim({File("a.mkv"), File("b.mkv")}), Names{});
+}
+
+TEST(WatchJournal, ARecordTornJustBeforeItsLineFeedStaysNoRecord) {
+  FakeJournalDisk disk;
+  const std::string whole = RecordLine(JournalRecord{JournalRecord::Kind::Outcome, "", JobOutcome::Converted,
+                                                     "b.mkv", 100, 5});
+  disk.bytes = whole.substr(0, whole.size() - 1);
+  Watch next(disk, "bbbbbbbbbbbb");
+  ASSERT_TRUE(next.journal.Open());
+  EXPECT_EQ(next.Claim({File("b.mkv")}), Names{"b.mkv"});
+  next.journal.Record(File("b.mkv"), JobOutcome::Failed);
+  // Read again from the start, the torn outcome does not come back.
+  Watch later(disk, "cccccccccccc");
+  ASSERT_TRUE(later.journal.Open());
+  EXPECT_EQ(later.Claim({File("b.mkv")}), Names{}) << "b failed in this very version";
+  std::size_t outcomes = 0;
+  for (const JournalRecord& record : ReadJournalText(disk.bytes).records)
+    outcomes += record.kind == JournalRecord::Kind::Outcome ? 1 : 0;
+  EXPECT_EQ(outcomes, 1u) << disk.bytes;
 }
 
 TEST(WatchJournal, AJournalThatGrewIsRewrittenWithOneRecordForEachFile) {
