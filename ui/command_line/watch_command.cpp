@@ -94,11 +94,13 @@ void WatchCommand::Stop(int exitStatus) {
 void WatchCommand::Take(std::vector<TakenFile> files) {
   if (finished_ || closed_) return;
   if (!files.empty()) {
+    // The files join the job table at its end, in their order.
+    std::size_t index = batch_.Jobs().size();
     std::vector<BatchSource> sources;
     for (TakenFile& file : files) {
       CleanSubfolder(file.subfolder);
       sources.emplace_back(file.source, file.subfolder);
-      files_.push_back(std::move(file));
+      files_.emplace(index++, std::move(file));
     }
     batch_.Add(sources);
   }
@@ -154,9 +156,10 @@ void WatchCommand::EncodingProgress(const std::vector<Job>& jobs, std::size_t in
 void WatchCommand::Ended(const std::vector<Job>& jobs, std::size_t index) {
   Emit(FileFinishedLine(jobs, index));
   Print(FileLine(texts_, jobs, index));
-  if (index < files_.size()) {
-    watch_->Ended(files_[index], jobs[index].outcome);
-    files_[index] = TakenFile();
+  const auto file = files_.find(index);
+  if (file != files_.end()) {
+    watch_->Ended(file->second, jobs[index].outcome);
+    files_.erase(file);
   }
   CloseWhenDone();
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/batch/batch.h"
@@ -77,7 +78,7 @@ class WatchCommand : public BatchListener {
   TextLookup texts_;
   Batch batch_;
   std::unique_ptr<FolderWatch> watch_;
-  std::vector<TakenFile> files_;  // the batch's jobs, by index; emptied once recorded
+  std::unordered_map<std::size_t, TakenFile> files_;  // the batch's jobs without their outcome, by index
   std::set<std::string> cleaned_;
   std::string folder_;
   std::string destination_;
