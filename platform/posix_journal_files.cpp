@@ -27,14 +27,14 @@ int SetLock(int fd, short type, bool wait) {
   return result;
 }
 
-bool MakeFolders(const std::string& path) {
+// Makes the folders of path that are missing, each for the user alone.
+bool MakeFolders(const std::filesystem::path& folder) {
   std::error_code error;
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (std::filesystem::is_directory(folder, error)) return true;
-  std::filesystem::create_directories(folder, error);
-  if (error) return false;
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
-  return true;
+  if (!folder.has_relative_path() || !MakeFolders(folder.parent_path())) return false;
+  // Another watch may make it at the same time.
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  return std::filesystem::is_directory(folder, error);
 }
 
 FileDescriptor OpenFile(const std::string& path, int flags) {
@@ -63,7 +63,9 @@ PosixJournalFiles::~PosixJournalFiles() {
 
 bool PosixJournalFiles::Open(const JournalPaths& paths) {
   paths_ = paths;
-  if (!MakeFolders(paths_.journal) || !MakeFolders(paths_.lock)) return false;
+  if (!MakeFolders(std::filesystem::path(paths_.journal).parent_path()) ||
+      !MakeFolders(std::filesystem::path(paths_.lock).parent_path()))
+    return false;
   lock_ = OpenFile(paths_.lock, O_RDWR | O_CREAT);
   journal_ = OpenFile(paths_.journal, O_RDWR | O_CREAT | O_APPEND);
   read_ = false;

@@ -70,8 +70,8 @@ TEST_F(JournalFilesTest, WhatOneAppendsTheOtherReadsAndAReplacedJournalIsReadFro
   ASSERT_TRUE(first.Open(paths_));
   ASSERT_TRUE(second.Open(paths_));
   EXPECT_EQ(fs::status(paths_.journal).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(fs::status(fs::path(paths_.journal).parent_path()).permissions() & fs::perms::all,
-            fs::perms::owner_all);
+  for (fs::path made = fs::path(paths_.journal).parent_path(); made != folder_.path(); made = made.parent_path())
+    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
   ASSERT_TRUE(first.Lock());
   EXPECT_EQ(Read(first, true), "");
   ASSERT_TRUE(first.Append("one\n"));
