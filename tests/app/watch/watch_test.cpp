@@ -212,8 +212,10 @@ TEST_F(WatchTest, FilesThatLandAreTakenOnceWholeAndTheRestIsLeftAlone) {
   // than the stability wait. A machine so loaded that a pause outlasts the
   // wait proves nothing: another copy is made then.
   std::string slowName;
+  std::vector<std::string> copies;  // every slow copy made, the one that proves something last
   for (int attempt = 0; attempt < 3 && slowName.empty(); ++attempt) {
     const std::string name = "slow" + std::to_string(attempt) + ".mkv";
+    copies.push_back(name);
     bool takenEarly = false;
     const SlowCopy copy = CopyInPieces(Clip("slow.mkv"), in_ / name, 8, std::chrono::milliseconds(300), [&] {
       for (const QJsonObject& event : run->EventsNamed("file_queued"))
@@ -238,8 +240,16 @@ TEST_F(WatchTest, FilesThatLandAreTakenOnceWholeAndTheRestIsLeftAlone) {
   std::ofstream(in_ / "notes.txt") << "not a video";
   std::ofstream(in_ / "clip.mkv.txt") << "not a video either";
 
-  ASSERT_TRUE(run->WaitForFinished(4)) << run->Console();
-  EXPECT_EQ(run->Finished(), (std::multiset<std::string>{slowName, "moved.mkv", "c.mkv", "d.mkv"})) << run->Console();
+  std::multiset<std::string> expected = {"moved.mkv", "c.mkv", "d.mkv"};
+  std::map<std::string, std::string> outputs = {{"moved.mp4", (in_ / "moved.mkv").string()},
+                                                 {"new/c.mp4", (in_ / "new/c.mkv").string()},
+                                                 {"new/deeper/d.mp4", (in_ / "new/deeper/d.mkv").string()}};
+  for (const std::string& copy : copies) {
+    expected.insert(copy);
+    outputs[fs::path(copy).replace_extension(".mp4").string()] = (in_ / copy).string();
+  }
+  ASSERT_TRUE(run->WaitForFinished(expected.size())) << run->Console();
+  EXPECT_EQ(run->Finished(), expected) << run->Console();
   ASSERT_EQ(kill(run->program().pid(), SIGTERM), 0);
   EXPECT_EQ(run->WaitForExit(), 128 + SIGTERM) << run->Console();
 
@@ -252,10 +262,7 @@ TEST_F(WatchTest, FilesThatLandAreTakenOnceWholeAndTheRestIsLeftAlone) {
   EXPECT_EQ(run->Started().count(slowName), 1u);
   for (const QJsonObject& event : run->Events())
     EXPECT_EQ(Text(event, "source").find(".txt"), std::string::npos) << Text(event, "source");
-  ExpectOutputs({{fs::path(slowName).replace_extension(".mp4").string(), (in_ / slowName).string()},
-                 {"moved.mp4", (in_ / "moved.mkv").string()},
-                 {"new/c.mp4", (in_ / "new/c.mkv").string()},
-                 {"new/deeper/d.mp4", (in_ / "new/deeper/d.mkv").string()}});
+  ExpectOutputs(outputs);
   EXPECT_EQ(run->EventsNamed("watch_ended").size(), 1u);
 }
 
