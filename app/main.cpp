@@ -41,6 +41,15 @@ int Convert(int argc, char** argv, vantreo::ConvertArguments arguments) {
   return vantreo::RunConvertCommand(arguments);
 }
 
+int Watch(int argc, char** argv, vantreo::WatchArguments arguments) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Vantreo"));
+  arguments.folder = Absolute({arguments.folder}).front();
+  if (!arguments.options.destination.empty())
+    arguments.options.destination = Absolute({arguments.options.destination}).front();
+  return vantreo::RunWatchCommand(arguments);
+}
+
 int Window(char** argv, const std::vector<std::string>& files) {
   // Without one Qt would end the program with a crash.
   if (!vantreo::DisplayAvailable()) {
@@ -89,6 +98,8 @@ int main(int argc, char** argv) {
       return BadUsage(arguments.problem);
     case Mode::Convert:
       return Convert(argc, argv, arguments.convert);
+    case Mode::Watch:
+      return Watch(argc, argv, arguments.watch);
     case Mode::Window:
       break;
   }

@@ -17,6 +17,7 @@ struct Delivery {
   void operator()(const batch_event::EncodingEnded& e) const { listener.EncodingEnded(jobs, e.job); }
   void operator()(const batch_event::Stopped& e) const { listener.BatchStopped(e.reason, e.path); }
   void operator()(const batch_event::Refused& e) const { listener.JobRefused(jobs, e.job); }
+  void operator()(const batch_event::Skipped& e) const { listener.JobSkipped(jobs, e.job); }
   void operator()(const batch_event::Removed& e) const { listener.JobRemoved(jobs, e.job); }
   void operator()(const batch_event::Finished&) const { listener.BatchFinished(jobs); }
   void operator()(const batch_event::CommandRefused& e) const { listener.CommandRefused(e.error); }

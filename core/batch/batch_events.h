@@ -61,6 +61,11 @@ struct Stopped {
 struct Refused {
   std::size_t job = 0;
 };
+// A job keeps the output that exists (the request says Keep, or the answer
+// was Skip): it has its outcome without an encoding.
+struct Skipped {
+  std::size_t job = 0;
+};
 // A job that had not been encoded left the batch.
 struct Removed {
   std::size_t job = 0;
@@ -97,9 +102,9 @@ struct Cancelled {};
 using BatchEvent = std::variant<batch_event::OutputQuestion, batch_event::UnreadableQuestion, batch_event::Started,
                                 batch_event::Added, batch_event::EncodingStarted, batch_event::EncodingProgress,
                                 batch_event::EncodingEnded, batch_event::Stopped, batch_event::Refused,
-                                batch_event::Removed, batch_event::Finished, batch_event::CommandRefused,
-                                batch_event::CommandStarted, batch_event::CommandEnded, batch_event::CommandStopped,
-                                batch_event::Cancelled>;
+                                batch_event::Skipped, batch_event::Removed, batch_event::Finished,
+                                batch_event::CommandRefused, batch_event::CommandStarted, batch_event::CommandEnded,
+                                batch_event::CommandStopped, batch_event::Cancelled>;
 
 // Hears a batch's events. jobs is the batch's job table as it stands when
 // the event is heard. The events a listener has no use for keep their empty
@@ -120,6 +125,7 @@ class BatchListener {
   virtual void EncodingEnded(const std::vector<Job>& /*jobs*/, std::size_t /*index*/) {}
   virtual void BatchStopped(StopReason /*reason*/, const std::string& /*path*/) {}
   virtual void JobRefused(const std::vector<Job>& /*jobs*/, std::size_t /*index*/) {}
+  virtual void JobSkipped(const std::vector<Job>& /*jobs*/, std::size_t /*index*/) {}
   virtual void JobRemoved(const std::vector<Job>& /*jobs*/, std::size_t /*index*/) {}
   virtual void BatchFinished(const std::vector<Job>& /*jobs*/) {}
   virtual void CommandRefused(const CommandError& /*error*/) {}

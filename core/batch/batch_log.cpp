@@ -80,7 +80,8 @@ void BatchLog::Open() {
   const BatchRequest& request = batch_.Request();
   if (request.logFolder.empty()) return;
   const auto now = std::chrono::system_clock::now();
-  std::optional<NewBatchLog> log = CreateBatchLog(request.logFolder, now);
+  std::optional<NewBatchLog> log = request.logName.empty() ? CreateBatchLog(request.logFolder, now)
+                                                           : OpenLastingLog(request.logFolder, request.logName);
   if (!log) return;
   file_ = std::move(log->file);
   path_ = std::move(log->path);
@@ -140,6 +141,8 @@ void BatchLog::Outcome(std::size_t index) {
   if (job.outcome == JobOutcome::Converted || job.outcome == JobOutcome::Skipped) text += ": " + QuotedText(job.output);
   if (job.outcome == JobOutcome::Converted) text += CopiedNote(job.copied);
   Record(index, text + Details(index));
+  // A batch that stays open takes file after file: only the running ones keep theirs.
+  if (index < tails_.size()) std::vector<std::string>().swap(tails_[index]);
 }
 
 void BatchLog::End(const std::string& text) {
@@ -151,7 +154,9 @@ void BatchLog::End(const std::string& text) {
 
 void BatchLog::Write(const std::string& text) {
   if (!file_) return;
-  if (std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size() || std::fflush(file_.get()) != 0) GiveUp();
+  if (std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size() || std::fflush(file_.get()) != 0)
+    return GiveUp();
+  if (!batch_.Request().logName.empty() && !TurnLastingLog(path_, file_)) GiveUp();
 }
 
 void BatchLog::GiveUp() {
@@ -222,12 +227,13 @@ void BatchLog::BatchStopped(StopReason reason, const std::string& path) {
 
 void BatchLog::JobRefused(const std::vector<Job>&, std::size_t index) { Outcome(index); }
 
+void BatchLog::JobSkipped(const std::vector<Job>&, std::size_t index) { Outcome(index); }
+
 void BatchLog::JobRemoved(const std::vector<Job>&, std::size_t index) { Record(index, "removed from the batch"); }
 
 void BatchLog::BatchFinished(const std::vector<Job>& jobs) {
   std::size_t counts[3] = {0, 0, 0};
   for (std::size_t i = 0; i < jobs.size(); ++i) {
-    if (jobs[i].outcome == JobOutcome::Skipped) Outcome(i);
     if (jobs[i].outcome == JobOutcome::Converted) ++counts[0];
     if (jobs[i].outcome == JobOutcome::Failed) ++counts[1];
     if (jobs[i].outcome == JobOutcome::Skipped) ++counts[2];

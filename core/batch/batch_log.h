@@ -57,6 +57,7 @@ class BatchLog : public BatchListener {
   void EncodingEnded(const std::vector<Job>& jobs, std::size_t index) override;
   void BatchStopped(StopReason reason, const std::string& path) override;
   void JobRefused(const std::vector<Job>& jobs, std::size_t index) override;
+  void JobSkipped(const std::vector<Job>& jobs, std::size_t index) override;
   void JobRemoved(const std::vector<Job>& jobs, std::size_t index) override;
   void BatchFinished(const std::vector<Job>& jobs) override;
   void CommandRefused(const CommandError& error) override;
@@ -71,7 +72,8 @@ class BatchLog : public BatchListener {
   void Open();
   // A record: the time since the start, the file it concerns, the text.
   void Record(std::optional<std::size_t> job, const std::string& text);
-  // The file's outcome and reason, then its details.
+  // The file's outcome and reason, then its details; the tail of its
+  // report is needed no more.
   void Outcome(std::size_t job);
   // What the encoder said of the file, and the tail of its latest report,
   // each on lines of their own; empty when there is neither.

@@ -55,6 +55,10 @@ struct BatchRequest {
   OutputProfile profile = DefaultOutputProfile();  // what every output holds
   // The folder the batch writes its log to (BatchLogFolder()); empty: no log.
   std::string logFolder;
+  // Empty: a new log of its own for the batch in logFolder. Else the name
+  // of the lasting log in logFolder that the batch appends to (see
+  // OpenLastingLog): the log of a watched folder, whose runs share it.
+  std::string logName;
   // An open batch starts with no sources too, and does not finish when it
   // has nothing left to do: it waits for files to be added until it is
   // closed (a watched folder).

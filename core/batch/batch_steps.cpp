@@ -355,6 +355,7 @@ bool BatchSteps::CheckJob(std::size_t index) {
   if (!planned && request_.existingOutputs == ExistingOutputs::Keep && IsFile(job.output)) {
     SetOutcome(index, JobOutcome::Skipped);
     progress_.Finish(index);
+    Emit(batch_event::Skipped{index});
     return true;
   }
   if (NeedsQuestion(job)) {
@@ -377,6 +378,7 @@ BatchStep BatchSteps::AnswerExistingOutput(OutputAnswer answer) {
     case OutputAnswer::Skip:
       SetOutcome(index, JobOutcome::Skipped);
       progress_.Finish(index);
+      Emit(batch_event::Skipped{index});
       break;
     case OutputAnswer::StopBatch:
       Stop(StopReason::OverwriteDeclined, jobs_[index].output);

@@ -109,4 +109,29 @@ std::optional<NewBatchLog> CreateBatchLog(const std::string& folder, std::chrono
   return std::nullopt;
 }
 
+std::optional<NewBatchLog> OpenLastingLog(const std::string& folder, const std::string& name) {
+  if (folder.empty() || !CreateFolders(std::filesystem::path(folder).parent_path())) return std::nullopt;
+  std::string path = folder + name;
+  LogFile file{std::fopen(path.c_str(), "ab")};
+  if (!file) return std::nullopt;
+  return NewBatchLog{std::move(path), std::move(file)};
+}
+
+bool TurnLastingLog(const std::string& path, LogFile& file, std::uintmax_t limit, int parts) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  const long written = std::ftell(file.get());
+  // Appending, this run's file ends where it wrote last; a file at path that
+  // is shorter (or none) is another than the one written to.
+  const bool replaced = error || written < 0 || size < static_cast<std::uintmax_t>(written);
+  if (!replaced && size <= limit) return true;
+  if (!replaced) {
+    for (int part = parts; part > 1; --part)
+      std::filesystem::rename(path + "." + std::to_string(part - 1), path + "." + std::to_string(part), error);
+    std::filesystem::rename(path, path + ".1", error);
+  }
+  file.reset(std::fopen(path.c_str(), "ab"));
+  return file != nullptr;
+}
+
 }  // namespace vantreo

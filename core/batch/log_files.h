@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -46,5 +47,23 @@ struct NewBatchLog {
 // missing folders on the way readable by the user alone, then prunes the
 // folder to kKeptBatchLogs. Nothing when no file can be created there.
 std::optional<NewBatchLog> CreateBatchLog(const std::string& folder, std::chrono::system_clock::time_point time);
+
+// A log that lasts, for a batch that never ends (a watched folder): one file
+// of a fixed name that every run appends to, set aside by size rather than
+// pruned by count. Past kLastingLogBytes it becomes NAME.1 (NAME.1 becomes
+// NAME.2, and so on up to kLastingLogParts older parts) and a new NAME begins.
+inline constexpr std::uintmax_t kLastingLogBytes = 4 * 1024 * 1024;
+inline constexpr int kLastingLogParts = 2;
+
+// Opens folder + name for appending, creating it and the missing folders as
+// CreateBatchLog does. Nothing when it cannot.
+std::optional<NewBatchLog> OpenLastingLog(const std::string& folder, const std::string& name);
+
+// After a write to the lasting log at path: once the file there has passed
+// limit bytes it is set aside and file becomes the new one; when path no
+// longer names the file written to (another run set it aside), file becomes
+// the one path names. False when no file could be opened at path.
+bool TurnLastingLog(const std::string& path, LogFile& file, std::uintmax_t limit = kLastingLogBytes,
+                    int parts = kLastingLogParts);
 
 }  // namespace vantreo

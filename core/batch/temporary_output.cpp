@@ -49,14 +49,6 @@ bool AllAlphanumeric(std::string_view text) {
   });
 }
 
-// A name made by Create: ".NAME.XXXXXXXX.part".
-bool IsTemporaryName(std::string_view name) {
-  if (!name.starts_with('.') || !name.ends_with(kSuffix)) return false;
-  name.remove_suffix(kSuffix.size());
-  if (name.size() < kNewFileRandomCharacters + 3 || name[name.size() - kNewFileRandomCharacters - 1] != '.') return false;
-  return AllAlphanumeric(name.substr(name.size() - kNewFileRandomCharacters));
-}
-
 Failure StartFailure(int error) {
   return Failure{IsOutOfSpace(error) ? FailureKind::OutOfSpace : FailureKind::CouldNotStart, ErrorWords(error)};
 }
@@ -155,6 +147,13 @@ void RemoveIfAbandoned(int folder, const std::string& name) {
 
 }  // namespace
 
+bool IsTemporaryOutputName(std::string_view name) {
+  if (!name.starts_with('.') || !name.ends_with(kSuffix)) return false;
+  name.remove_suffix(kSuffix.size());
+  if (name.size() < kNewFileRandomCharacters + 3 || name[name.size() - kNewFileRandomCharacters - 1] != '.') return false;
+  return AllAlphanumeric(name.substr(name.size() - kNewFileRandomCharacters));
+}
+
 NewTemporary TemporaryOutput::Create(const std::string& output, AtOutputName atOutputName) {
   auto held = std::make_shared<Held>();
   held->folderPath = PathFolder(output);
@@ -179,7 +178,7 @@ void TemporaryOutput::RemoveAbandoned(const std::string& folder) {
   const FileDescriptor held = OpenFolder(folder);
   if (!held.valid()) return;
   for (const std::string& name : FolderEntries(held.get()))
-    if (IsTemporaryName(name)) RemoveIfAbandoned(held.get(), name);
+    if (IsTemporaryOutputName(name)) RemoveIfAbandoned(held.get(), name);
 }
 
 std::string TemporaryOutput::ShownToUser(std::string text) const {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/batch/failure.h"
 
@@ -26,6 +27,10 @@ enum class AtOutputName {
 };
 
 struct NewTemporary;
+
+// Whether a name has the form of a run's folder, ".NAME.XXXXXXXX.part":
+// what only Create makes, and a watched folder never takes.
+bool IsTemporaryOutputName(std::string_view name);
 
 class TemporaryOutput {
  public:

@@ -81,13 +81,21 @@ std::string DefaultDestination(const std::string& home, const std::string& confi
   return (folder == "/" ? "" : folder) + "/" + std::string(kDefaultDestinationFolder);
 }
 
-std::string BatchLogFolder(const std::string& home, const std::string& stateHome) {
+std::string StateFolder(const std::string& home, const std::string& stateHome, std::string_view folder) {
   const std::string state =
       WithoutFinalSlashes(stateHome.empty() || stateHome.front() != '/' ? home + "/.local/state" : stateHome);
-  return (state == "/" ? "" : state) + "/" + std::string(kBatchLogFolder);
+  return (state == "/" ? "" : state) + "/" + std::string(folder);
+}
+
+std::string BatchLogFolder(const std::string& home, const std::string& stateHome) {
+  return StateFolder(home, stateHome, kBatchLogFolder);
 }
 
 std::string BatchLogFolder() { return BatchLogFolder(Environment("HOME"), Environment("XDG_STATE_HOME")); }
+
+std::string WatchJournalFolder() {
+  return StateFolder(Environment("HOME"), Environment("XDG_STATE_HOME"), kWatchJournalFolder);
+}
 
 std::string DefaultDestination() { return DefaultDestination(Environment("HOME"), Environment("XDG_CONFIG_HOME")); }
 

@@ -2,7 +2,8 @@
 // The user's folders the program uses without being told: the destination
 // when none is stored, the user's videos folder + "Clipvault/" (nothing
 // creates it before a batch needs it; an installed program folder is no place
-// for videos, and is not writable), and the folder of the batch logs.
+// for videos, and is not writable), and the folders of the batch logs and of
+// the watches' journals.
 
 #include <optional>
 #include <string>
@@ -44,5 +45,15 @@ std::string BatchLogFolder(const std::string& home, const std::string& stateHome
 
 // The batch log folder of the user the program runs as, from its environment.
 std::string BatchLogFolder();
+
+// The folder inside the state folder that the journals of watched folders go to.
+inline constexpr std::string_view kWatchJournalFolder = "vantreo/watch/";
+
+// folder (such as kBatchLogFolder) in the state folder: stateHome
+// ($XDG_STATE_HOME) when absolute, else home + "/.local/state".
+std::string StateFolder(const std::string& home, const std::string& stateHome, std::string_view folder);
+
+// The journal folder of the user the program runs as, from its environment.
+std::string WatchJournalFolder();
 
 }  // namespace vantreo

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/files/paths.h"
+
 namespace vantreo {
 
 std::span<const VideoType> VideoTypes() {
@@ -49,6 +51,18 @@ std::vector<std::string> VideoFilePatterns() {
     patterns.push_back(pattern);
   }
   return patterns;
+}
+
+bool IsVideoFileName(std::string_view name) {
+  const std::string fileName = PathFileName(name);
+  const std::string base = PathBaseName(fileName);
+  if (base.size() >= fileName.size()) return false;
+  std::string extension = fileName.substr(base.size() + 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const VideoType& type : VideoTypes())
+    if (std::find(type.extensions.begin(), type.extensions.end(), extension) != type.extensions.end()) return true;
+  return false;
 }
 
 }  // namespace vantreo

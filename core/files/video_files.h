@@ -22,4 +22,9 @@ std::span<const VideoType> VideoTypes();
 // upper case: a camera's "CLIP.MP4" is a video file too.
 std::vector<std::string> VideoFilePatterns();
 
+// Whether a file's name (the part of path after its last "/") ends in the
+// extension of one of the types, in any case ("CLIP.MKV"); a name whose only
+// "." leads it has no extension.
+bool IsVideoFileName(std::string_view name);
+
 }  // namespace vantreo

@@ -11,14 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EndsWithLetters(std::string_view name, std::string_view end) {
-  if (name.size() < end.size()) return false;
-  const std::string_view tail = name.substr(name.size() - end.size());
-  return std::equal(tail.begin(), tail.end(), end.begin(), [](char a, char b) { return Lower(a) == Lower(b); });
-}
-
 bool IsFolder(const fs::path& path) {
   std::error_code error;
   return fs::is_directory(path, error);
@@ -51,13 +43,6 @@ void Collect(const fs::path& folder, const std::string& subfolder, FoundSources&
 }
 
 }  // namespace
-
-bool IsVideoFileName(std::string_view name) {
-  for (const VideoType& type : VideoTypes())
-    for (const std::string_view extension : type.extensions)
-      if (EndsWithLetters(name, "." + std::string(extension))) return true;
-  return false;
-}
 
 FoundSources FindSources(const std::vector<std::string>& paths) {
   FoundSources found;

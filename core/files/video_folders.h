@@ -7,14 +7,9 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vantreo {
-
-// True when the name ends with the extension of a video type (VideoTypes),
-// letter case aside.
-bool IsVideoFileName(std::string_view name);
 
 struct FoundSource {
   std::string path;

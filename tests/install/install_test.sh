@@ -26,11 +26,15 @@ cmake --install "$build_dir" --prefix "$prefix" >"$work_dir/install.log" 2>&1 ||
 # The program folder, the launcher, the menu entry, its icon and the manual.
 for file in lib/vantreo/vantreo lib/vantreo/libTicklet.so lib/libTickletRuntime.so.2 lib/vantreo/Languages \
             share/applications/vantreo.desktop share/icons/hicolor/scalable/apps/vantreo.svg \
-            share/man/man1/vantreo.1.gz; do
+            share/man/man1/vantreo.1.gz lib/systemd/user/vantreo-watch@.service; do
   [[ -e $prefix/$file ]] || fail "missing after install: $file"
 done
 target=$(readlink "$prefix/bin/vantreo")
 [[ $target == ../lib/vantreo/vantreo ]] || fail "bin/vantreo should link to ../lib/vantreo/vantreo, not '$target'"
+
+# The user unit starts the installed program's watch of its instance's folder.
+grep -qxF "ExecStart=$prefix/bin/vantreo --watch %f" "$prefix/lib/systemd/user/vantreo-watch@.service" ||
+  fail "the user unit does not start the installed program:"$'\n'"$(cat "$prefix/lib/systemd/user/vantreo-watch@.service")"
 
 # The menu entry starts the program by name.
 entry=$(grep -E '^(Type|Exec|Icon|Categories)=' "$prefix/share/applications/vantreo.desktop")

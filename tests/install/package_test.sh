@@ -81,7 +81,7 @@ lib=./usr/lib/$multiarch
 expect_files vantreo "$lib/vantreo/vantreo" "$lib/vantreo/libTicklet.so" "$lib/vantreo/Languages" \
   "./usr/bin/vantreo -> ../lib/$multiarch/vantreo/vantreo" ./usr/share/applications/vantreo.desktop \
   ./usr/share/icons/hicolor/scalable/apps/vantreo.svg ./usr/share/metainfo/org.example.vantreo.metainfo.xml \
-  ./usr/share/man/man1/vantreo.1.gz
+  ./usr/share/man/man1/vantreo.1.gz ./usr/lib/systemd/user/vantreo-watch@.service
 expect_files libtickletruntime2 "$lib/libTickletRuntime.so.2.0.0" "$lib/libTickletRuntime.so.2 -> libTickletRuntime.so.2.0.0"
 expect_files libticklet-dev ./usr/include/ticklet/ticklet.h ./usr/include/ticklet/runtime.h \
   ./usr/include/ticklet/timer_sink.h "$lib/libTickletRuntime.so -> libTickletRuntime.so.2" \
@@ -106,6 +106,10 @@ for dependency in ffmpeg libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt
   grep -Eq "(^|, )$(sed 's/[()]/\\&/g' <<<"$dependency")( |,|$)" <<<"$depends" ||
     fail "vantreo does not depend on $dependency: $depends"
 done
+
+# The user unit watches its instance's folder with the installed program.
+unit=$(dpkg-deb --fsys-tarfile "${deb[vantreo]}" | tar -xO ./usr/lib/systemd/user/vantreo-watch@.service)
+grep -qx 'ExecStart=/usr/bin/vantreo --watch %f' <<<"$unit" || fail "the user unit does not start the watch:"$'\n'"$unit"
 
 # Installed by dpkg into the scratch root. Its database knows none of the
 # system's packages, so their dependencies are taken as met here; the run

@@ -11,6 +11,8 @@ namespace vantreo {
 namespace {
 
 constexpr std::string_view kConvert = "--convert";
+constexpr std::string_view kWatch = "--watch";
+constexpr std::string_view kOnce = "--once";
 constexpr std::string_view kTo = "--to";
 constexpr std::string_view kSubtitles = "--subtitles";
 constexpr std::string_view kOverwrite = "--overwrite";
@@ -61,7 +63,7 @@ bool IsOption(const std::string& argument, std::string_view name) {
 Arguments ParseArguments(const std::vector<std::string>& all) {
   Arguments result;
   bool convert = false, help = false, version = false, listProfiles = false, optionsEnded = false;
-  bool destinationGiven = false;
+  bool destinationGiven = false, watch = false;
   std::vector<std::string> files;
   for (std::size_t i = 0; i < all.size(); ++i) {
     const std::string& argument = all[i];
@@ -71,6 +73,13 @@ Arguments ParseArguments(const std::vector<std::string>& all) {
       optionsEnded = true;
     } else if (argument == kConvert) {
       convert = true;
+    } else if (IsOption(argument, kWatch)) {
+      const std::optional<std::string> folder = OptionValue(all, i, kWatch);
+      result.watch.folder = folder ? TypedDestination(*folder) : std::string();
+      if (result.watch.folder.empty()) return BadUsage("--watch needs a folder");
+      watch = true;
+    } else if (argument == kOnce) {
+      result.watch.once = true;
     } else if (argument == kHelp || argument == kShortHelp) {
       help = true;
     } else if (argument == kVersion || argument == kShortVersion) {
@@ -117,15 +126,27 @@ Arguments ParseArguments(const std::vector<std::string>& all) {
     result.mode = Arguments::Mode::ListProfiles;
     return result;
   }
+  if (result.watch.once && !watch) return BadUsage("--once goes with --watch");
+  if (destinationGiven && result.convert.destination.back() != '/') result.convert.destination += '/';
+  if (watch) {
+    if (convert) return BadUsage("--convert and --watch do not go together");
+    if (!files.empty()) return BadUsage("--watch takes no FILE: it converts the video files of its folder");
+    if (result.convert.overwrite) return BadUsage("--overwrite goes with --convert: a watch keeps existing outputs");
+    result.watch.options = std::move(result.convert);
+    result.convert = ConvertArguments();
+    result.mode = Arguments::Mode::Watch;
+    return result;
+  }
   if (!convert) {
     if (destinationGiven || result.convert.subtitles || result.convert.overwrite || result.convert.jobs ||
         !result.convert.profile.empty() || result.convert.jsonProgress)
-      return BadUsage("--to, --subtitles, --overwrite, --jobs, --profile and --progress go with --convert");
+      return BadUsage(
+          "--to, --subtitles, --jobs, --profile and --progress go with --convert or --watch, --overwrite with "
+          "--convert");
     result.windowFiles = std::move(files);
     return result;
   }
   if (files.empty()) return BadUsage("--convert needs at least one FILE");
-  if (destinationGiven && result.convert.destination.back() != '/') result.convert.destination += '/';
   result.convert.files = std::move(files);
   result.mode = Arguments::Mode::Convert;
   return result;
@@ -138,6 +159,10 @@ std::string UsageText() {
          "  vantreo --convert [--to DIR] [--subtitles] [--overwrite] [--jobs N] [--profile NAME] [--progress=json]\n"
          "          FILE...\n"
          "      Convert the files into DIR without a window.\n"
+         "  vantreo --watch DIR [--to OUT] [--subtitles] [--jobs N] [--profile NAME] [--progress=json]\n"
+         "          [--once]\n"
+         "      Convert every video file under DIR into OUT, then each one that lands\n"
+         "      there later, until stopped (or, with --once, until none is left).\n"
          "  vantreo --list-profiles\n"
          "      Name the output profiles.\n"
          "  vantreo --help | -h | --version | -V\n"
@@ -151,6 +176,8 @@ std::string UsageText() {
          "  --profile NAME the phones the files are made for, by the id or the name\n"
          "                 --list-profiles shows (default: iphone, every iPhone)\n"
          "  --progress=json  write the batch's progress as JSON lines on standard output\n"
+         "  --once         with --watch: stop once the files found and those that landed\n"
+         "                 meanwhile are converted\n"
          "\n"
          "Exit status: 0 when every file converted, 1 when some failed, 2 for bad usage.\n";
 }

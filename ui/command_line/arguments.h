@@ -23,21 +23,30 @@ struct ConvertArguments {
   std::vector<std::string> files;
 };
 
+// A folder whose video files are converted as they land.
+struct WatchArguments {
+  std::string folder;        // as given
+  bool once = false;         // stop once nothing is left to convert
+  ConvertArguments options;  // without files, and without overwrite: existing outputs are kept
+};
+
 struct Arguments {
-  enum class Mode { Window, Convert, Help, Version, ListProfiles, BadUsage };
+  enum class Mode { Window, Convert, Watch, Help, Version, ListProfiles, BadUsage };
   Mode mode = Mode::Window;
   std::vector<std::string> windowFiles;  // Window: files to queue at start
   ConvertArguments convert;              // Convert
+  WatchArguments watch;                  // Watch
   std::string problem;                   // BadUsage: what is wrong, for the usage message
 };
 
 // Reads the arguments after the program name:
 //   (nothing) or FILE...                                  the window, FILEs queued
 //   --convert [--to DIR] [--subtitles] [--overwrite] [--jobs N] [--profile NAME] [--progress=json] FILE...
+//   --watch DIR [--to OUT] [--subtitles] [--jobs N] [--profile NAME] [--progress=json] [--once]
 //   --help or -h, --version or -V, --list-profiles
 // Options may come in any order before or among the files; "--" ends the
-// options. "--to=DIR", "--jobs=N", "--profile=NAME" and "--progress json" are
-// accepted too. Any other argument that starts with "-" (but "-" alone) is a
+// options. "--to=DIR", "--watch=DIR", "--jobs=N", "--profile=NAME" and
+// "--progress json" are accepted too. Any other argument that starts with "-" (but "-" alone) is a
 // usage problem, never a file.
 Arguments ParseArguments(const std::vector<std::string>& arguments);
 

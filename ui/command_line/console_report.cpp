@@ -55,6 +55,16 @@ std::string FileLine(const TextLookup& texts, const std::vector<Job>& jobs, std:
   return head + job.source;
 }
 
+std::vector<std::string> ClosingLines(const TextLookup& texts, const std::vector<Job>& jobs,
+                                      const std::string& logPath) {
+  const std::vector<std::string> failed = FailedSources(jobs);
+  if (failed.empty()) return {};
+  std::vector<std::string> lines = {"", CountText(texts, kKeyFailedCount, failed.size())};
+  for (const std::string& source : failed) lines.push_back("  " + TerminalName(source));
+  if (!logPath.empty()) lines.push_back(FilledText(texts, kKeyBatchLog, {TerminalName(logPath)}));
+  return lines;
+}
+
 std::string BarLine(double position, double total, std::size_t finished, std::size_t count,
                     std::int32_t remainingSeconds, std::size_t width) {
   const double share = total > 0 ? std::clamp(position / total, 0.0, 1.0) : 0.0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/batch/job.h"
 #include "core/i18n/text_lookup.h"
@@ -16,6 +17,12 @@ namespace vantreo {
 // what was copied, "(Copied, audio converted)", where anything was), failed
 // (with the failure text) or kept.
 std::string FileLine(const TextLookup& texts, const std::vector<Job>& jobs, std::size_t index);
+
+// The lines at the end of a batch: none when no file failed; else an empty
+// line, how many failed, each failed source, and where the batch's log is
+// (logPath, unless empty).
+std::vector<std::string> ClosingLines(const TextLookup& texts, const std::vector<Job>& jobs,
+                                      const std::string& logPath);
 
 // "[#########-----------]  45%  3/8  00:01:05 left", width characters of bar.
 std::string BarLine(double position, double total, std::size_t finished, std::size_t count,

@@ -4,16 +4,12 @@
 #include <utility>
 
 #include "core/batch/batch_messages.h"
-#include "core/batch/machine.h"
-#include "core/files/default_destination.h"
 #include "core/files/destination_check.h"
 #include "core/files/paths.h"
 #include "core/files/video_folders.h"
-#include "core/i18n/language_detection.h"
-#include "core/media/output_profile.h"
 #include "core/progress/run_time.h"
 #include "core/queue/source_queue.h"
-#include "core/settings/settings.h"
+#include "ui/command_line/command_start.h"
 #include "ui/command_line/console_report.h"
 #include "ui/command_line/json_progress.h"
 
@@ -36,23 +32,15 @@ ConvertCommand::ConvertCommand(const ConvertPorts& ports, std::function<void(int
   LoadTexts();
 }
 
-void ConvertCommand::LoadTexts() {
-  const std::string language = ReadSetting(ports_.settings, kKeyLanguage);
-  texts_.SetLanguage(language.empty() ? DetectSystemLanguage(ports_.system.SystemLanguageDisplayName()) : language);
-  if (std::optional<TextTable> table = LoadLanguageFile(ports_.system.ProgramFolder() + "/" + kLanguageFileName))
-    texts_.SetTable(std::move(*table));
-}
+void ConvertCommand::LoadTexts() { texts_ = CommandTexts(ports_.system, ports_.settings); }
 
 void ConvertCommand::Start(const ConvertArguments& arguments) {
   // A signal may have ended the command before it started.
   if (finished_) return;
   json_ = arguments.jsonProgress;
-  // Without --to the files go to the default destination; either folder is
-  // created when missing.
-  const std::string destination = arguments.destination.empty() ? DefaultDestination() : arguments.destination;
-  const DestinationCheck check = PrepareDestination(destination);
-  if (check != DestinationCheck::Usable) {
-    Print(DestinationMessage(texts_, TerminalName(destination), check));
+  const CommandDestination destination = ChooseDestination(arguments.destination);
+  if (destination.check != DestinationCheck::Usable) {
+    Print(DestinationMessage(texts_, TerminalName(destination.folder), destination.check));
     return Finish(kExitSomeFailed);
   }
   // A folder stands for the videos under it; the other files it holds are
@@ -67,25 +55,13 @@ void ConvertCommand::Start(const ConvertArguments& arguments) {
   for (const FoundSource& source : found.sources) paths.push_back(source.path);
   SourceQueue queue;
   queue.Add(DistinctFiles(paths));
-  BatchRequest request;
+  BatchRequest request = CommandRequest(arguments, destination, texts_.Language(), ports_.system);
   for (const std::string& path : queue.Entries()) {
     const auto source = std::find_if(found.sources.begin(), found.sources.end(),
                                      [&path](const FoundSource& s) { return s.path == path; });
     request.sources.emplace_back(path, source->subfolder);
   }
   if (request.sources.empty() && emptyFolder_) return Finish(kExitSomeFailed);
-  request.destination = destination;
-  request.createDestination = true;
-  request.existingOutputs = arguments.overwrite ? ExistingOutputs::Replace : ExistingOutputs::Keep;
-  request.sourceProblems = SourceProblems::FailFile;
-  request.subtitles = arguments.subtitles;
-  request.language = texts_.Language();
-  if (const OutputProfile* profile = FindOutputProfile(arguments.profile)) request.profile = *profile;
-  request.cores = ports_.system.UsableCores();
-  request.encodersAtOnce = arguments.jobs ? static_cast<std::size_t>(*arguments.jobs)
-                                          : EncodersForMachine(request.cores, ports_.system.AvailableMemory(),
-                                                               request.profile.encoderMemory);
-  request.logFolder = BatchLogFolder();
   batch_.StartBatch(std::move(request));
 }
 
@@ -178,14 +154,9 @@ void ConvertCommand::BatchFinished(const std::vector<Job>& jobs) {
       Emit(FileFinishedLine(jobs, i));
       Print(FileLine(texts_, jobs, i));
     }
-  const std::vector<std::string> failed = FailedSources(jobs);
-  if (!failed.empty()) {
-    Print("");
-    Print(CountText(texts_, kKeyFailedCount, failed.size()));
-    for (const std::string& source : failed) Print("  " + TerminalName(source));
-    if (!batch_.LogPath().empty()) Print(FilledText(texts_, kKeyBatchLog, {TerminalName(batch_.LogPath())}));
-  }
-  Finish(failed.empty() && !emptyFolder_ ? kExitConverted : kExitSomeFailed);
+  const std::vector<std::string> closing = ClosingLines(texts_, jobs, batch_.LogPath());
+  for (const std::string& line : closing) Print(line);
+  Finish(closing.empty() && !emptyFolder_ ? kExitConverted : kExitSomeFailed);
 }
 
 void ConvertCommand::CommandRefused(const CommandError& error) {

@@ -47,6 +47,16 @@ std::size_t Count(const std::vector<Job>& jobs, JobOutcome outcome) {
   return count;
 }
 
+// The closing line of a batch or of a watch, the event named so.
+std::string EndedLine(std::string_view event, const std::vector<Job>& jobs, int exitStatus,
+                      const std::string& logPath) {
+  return "{\"event\":\"" + std::string(event) + "\",\"files\":" + std::to_string(jobs.size()) +
+         ",\"converted\":" + std::to_string(Count(jobs, JobOutcome::Converted)) +
+         ",\"failed\":" + std::to_string(Count(jobs, JobOutcome::Failed)) +
+         ",\"skipped\":" + std::to_string(Count(jobs, JobOutcome::Skipped)) +
+         ",\"exit_status\":" + std::to_string(exitStatus) + PathFields("log", logPath) + "}\n";
+}
+
 }  // namespace
 
 std::string JsonString(std::string_view bytes) {
@@ -111,11 +121,20 @@ std::string FileFinishedLine(const std::vector<Job>& jobs, std::size_t index) {
 }
 
 std::string BatchEndedLine(const std::vector<Job>& jobs, int exitStatus, const std::string& logPath) {
-  return "{\"event\":\"batch_ended\",\"files\":" + std::to_string(jobs.size()) +
-         ",\"converted\":" + std::to_string(Count(jobs, JobOutcome::Converted)) +
-         ",\"failed\":" + std::to_string(Count(jobs, JobOutcome::Failed)) +
-         ",\"skipped\":" + std::to_string(Count(jobs, JobOutcome::Skipped)) +
-         ",\"exit_status\":" + std::to_string(exitStatus) + PathFields("log", logPath) + "}\n";
+  return EndedLine("batch_ended", jobs, exitStatus, logPath);
+}
+
+std::string WatchStartedLine(const std::string& folder, const std::string& destination, std::size_t encodersAtOnce) {
+  return "{\"event\":\"watch_started\"" + PathFields("folder", folder) + PathFields("destination", destination) +
+         ",\"jobs\":" + std::to_string(encodersAtOnce) + "}\n";
+}
+
+std::string FileQueuedLine(const std::vector<Job>& jobs, std::size_t index) {
+  return "{\"event\":\"file_queued\"," + FileFields(jobs, index) + "}\n";
+}
+
+std::string WatchEndedLine(const std::vector<Job>& jobs, int exitStatus, const std::string& logPath) {
+  return EndedLine("watch_ended", jobs, exitStatus, logPath);
 }
 
 }  // namespace vantreo

@@ -9,6 +9,12 @@
 //                  (converted|failed|skipped), reason
 //   batch_ended    files, converted, failed, skipped, exit_status, log (the
 //                  batch log's path, "" when there is none)
+// A watch ("--watch") writes one stream for the whole watch, its open batch's
+// index counting on: watch_started and watch_ended take the place of
+// batch_started and batch_ended, and file_queued tells of each file taken.
+//   watch_started  folder, destination, jobs
+//   file_queued    index, source, output
+//   watch_ended    as batch_ended
 // Paths are written as UTF-8 text; one that is not valid UTF-8 shows U+FFFD
 // for each byte that does not fit, and its exact bytes follow in a field of
 // the same name with "_hex" added (two lower-case hex digits per byte).
@@ -35,5 +41,8 @@ std::string ProgressLine(const std::vector<Job>& jobs, std::size_t index, double
                          const BatchProgress& batch);
 std::string FileFinishedLine(const std::vector<Job>& jobs, std::size_t index);
 std::string BatchEndedLine(const std::vector<Job>& jobs, int exitStatus, const std::string& logPath);
+std::string WatchStartedLine(const std::string& folder, const std::string& destination, std::size_t encodersAtOnce);
+std::string FileQueuedLine(const std::vector<Job>& jobs, std::size_t index);
+std::string WatchEndedLine(const std::vector<Job>& jobs, int exitStatus, const std::string& logPath);
 
 }  // namespace vantreo

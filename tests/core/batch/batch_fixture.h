@@ -36,7 +36,7 @@ inline std::string OutcomeList(const std::vector<Job>& jobs) {
 }
 
 // Writes down the events of a batch as short lines, in order:
-//   "asked OUTPUT", "started", "encoding I", "progress I", "ended I OUTCOME",
+//   "asked OUTPUT", "started", "encoding I", "progress I", "ended I OUTCOME", "skipped I",
 //   "stopped REASON[ PATH]", "finished OUTCOME,OUTCOME...", "refused TEXT",
 //   "unreadable SOURCE SOURCE...".
 // Questions are answered from a script, from inside the question's event; a
@@ -102,6 +102,11 @@ class RecordingListener : public BatchListener {
     EXPECT_LT(index, jobs.size());
     Note("refused " + std::to_string(index) + " " +
          (index < jobs.size() && jobs[index].problem ? ReasonName(*jobs[index].problem) : "?"));
+  }
+  void JobSkipped(const std::vector<Job>& jobs, std::size_t index) override {
+    EXPECT_LT(index, jobs.size());
+    EXPECT_EQ(index < jobs.size() ? jobs[index].outcome : JobOutcome::Pending, JobOutcome::Skipped);
+    Note("skipped " + std::to_string(index));
   }
   void BatchFinished(const std::vector<Job>& jobs) override {
     finishedJobs = jobs;

@@ -270,5 +270,69 @@ TEST_F(BatchLogRun, NoLogUnlessTheRequestNamesAFolder) {
   EXPECT_FALSE(fs::exists(folder.path() / "state"));
 }
 
+TEST_F(BatchLogRun, AnOpenBatchWithALogNameAppendsToThatLogAndSaysWhatItKeptAtOnce) {
+  const std::string a = MakeSource("a.avi"), b = MakeSource("b.avi");
+  WriteFile(Output("b"), "earlier b");
+  BatchRequest request = Request({}, ExistingOutputs::Keep);
+  request.open = true;
+  request.logFolder = LogFolder();
+  request.logName = "watch-test.log";
+  batch.StartBatch(request);
+  EXPECT_EQ(batch.LogPath(), LogFolder() + "watch-test.log");
+  batch.Add(SourcesAt({a, b}));
+  ASSERT_NO_FATAL_FAILURE(CompleteInfoRuns(2));
+  // Kept before the batch ends, which an open batch may never do.
+  EXPECT_TRUE(Holds(LogText(), "[2/2] skipped (output_exists): " + QuotedText(Output("b")) + "\n")) << LogText();
+  ASSERT_NO_FATAL_FAILURE(CompleteEncoding());
+  batch.Close();
+  ASSERT_EQ(listener.log.back(), "finished Converted,Skipped");
+  const std::string first = LogText();
+  EXPECT_TRUE(first.ends_with("Finished: 1 converted, 0 failed, 1 kept\n")) << first;
+
+  // The next run of the watch goes on in the same log.
+  batch.StartBatch(request);
+  batch.Cancel();
+  EXPECT_EQ(NamesIn(LogFolder()), std::vector<std::string>{"watch-test.log"});
+  const std::string both = LogText();
+  EXPECT_TRUE(both.starts_with(first)) << both;
+  EXPECT_TRUE(both.ends_with("Cancelled: 0 of 0 files converted\n")) << both;
+  EXPECT_EQ(both.find("skipped (output_exists)"), both.rfind("skipped (output_exists)")) << "kept twice";
+}
+
+TEST(LastingLog, IsSetAsideBySizeKeepingTheOlderParts) {
+  TempFolder folder;
+  const std::string logs = (folder.path() / "state/logs").string() + "/";
+  std::optional<NewBatchLog> log = OpenLastingLog(logs, "watch.log");
+  ASSERT_TRUE(log.has_value());
+  const std::string path = log->path;
+  EXPECT_EQ(path, logs + "watch.log");
+  const auto write = [&](char letter) {
+    const std::string line(99, letter);
+    ASSERT_EQ(std::fwrite((line + "\n").data(), 1, 100, log->file.get()), 100u);
+    ASSERT_EQ(std::fflush(log->file.get()), 0);
+    ASSERT_TRUE(TurnLastingLog(path, log->file, 250, 2));
+  };
+  const auto text = [](const std::string& file) { return FileBytes(file).value_or("<none>"); };
+  for (const char letter : {'a', 'b'}) ASSERT_NO_FATAL_FAILURE(write(letter));
+  EXPECT_EQ(NamesIn(logs), std::vector<std::string>{"watch.log"});
+  // Past the size, the log is set aside and a new one begins.
+  ASSERT_NO_FATAL_FAILURE(write('c'));
+  const auto line = [](char letter) { return std::string(99, letter) + "\n"; };
+  EXPECT_EQ(text(path + ".1"), line('a') + line('b') + line('c'));
+  EXPECT_EQ(text(path), "");
+  for (const char letter : {'d', 'e', 'f', 'g', 'h', 'i'}) ASSERT_NO_FATAL_FAILURE(write(letter));
+  // At most two older parts: the oldest went.
+  EXPECT_EQ(NamesIn(logs), (std::vector<std::string>{"watch.log", "watch.log.1", "watch.log.2"}));
+  EXPECT_EQ(text(path + ".2").front(), 'd');
+  EXPECT_EQ(text(path + ".1").front(), 'g');
+
+  // Another run set the log aside: this one goes on in the new file.
+  fs::rename(path, path + ".1");
+  WriteFile(path, "");
+  ASSERT_NO_FATAL_FAILURE(write('j'));
+  ASSERT_NO_FATAL_FAILURE(write('k'));
+  EXPECT_EQ(text(path), line('k'));
+}
+
 }  // namespace
 }  // namespace vantreo::test

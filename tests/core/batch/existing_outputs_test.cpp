@@ -63,7 +63,7 @@ TEST_F(ExistingOutput, AnsweredSkipKeepsThatOutputAndConvertsTheOthers) {
 
   EXPECT_EQ(runners.commands.size(), 5u);
   EXPECT_EQ(FileBytes(Output("b")), "earlier output");
-  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("b"), "encoding 0",
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("b"), "skipped 1", "encoding 0",
                                                     "ended 0 Converted", "encoding 2", "ended 2 Converted",
                                                     "finished Converted,Skipped,Converted"}));
 }
@@ -92,7 +92,8 @@ TEST_F(ExistingOutput, KeepPolicySkipsExistingOutputsWithoutAsking) {
   EXPECT_EQ(FileBytes(Output("a")), "earlier output");
   EXPECT_EQ(FileBytes(Output("b")), EncodedFile("encoded"));
   EXPECT_EQ(listener.log,
-            (std::vector<std::string>{"started", "encoding 1", "ended 1 Converted", "finished Skipped,Converted"}));
+            (std::vector<std::string>{"started", "skipped 0", "encoding 1", "ended 1 Converted",
+                                      "finished Skipped,Converted"}));
 }
 
 TEST_F(ExistingOutput, KeepPolicyWithEveryOutputPresentEncodesNothing) {
@@ -102,7 +103,7 @@ TEST_F(ExistingOutput, KeepPolicyWithEveryOutputPresentEncodesNothing) {
   CompleteInfoRuns(2);
 
   EXPECT_EQ(runners.commands.size(), 2u);
-  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "finished Skipped,Skipped"}));
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "skipped 0", "skipped 1", "finished Skipped,Skipped"}));
   EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
   EXPECT_EQ(runners.current, nullptr);
   EXPECT_EQ(FileBytes(Output("a")), "earlier a");
@@ -116,8 +117,9 @@ TEST_F(ExistingOutput, EveryOutcomeInOneBatch) {
   CompleteInfoRuns(3);
   CompleteEncoding("half", 1);
   CompleteEncoding("encoded");
-  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "encoding 0", "ended 0 Failed", "encoding 2",
-                                                    "ended 2 Converted", "finished Failed,Skipped,Converted"}));
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "skipped 1", "encoding 0", "ended 0 Failed",
+                                                    "encoding 2", "ended 2 Converted",
+                                                    "finished Failed,Skipped,Converted"}));
 }
 
 const ExistingOutputs kEveryPolicy[] = {ExistingOutputs::Ask, ExistingOutputs::Replace, ExistingOutputs::Keep};
@@ -255,7 +257,7 @@ TEST_F(ExistingOutput, AnAnswerFromInsideTheQuestionIsHeardAfterIt) {
   CompleteInfoRuns(2);
   EXPECT_EQ(eventsInside, 2u) << "an event was heard inside the question";
   EXPECT_EQ(runners.commands.size(), 3u);
-  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("a"), "encoding 1"}));
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("a"), "skipped 0", "encoding 1"}));
 }
 
 // A file that takes the output's name while the source encodes (another

@@ -247,7 +247,7 @@ TEST_F(OpenBatch, AnAnsweredQuestionIsAskedAgainWhenTheSourceChanged) {
   CompleteEncoding("a");
   CompleteInfo();
   EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "asked " + Output("b"), "encoding 0",
-                                                    "ended 0 Converted", "asked " + Output("b"),
+                                                    "ended 0 Converted", "asked " + Output("b"), "skipped 1",
                                                     "finished Converted,Skipped"}));
   EXPECT_EQ(FileBytes(Output("b")), "earlier output of b");
 }

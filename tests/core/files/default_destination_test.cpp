@@ -79,5 +79,11 @@ TEST(BatchLogFolder, IsVantreoLogsInTheStateFolder) {
   for (const auto& c : cases) EXPECT_EQ(BatchLogFolder(c.home, c.stateHome), c.folder) << c.name;
 }
 
+TEST(StateFolder, HoldsTheJournalsOfTheWatchesBesideTheLogs) {
+  EXPECT_EQ(StateFolder("/home/ana", "/var/state/ana", kWatchJournalFolder), "/var/state/ana/vantreo/watch/");
+  EXPECT_EQ(StateFolder("/home/ana", "", kWatchJournalFolder), "/home/ana/.local/state/vantreo/watch/");
+  EXPECT_EQ(StateFolder("/home/ana", "state", kBatchLogFolder), BatchLogFolder("/home/ana", "state"));
+}
+
 }  // namespace
 }  // namespace vantreo

@@ -47,5 +47,23 @@ TEST(VideoFiles, PatternsComeOnceInEachLetterCase) {
   EXPECT_EQ(patterns.size() % 2, 0u);
 }
 
+struct NameCase {
+  const char* path;
+  bool video;
+};
+
+TEST(VideoFiles, AFileNameIsAVideoByItsExtensionInAnyCase) {
+  const NameCase cases[] = {
+      {"clip.mkv", true},           {"/in/CLIP.MP4", true},      {"/in/a.b/clip.Avi", true},
+      {"holiday.m2ts", true},       {"x.3gp", true},             {"/in/notes.txt", false},
+      {"/in/clip.mkv.part", false}, {"/in/.clip.mkv.Xy12", false}, {"/in/.mkv", false},
+      {"/in/mkv", false},           {"/in/clip.", false},        {"/in.mkv/readme", false},
+      {"clip.mp4v", true},          {"clip.mp", false},          {"CLIP.MOV", true},
+      {"b.Mkv", true},              {"d.vob", true},             {"x.y.webm", true},
+      {"list.m3u", false},          {"cover.jpg", false},        {"", false},
+  };
+  for (const NameCase& c : cases) EXPECT_EQ(IsVideoFileName(c.path), c.video) << c.path;
+}
+
 }  // namespace
 }  // namespace vantreo

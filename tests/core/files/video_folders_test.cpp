@@ -18,11 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(IsVideoFileName, TakesTheDesktopEntrysTypesInAnyCase) {
-  for (const char* name : {"a.mp4", "CLIP.MOV", "b.Mkv", "c.m2ts", "d.vob", "x.y.webm"}) EXPECT_TRUE(IsVideoFileName(name)) << name;
-  for (const char* name : {"notes.txt", "list.m3u", "mp4", "a.mp4.part", "cover.jpg", ""}) EXPECT_FALSE(IsVideoFileName(name)) << name;
-}
-
 TEST(FindSources, ReplacesAFolderByTheVideosUnderItInNameOrder) {
   const test::TempFolder folder;
   const fs::path root = folder.path();

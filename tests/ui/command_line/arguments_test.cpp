@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -23,6 +24,8 @@ const char* ModeName(Mode mode) {
       return "Window";
     case Mode::Convert:
       return "Convert";
+    case Mode::Watch:
+      return "Watch";
     case Mode::Help:
       return "Help";
     case Mode::Version:
@@ -80,6 +83,7 @@ TEST_P(ArgumentForms, AreReadAsTheProgramMeansThem) {
       EXPECT_NE(read.problem.find(form.problemMentions), std::string::npos)
           << "the problem \"" << read.problem << "\" should mention \"" << form.problemMentions << "\"";
       break;
+    case Mode::Watch:  // see WatchForms
     case Mode::Help:
     case Mode::Version:
     case Mode::ListProfiles:
@@ -242,6 +246,74 @@ const Form kBadForms[] = {
      "--convert"},
 };
 INSTANTIATE_TEST_SUITE_P(BadUsage, ArgumentForms, ::testing::ValuesIn(kBadForms));
+
+Form BadWatch(const char* name, List arguments, const char* mentions) {
+  return {name, std::move(arguments), Mode::BadUsage, {}, {}, false, false, std::nullopt, mentions};
+}
+
+const Form kBadWatchForms[] = {
+    BadWatch("--watch without a folder", {"--watch"}, "--watch"),
+    BadWatch("--watch with an empty folder", {"--watch="}, "--watch"),
+    BadWatch("--watch with spaces only", {"--watch", "  "}, "--watch"),
+    BadWatch("--watch with files", {"--watch", "/in", "a.avi"}, "FILE"),
+    BadWatch("--watch with --convert", {"--convert", "--watch", "/in", "a.avi"}, "--convert"),
+    BadWatch("--watch with --overwrite", {"--watch", "/in", "--overwrite"}, "--overwrite"),
+    BadWatch("--once without --watch", {"--convert", "--once", "a.avi"}, "--watch"),
+    BadWatch("--once alone", {"--once"}, "--watch"),
+    BadWatch("--watch with bad jobs", {"--watch", "/in", "--jobs", "0"}, "--jobs"),
+};
+INSTANTIATE_TEST_SUITE_P(BadWatch, ArgumentForms, ::testing::ValuesIn(kBadWatchForms));
+
+// A watch's command line and what the program must read in it.
+struct WatchForm {
+  const char* name;
+  List arguments;
+  std::string folder;
+  bool once = false;
+  std::string destination = {};
+  std::optional<int> jobs = std::nullopt;
+  std::string profile = {};
+  bool subtitles = false;
+  bool json = false;
+};
+
+void PrintTo(const WatchForm& form, std::ostream* out) { *out << form.name << ": " << Joined(form.arguments); }
+
+class WatchForms : public ::testing::TestWithParam<WatchForm> {};
+
+TEST_P(WatchForms, AreReadAsAWatch) {
+  const WatchForm& form = GetParam();
+  const Arguments read = ParseArguments(form.arguments);
+  ASSERT_EQ(ModeName(read.mode), std::string("Watch")) << read.problem;
+  EXPECT_EQ(read.watch.folder, form.folder);
+  EXPECT_EQ(read.watch.once, form.once);
+  EXPECT_EQ(read.watch.options.destination, form.destination);
+  EXPECT_EQ(read.watch.options.jobs, form.jobs);
+  EXPECT_EQ(read.watch.options.profile, form.profile);
+  EXPECT_EQ(read.watch.options.subtitles, form.subtitles);
+  EXPECT_EQ(read.watch.options.jsonProgress, form.json);
+  EXPECT_FALSE(read.watch.options.overwrite);
+  EXPECT_TRUE(read.watch.options.files.empty());
+  EXPECT_TRUE(read.convert.files.empty());
+  EXPECT_EQ(read.problem, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Watch, WatchForms,
+    ::testing::Values(WatchForm{"folder alone", {"--watch", "/in"}, "/in"},
+                      WatchForm{"folder after =", {"--watch=in box"}, "in box"},
+                      WatchForm{"spaces around the folder", {"--watch", " /in "}, "/in"},
+                      WatchForm{"once", {"--once", "--watch", "/in"}, "/in", true},
+                      WatchForm{"every option",
+                                {"--watch", "/in", "--to", "/out", "--jobs=2", "--profile", "iphone-hd", "--subtitles",
+                                 "--progress=json", "--once"},
+                                "/in", true, "/out/", 2, "iphone-hd", true, true},
+                      WatchForm{"the last --watch counts", {"--watch", "/a", "--watch=/b"}, "/b"}),
+    [](const ::testing::TestParamInfo<WatchForm>& info) {
+      std::string name;
+      for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
 
 TEST(ProgressOption, JsonOnlyAndOnlyWithConvert) {
   for (const std::vector<std::string>& form :

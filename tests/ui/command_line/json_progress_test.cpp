@@ -92,6 +92,25 @@ TEST(JsonLines, EachEventIsOneObjectOnOneLine) {
             "\"log\":\"\"}\n");
 }
 
+TEST(JsonLines, AWatchStreamNamesItsFolderEachFileQueuedAndItsEnd) {
+  const std::vector<Job> jobs = TwoJobs();
+  EXPECT_EQ(WatchStartedLine("/home/u/Videos/Inbox/", "/home/u/Videos/Clipvault/", 2),
+            "{\"event\":\"watch_started\",\"folder\":\"/home/u/Videos/Inbox/\","
+            "\"destination\":\"/home/u/Videos/Clipvault/\",\"jobs\":2}\n");
+  EXPECT_EQ(WatchStartedLine("/in/caf\xe9/", "/out/", 1),
+            "{\"event\":\"watch_started\",\"folder\":\"/in/caf\xef\xbf\xbd/\",\"folder_hex\":\"2f696e2f636166e92f\","
+            "\"destination\":\"/out/\",\"jobs\":1}\n");
+  EXPECT_EQ(FileQueuedLine(jobs, 0),
+            "{\"event\":\"file_queued\",\"index\":0,\"source\":\"/in/a.avi\",\"output\":\"/out/a.mp4\"}\n");
+  EXPECT_EQ(FileQueuedLine(jobs, 1),
+            "{\"event\":\"file_queued\",\"index\":1,\"source\":\"/in/caf\xef\xbf\xbd.avi\","
+            "\"source_hex\":\"2f696e2f636166e92e617669\",\"output\":\"/out/caf\xef\xbf\xbd.mp4\","
+            "\"output_hex\":\"2f6f75742f636166e92e6d7034\"}\n");
+  EXPECT_EQ(WatchEndedLine(jobs, 143, "/state/vantreo/logs/watch-0123456789abcdef.log"),
+            "{\"event\":\"watch_ended\",\"files\":2,\"converted\":1,\"failed\":1,\"skipped\":0,\"exit_status\":143,"
+            "\"log\":\"/state/vantreo/logs/watch-0123456789abcdef.log\"}\n");
+}
+
 TEST(JsonLines, ReasonSaysWhyAFileFailedOrWasKept) {
   Job job;
   EXPECT_EQ(ReasonName(job), "");
