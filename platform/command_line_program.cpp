@@ -14,6 +14,7 @@
 #include "platform/inotify_folder_events.h"
 #include "platform/posix_file_identities.h"
 #include "platform/posix_journal_files.h"
+#include "platform/posix_temporary_outputs.h"
 #include "platform/qt_alarms.h"
 #include "platform/qt_runner.h"
 #include "platform/qt_settings.h"
@@ -48,11 +49,12 @@ struct CommandPlatform {
   QtRunnerFactory runners{system.ProgramFolder()};
   QtAlarmFactory alarms;
   PosixFileIdentities identities;
+  PosixTemporaryOutputs outputs;
   StandardStreams streams;
   StandardError console{streams};
   StandardOutput output{streams};
 
-  ConvertPorts Ports() { return ConvertPorts{console, system, settings, runners, alarms, identities, output}; }
+  ConvertPorts Ports() { return ConvertPorts{console, system, settings, runners, alarms, identities, outputs, output}; }
 };
 
 // Runs a command made by make (given the callback for its exit status) on

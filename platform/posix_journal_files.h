@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/files/file_descriptor.h"
+#include "platform/file_descriptor.h"
 #include "core/watch/journal_files.h"
 
 namespace vantreo {

@@ -10,7 +10,7 @@ namespace vantreo {
 
 QtProgram::QtProgram()
     : runners_(system_.ProgramFolder()),
-      controller_(MainWindowPorts{desktop_, system_, settings_, runners_, alarms_, identities_, socket_, clock_}) {
+      controller_(MainWindowPorts{desktop_, system_, settings_, runners_, alarms_, identities_, outputs_, socket_, clock_}) {
   InitPlatformResources();
   socket_.Attach(controller_.versionCheck());
   window_ = std::make_unique<MainWindow>(controller_);

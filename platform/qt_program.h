@@ -6,6 +6,7 @@
 
 #include "platform/main_window.h"
 #include "platform/posix_file_identities.h"
+#include "platform/posix_temporary_outputs.h"
 #include "platform/qt_alarms.h"
 #include "platform/qt_desktop.h"
 #include "platform/qt_runner.h"
@@ -40,6 +41,7 @@ class QtProgram {
   QtRunnerFactory runners_;
   QtAlarmFactory alarms_;
   PosixFileIdentities identities_;
+  PosixTemporaryOutputs outputs_;
   QtDesktop desktop_;
   PosixVersionSocket socket_;
   SteadyRunClock clock_;

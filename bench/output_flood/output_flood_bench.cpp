@@ -25,6 +25,7 @@
 
 #include "core/batch/batch.h"
 #include "platform/posix_file_identities.h"
+#include "platform/posix_temporary_outputs.h"
 #include "platform/qt_alarms.h"
 #include "platform/qt_runner.h"
 
@@ -134,9 +135,10 @@ int Measure(int argc, char** argv) {
   CountingRunnerFactory runners(programs.string());
   QtAlarmFactory alarms;
   PosixFileIdentities identities;
+  PosixTemporaryOutputs outputs;
   Recorder recorder;
   // The flood prints no progress line: the stall limit must outlast it.
-  Batch batch(BatchPorts{runners, alarms, identities}, recorder,
+  Batch batch(BatchPorts{runners, alarms, identities, outputs}, recorder,
               BatchLimits{std::chrono::milliseconds(600000), std::chrono::milliseconds(3600000)});
   BatchRequest request;
   request.sources = {(folder / "source.avi").string()};

@@ -26,7 +26,7 @@ class Batch::SlotPorts : public RunnerListener {
 };
 
 Batch::Batch(const BatchPorts& ports, BatchListener& listener, BatchLimits limits)
-    : ports_(ports), steps_(ports.identities, limits), log_(steps_), listener_(listener) {}
+    : ports_(ports), steps_(ports.identities, ports.outputs, limits), log_(steps_), listener_(listener) {}
 
 Batch::~Batch() {
   // The listener may be half gone by now: only the log hears the cancel.

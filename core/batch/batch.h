@@ -21,6 +21,7 @@
 #include "core/batch/batch_steps.h"
 #include "core/batch/job.h"
 #include "core/batch/runner.h"
+#include "core/batch/temporary_output.h"
 #include "core/files/file_identity.h"
 
 namespace vantreo {
@@ -30,6 +31,7 @@ struct BatchPorts {
   RunnerFactory& runners;
   AlarmFactory& alarms;
   FileIdentities& identities;
+  TemporaryOutputs& outputs;
 };
 
 class Batch {

@@ -16,7 +16,8 @@
 
 namespace vantreo {
 
-BatchSteps::BatchSteps(FileIdentities& identities, BatchLimits limits) : identities_(identities), limits_(limits) {}
+BatchSteps::BatchSteps(FileIdentities& identities, TemporaryOutputs& outputs, BatchLimits limits)
+    : identities_(identities), outputs_(outputs), limits_(limits) {}
 
 BatchStep BatchSteps::Done() { return std::exchange(step_, BatchStep()); }
 
@@ -51,6 +52,7 @@ BatchStep BatchSteps::StartBatch(BatchRequest request) {
   states_.clear();
   pending_ = 0;
   plannedOutputs_.clear();
+  clearedFolders_.clear();
   progress_ = BatchProgress();
   waiting_ = EncodingQueue(request_.encodersAtOnce > 1);
   if (request_.sources.empty() && !request_.open) {
@@ -63,7 +65,7 @@ BatchStep BatchSteps::StartBatch(BatchRequest request) {
     Stop(StopReason::BadDestination, {});
     return Done();
   }
-  TemporaryOutput::RemoveAbandoned(request_.destination);
+  outputs_.RemoveAbandoned(request_.destination);
   running_ = true;
   open_ = request_.open;
   began_ = false;
@@ -447,13 +449,15 @@ void BatchSteps::StartEncoding(std::size_t slotIndex, std::size_t index) {
   states_[index].stage = Stage::Encoding;
   Emit(batch_event::EncodingStarted{index});
   const Job& job = jobs_[index];
-  // A folder of the destination's tree is made when its first file is encoded.
-  if (PathFolder(job.output) != request_.destination) {
+  // A folder of the destination's tree is made when its first file is
+  // encoded, and cleared then of what runs killed earlier left there.
+  if (const std::string folder = PathFolder(job.output); folder != request_.destination) {
     std::error_code ignored;
-    std::filesystem::create_directories(PathFolder(job.output), ignored);
+    std::filesystem::create_directories(folder, ignored);
+    if (clearedFolders_.insert(folder).second) outputs_.RemoveAbandoned(folder);
   }
   const bool replace = request_.existingOutputs == ExistingOutputs::Replace || job.replaceAnswered;
-  NewTemporary made = TemporaryOutput::Create(job.output, replace ? AtOutputName::Replace : AtOutputName::Keep);
+  NewTemporary made = outputs_.Create(job.output, replace ? AtOutputName::Replace : AtOutputName::Keep);
   slot.temporary = std::move(made.temporary);
   if (!slot.temporary) {
     EndEncoding(slotIndex, JobOutcome::Failed, std::move(made.failure));

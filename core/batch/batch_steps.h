@@ -75,7 +75,7 @@ struct BatchStep {
 
 class BatchSteps {
  public:
-  explicit BatchSteps(FileIdentities& identities, BatchLimits limits = {});
+  BatchSteps(FileIdentities& identities, TemporaryOutputs& outputs, BatchLimits limits = {});
 
   // A fresh job table from the request, checked; a failed check stops the
   // batch before it starts. A batch that runs is cancelled first.
@@ -193,6 +193,7 @@ class BatchSteps {
   void Halt();
 
   FileIdentities& identities_;
+  TemporaryOutputs& outputs_;
   BatchLimits limits_;
   BatchStep step_;
   BatchRequest request_;
@@ -210,6 +211,8 @@ class BatchSteps {
   BatchProgress progress_;
   // Outputs that sources of the batch will write, once each per source.
   std::multiset<std::string> plannedOutputs_;
+  // The folders of the destination's tree cleared of abandoned temporaries.
+  std::set<std::string> clearedFolders_;
 };
 
 }  // namespace vantreo

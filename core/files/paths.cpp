@@ -1,8 +1,8 @@
 #include "core/files/paths.h"
 
-#include <sys/stat.h>
-
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <unordered_set>
@@ -60,18 +60,17 @@ std::string OutputPathFor(std::string_view destination, std::string_view source)
   return std::string(destination) + PathBaseName(source) + ".mp4";
 }
 
-std::vector<std::string> DistinctFiles(const std::vector<std::string>& paths) {
+std::vector<std::string> DistinctFiles(const std::vector<std::string>& paths, FileIdentities& identities) {
   // One look at each path: a file that exists is known by its device and
   // inode, whatever the spelling or link that reaches it; a path that names
   // nothing by its text, without "." and ".." steps.
-  std::set<std::pair<dev_t, ino_t>> files;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> files;
   std::unordered_set<std::string> names;
   std::vector<std::string> distinct;
   for (const std::string& path : paths) {
-    struct stat status {};
-    const bool first = stat(path.c_str(), &status) == 0
-                           ? files.emplace(status.st_dev, status.st_ino).second
-                           : names.insert(std::filesystem::path(path).lexically_normal().string()).second;
+    const std::optional<FileIdentity> identity = identities.Identify(path);
+    const bool first = identity ? files.emplace(identity->device, identity->inode).second
+                                : names.insert(std::filesystem::path(path).lexically_normal().string()).second;
     if (first) distinct.push_back(path);
   }
   return distinct;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/files/file_identity.h"
+
 namespace vantreo {
 
 // Path up to and including its last "/"; empty when it holds none.
@@ -34,8 +36,9 @@ std::string AbsolutePath(const std::string& path, const std::string& workingFold
 
 // paths without the ones that name a file met earlier in the list under
 // another spelling ("clip.avi" and "./clip.avi", a link and its target), in
-// their order: one file given twice is one file.
-std::vector<std::string> DistinctFiles(const std::vector<std::string>& paths);
+// their order: one file given twice is one file. A file that exists is
+// known by its device and inode, as identities tell them.
+std::vector<std::string> DistinctFiles(const std::vector<std::string>& paths, FileIdentities& identities);
 
 // The output of a source: destination + PathBaseName(source) + ".mp4".
 std::string OutputPathFor(std::string_view destination, std::string_view source);

@@ -2,6 +2,9 @@
 // Small recording fakes of the core's ports, for tests without processes,
 // sockets or a settings file.
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,6 +18,9 @@
 
 #include "core/batch/alarm.h"
 #include "core/batch/runner.h"
+#include "core/batch/temporary_output.h"
+#include "core/files/new_file.h"
+#include "core/files/paths.h"
 #include "core/files/file_identity.h"
 #include "core/settings/settings_store.h"
 #include "core/version_check/version_check.h"
@@ -142,7 +148,9 @@ inline std::size_t FakeRunnerFactory::Live() const {
 }
 
 // Identities from what std::filesystem tells: the size and the modification
-// time (no device or inode), enough for the batch to see a source change.
+// time, and for the inode a number of the file's canonical path (links
+// resolved; a hard link counts as a file of its own), enough for the batch
+// to see a source change and one file under two spellings.
 class FakeFileIdentities : public FileIdentities {
  public:
   std::optional<FileIdentity> Identify(const std::string& path) override {
@@ -152,10 +160,95 @@ class FakeFileIdentities : public FileIdentities {
     const auto modified = std::filesystem::last_write_time(path, error);
     if (error) return std::nullopt;
     FileIdentity identity;
+    identity.inode = std::hash<std::string>{}(std::filesystem::canonical(path, error).string());
     identity.size = size;
     identity.modifiedNanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count();
     return identity;
   }
+};
+
+// Temporary outputs made by paths with std::filesystem, for the batch's own
+// rules: a run's folder and file of the real form, the commit that keeps or
+// replaces what has the output's name, and the clearing of what no live run
+// of this object holds. What another user or program can do to the names is
+// the platform's own tests' (tests/platform), on the real thing.
+class PlainTemporaryOutputs : public TemporaryOutputs {
+ public:
+  NewTemporary Create(const std::string& output, AtOutputName atOutputName) override {
+    auto held = std::make_shared<Held>(*this);
+    held->folderPath = PathFolder(output);
+    held->fileName = PathFileName(output);
+    std::error_code error;
+    if (!std::filesystem::is_directory(held->folderPath.empty() ? "." : held->folderPath, error))
+      return {std::nullopt, CreationFailure(ENOENT)};
+    const NewEntry made = CreateNewEntry(held->fileName, kTemporaryFolderSuffix, [&held](const std::string& name) {
+      std::error_code made;
+      if (!std::filesystem::create_directory(held->folderPath + name, made)) return made ? made.value() : EEXIST;
+      return 0;
+    });
+    if (made.path.empty()) return {std::nullopt, CreationFailure(made.error)};
+    held->ownName = made.path;
+    if (std::FILE* file = OpenNewFile(held->ShownPath())) {
+      std::fclose(file);
+    } else {
+      const int failed = errno;
+      held->Discard();
+      return {std::nullopt, CreationFailure(failed)};
+    }
+    live_.insert(held->ShownPath());
+    return {TemporaryOutput(output, atOutputName, held), {}};
+  }
+
+  void RemoveAbandoned(const std::string& folder) override {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
+      const std::string name = entry.path().filename().string();
+      if (!IsTemporaryOutputName(name) || !entry.is_directory()) continue;
+      bool held = false;
+      for (const auto& file : std::filesystem::directory_iterator(entry.path(), error))
+        held = held || live_.count(file.path().string()) > 0;
+      if (!held) std::filesystem::remove_all(entry.path(), error);
+    }
+  }
+
+ private:
+  struct Held : HeldOutput {
+    explicit Held(PlainTemporaryOutputs& outputs) : outputs(outputs) {}
+    PlainTemporaryOutputs& outputs;
+    std::string folderPath, ownName, fileName;
+
+    std::string EncoderPath() const override { return ShownPath(); }
+    std::string ShownPath() const override { return folderPath + ownName + "/" + fileName; }
+    std::optional<std::uint64_t> WrittenSize() const override {
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(ShownPath(), error))) return std::nullopt;
+      return std::filesystem::file_size(ShownPath(), error);
+    }
+    bool FolderAtItsPath() const override {
+      std::error_code error;
+      return std::filesystem::is_directory(folderPath.empty() ? "." : folderPath, error);
+    }
+    int MoveIntoPlace(AtOutputName atOutputName) override {
+      std::error_code error;
+      const std::string output = folderPath + fileName;
+      if (atOutputName == AtOutputName::Keep && std::filesystem::exists(std::filesystem::symlink_status(output, error)))
+        return EEXIST;
+      std::filesystem::rename(ShownPath(), output, error);
+      return error.value();
+    }
+    void Release() override {
+      outputs.live_.erase(ShownPath());
+      std::error_code error;
+      std::filesystem::remove(folderPath + ownName, error);
+    }
+    void Discard() override {
+      std::error_code error;
+      std::filesystem::remove(ShownPath(), error);
+      Release();
+    }
+  };
+
+  std::set<std::string> live_;
 };
 
 class FakeSettings : public SettingsStore {

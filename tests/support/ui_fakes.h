@@ -153,9 +153,10 @@ struct FakeWindowOn {
   FakeSocket socket;
   FakeAlarmFactory alarms;
   FakeFileIdentities identities;
+  PlainTemporaryOutputs outputs;
   FakeClock clock;
   MainWindowController controller{
-      MainWindowPorts{desktop, system, settings, runners, alarms, identities, socket, clock}};
+      MainWindowPorts{desktop, system, settings, runners, alarms, identities, outputs, socket, clock}};
 
   FakeWindowOn() {
     desktop.onCancelShown = [this] {

@@ -28,7 +28,7 @@ ConvertCommand::ConvertCommand(const ConvertPorts& ports, std::function<void(int
     : ports_(ports),
       done_(std::move(done)),
       now_(std::move(now)),
-      batch_(BatchPorts{ports.runners, ports.alarms, ports.identities}, *this) {
+      batch_(BatchPorts{ports.runners, ports.alarms, ports.identities, ports.outputs}, *this) {
   LoadTexts();
 }
 
@@ -54,7 +54,7 @@ void ConvertCommand::Start(const ConvertArguments& arguments) {
   std::vector<std::string> paths;
   for (const FoundSource& source : found.sources) paths.push_back(source.path);
   SourceQueue queue;
-  queue.Add(DistinctFiles(paths));
+  queue.Add(DistinctFiles(paths, ports_.identities));
   BatchRequest request = CommandRequest(arguments, destination, texts_.Language(), ports_.system);
   for (const std::string& path : queue.Entries()) {
     const auto source = std::find_if(found.sources.begin(), found.sources.end(),

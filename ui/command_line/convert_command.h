@@ -28,6 +28,7 @@ struct ConvertPorts {
   RunnerFactory& runners;
   AlarmFactory& alarms;
   FileIdentities& identities;
+  TemporaryOutputs& outputs;
   // Standard output, for "--progress=json".
   Console& output;
 };

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "core/batch/batch_messages.h"
-#include "core/batch/temporary_output.h"
 #include "core/files/default_destination.h"
 #include "core/watch/watch_journal.h"
 #include "ui/command_line/command_start.h"
@@ -37,7 +36,8 @@ WatchCommand::WatchCommand(const WatchCommandPorts& ports, WatchTimes times, std
       times_(times),
       done_(std::move(done)),
       texts_(CommandTexts(ports.command.system, ports.command.settings)),
-      batch_(BatchPorts{ports.command.runners, ports.command.alarms, ports.command.identities}, *this) {}
+      batch_(BatchPorts{ports.command.runners, ports.command.alarms, ports.command.identities,
+                        ports.command.outputs}, *this) {}
 
 void WatchCommand::Start(const WatchArguments& arguments) {
   // A signal may have ended the command before it started.
@@ -98,20 +98,12 @@ void WatchCommand::Take(std::vector<TakenFile> files) {
     std::size_t index = batch_.Jobs().size();
     std::vector<BatchSource> sources;
     for (TakenFile& file : files) {
-      CleanSubfolder(file.subfolder);
       sources.emplace_back(file.source, file.subfolder);
       files_.emplace(index++, std::move(file));
     }
     batch_.Add(sources);
   }
   CloseWhenDone();
-}
-
-void WatchCommand::CleanSubfolder(const std::string& subfolder) {
-  if (subfolder.empty() || !cleaned_.insert(subfolder).second) return;
-  std::error_code error;
-  if (std::filesystem::is_directory(destination_ + subfolder, error))
-    TemporaryOutput::RemoveAbandoned(destination_ + subfolder);
 }
 
 void WatchCommand::CloseWhenDone() {

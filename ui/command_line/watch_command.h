@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -65,9 +64,6 @@ class WatchCommand : public BatchListener {
   void Ended(const std::vector<Job>& jobs, std::size_t index);
   // With --once: closes the batch once no file waits to be whole or to be converted.
   void CloseWhenDone();
-  // The temporary outputs that killed runs left in a folder of the
-  // destination, removed before the first file goes there.
-  void CleanSubfolder(const std::string& subfolder);
   void Print(const std::string& line);
   void Emit(const std::string& line);
   void Finish(int exitStatus);
@@ -79,7 +75,6 @@ class WatchCommand : public BatchListener {
   Batch batch_;
   std::unique_ptr<FolderWatch> watch_;
   std::unordered_map<std::size_t, TakenFile> files_;  // the batch's jobs without their outcome, by index
-  std::set<std::string> cleaned_;
   std::string folder_;
   std::string destination_;
   bool json_ = false;

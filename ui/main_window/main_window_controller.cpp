@@ -42,7 +42,7 @@ MainWindowController::MainWindowController(const MainWindowPorts& ports)
                                     [this](std::size_t row) { changedRows_.push_back(row); },
                                     [this] { questionAlarm_->Set(std::chrono::milliseconds(0)); },
                                     [this](std::size_t converted) { BatchEnded(converted); }}),
-      batch_(BatchPorts{ports_.runners, ports_.alarms, ports_.identities}, batchView_),
+      batch_(BatchPorts{ports_.runners, ports_.alarms, ports_.identities, ports_.outputs}, batchView_),
       questionAlarm_(ports_.alarms.CreateAlarm([this] { AnswerBatchQuestion(); })),
       sourceDialog_(ports_.desktop, ports_.settings),
       versionPanel_(state_.versionPanel, texts_, ports_.system, [this](WindowParts parts) { Changed(parts); }),

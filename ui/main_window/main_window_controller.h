@@ -44,6 +44,7 @@ struct MainWindowPorts {
   RunnerFactory& runners;
   AlarmFactory& alarms;
   FileIdentities& identities;
+  TemporaryOutputs& outputs;
   VersionSocket& socket;
   RunClock& clock;
 };

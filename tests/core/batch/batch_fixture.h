@@ -174,24 +174,23 @@ inline CommandLine EncodeCommand(const std::string& source, FrameSize size, cons
   return BuildEncodeCommand(options);
 }
 
-// The folder a path through a folder the program holds open
-// ("/proc/PID/fd/N/NAME") goes through, as that folder is named now; empty
-// for a path of another form.
+// The run's folder a temporary output's path lies in, as that folder is
+// named now: read through the descriptor for a path through a folder the
+// program holds open ("/proc/PID/fd/N/NAME"), else the path's own folder.
 inline std::filesystem::path HeldFolderOf(const std::string& path) {
   const std::string name = PathFileName(path);
-  if (!path.starts_with("/proc/") || name.size() >= path.size()) return {};
+  if (name.size() >= path.size()) return {};
+  const std::string folder = path.substr(0, path.size() - name.size() - 1);
+  if (!path.starts_with("/proc/")) return folder;
   std::error_code error;
-  const std::filesystem::path folder = std::filesystem::read_symlink(path.substr(0, path.size() - name.size() - 1), error);
-  return error ? std::filesystem::path() : folder;
+  const std::filesystem::path named = std::filesystem::read_symlink(folder, error);
+  return error ? std::filesystem::path() : named;
 }
 
 // True when path names a temporary output of output: the file of the
 // output's name in a folder ".NAME.", eight letters or digits, ".part" in the
-// output's folder, reached through the program's own descriptor of that
-// folder.
+// output's folder.
 inline ::testing::AssertionResult IsTemporaryOf(const std::string& path, const std::string& output) {
-  const std::string self = "/proc/" + std::filesystem::read_symlink("/proc/self").filename().string() + "/fd/";
-  if (!path.starts_with(self)) return ::testing::AssertionFailure() << path << " is not reached through a descriptor";
   if (PathFileName(path) != PathFileName(output))
     return ::testing::AssertionFailure() << path << " is not named as " << output;
   const std::filesystem::path folder = HeldFolderOf(path);
@@ -288,8 +287,9 @@ class BatchFixture : public ::testing::Test {
   FakeRunnerFactory runners;
   FakeAlarmFactory alarms;
   FakeFileIdentities identities;
+  PlainTemporaryOutputs outputs;
   RecordingListener listener;
-  Batch batch{BatchPorts{runners, alarms, identities}, listener};
+  Batch batch{BatchPorts{runners, alarms, identities, outputs}, listener};
 };
 
 }  // namespace vantreo::test

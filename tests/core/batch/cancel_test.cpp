@@ -75,7 +75,7 @@ TEST_F(CancelBatch, DuringTheSecondEncodingKeepsEveryFinishedFile) {
 
 TEST_F(CancelBatch, DestroyingTheBatchCancelsIt) {
   {
-    Batch other(BatchPorts{runners, alarms, identities}, listener);
+    Batch other(BatchPorts{runners, alarms, identities, outputs}, listener);
     BatchRequest request = Request({MakeSource("a.avi")});
     other.StartBatch(request);
     runners.Complete(GoodReport(), 1);

@@ -135,31 +135,5 @@ TEST(EncoderErrorLines, TheLastLineThatSaysWhy) {
   EXPECT_EQ(EncoderErrorLines(""), "");
 }
 
-using AbandonedTemporaries = BatchFixture;
-
-// A batch starts by removing the temporaries of writers that have ended, and
-// only those: a writer still holding its file's lock keeps it.
-TEST_F(AbandonedTemporaries, OnlyThoseOfAWriterThatEndedGo) {
-  std::filesystem::path ended;
-  {
-    const std::optional<TemporaryOutput> temporary = TemporaryOutput::Create(Output("a"), AtOutputName::Keep).temporary;
-    ASSERT_TRUE(temporary.has_value());
-    WriteFile(temporary->Path(), "left by a killed program");
-    ended = HeldFolderOf(temporary->Path());
-  }
-  const std::optional<TemporaryOutput> live = TemporaryOutput::Create(Output("b"), AtOutputName::Keep).temporary;
-  ASSERT_TRUE(live.has_value());
-  WriteFile(live->Path(), "still written");
-  const std::filesystem::path out = folder.path() / "out";
-  const std::vector<std::string> kept = {".a.mp4.part", ".a.mp4.Abcdefgh.part", ".a.mp4.Abc.part",
-                                         "a.mp4.Abcdefgh.part", ".a.mp4.Abcdefgh.part.bak"};
-  for (const std::string& name : kept) WriteFile((out / name).string(), name);
-
-  Start({MakeSource("c.avi")});
-  EXPECT_FALSE(std::filesystem::exists(ended));
-  EXPECT_EQ(FileBytes(live->Path()), "still written");
-  for (const std::string& name : kept) EXPECT_EQ(FileBytes((out / name).string()), name);
-}
-
 }  // namespace
 }  // namespace vantreo::test

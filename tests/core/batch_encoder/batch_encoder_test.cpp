@@ -23,6 +23,7 @@
 #include "core/batch/batch_messages.h"
 #include "core/files/file_text.h"
 #include "platform/posix_file_identities.h"
+#include "platform/posix_temporary_outputs.h"
 #include "platform/qt_alarms.h"
 #include "platform/qt_runner.h"
 #include "support/batch_names.h"
@@ -286,8 +287,9 @@ class CoreBatchWithTheEncoder : public ::testing::Test {
   QtRunnerFactory runners{(folder.path() / "programs").string()};
   QtAlarmFactory alarms;
   PosixFileIdentities identities;
+  PosixTemporaryOutputs outputs;
   Recorder recorder;
-  Batch batch{BatchPorts{runners, alarms, identities}, recorder};
+  Batch batch{BatchPorts{runners, alarms, identities, outputs}, recorder};
 };
 
 TEST_F(CoreBatchWithTheEncoder, TwoSourcesAreConverted) {

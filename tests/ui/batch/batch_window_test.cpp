@@ -200,7 +200,9 @@ TEST_F(BatchWindow, TheBarMeasuresTheWholeBatch) {
     runners.Output("frame=  250 fps= 31 q=28.0 size=   900kB time=00:00:03.00 bitrate= 737.3kbits/s\r");
     const double at = done + std::min(3.0, file.seconds);
     EXPECT_EQ(state().progress.barValue, at);
-    if (at > 0) EXPECT_EQ(state().progress.percent, NumberText(RoundHalfEven(at / 3790 * 100, 1)) + "%");
+    if (at > 0) {
+      EXPECT_EQ(state().progress.percent, NumberText(RoundHalfEven(at / 3790 * 100, 1)) + "%");
+    }
     CompleteEncoding();
     done += file.seconds;
   }

@@ -148,7 +148,7 @@ class ConvertRig {
     // The batch log goes into the rig's folder, never into the user's.
     setenv("XDG_STATE_HOME", (folder.path() / "state").c_str(), 1);
     command = std::make_unique<ConvertCommand>(
-        ConvertPorts{console, system, settings, runners, alarms, identities, output}, [this](int status) { statuses.push_back(status); },
+        ConvertPorts{console, system, settings, runners, alarms, identities, outputs, output}, [this](int status) { statuses.push_back(status); },
         [this] { return now; });
     command->Start(arguments);
   }
@@ -240,6 +240,7 @@ class ConvertRig {
   FakeRunnerFactory runners;
   FakeAlarmFactory alarms;
   FakeFileIdentities identities;
+  PlainTemporaryOutputs outputs;
   Clock::time_point now{std::chrono::hours(1)};
   std::vector<int> statuses;  // every exit status handed over, in order
   std::set<std::size_t> ended;

@@ -443,7 +443,7 @@ TEST_F(ConvertCommandTest, OnlyProgressAndTheBarMayBeLeftOut) {
 // A signal that comes before the command has started ends it: nothing starts after.
 TEST_F(ConvertCommandTest, AStopBeforeTheStartLeavesNothingToStart) {
   setenv("XDG_STATE_HOME", (folder.path() / "state").c_str(), 1);
-  command = std::make_unique<ConvertCommand>(ConvertPorts{console, system, settings, runners, alarms, identities, output},
+  command = std::make_unique<ConvertCommand>(ConvertPorts{console, system, settings, runners, alarms, identities, outputs, output},
                                              [this](int status) { statuses.push_back(status); },
                                              [this] { return now; });
   command->Stop(143);

@@ -46,7 +46,7 @@ class WatchCommandTest : public ::testing::Test, public ConvertRig {
     WatchTimes times;
     times.stableFor = std::chrono::milliseconds(0);  // the fake alarms ring when the test says
     watch = std::make_unique<WatchCommand>(
-        WatchCommandPorts{ConvertPorts{console, system, settings, runners, alarms, identities, output}, events,
+        WatchCommandPorts{ConvertPorts{console, system, settings, runners, alarms, identities, outputs, output}, events,
                           journal},
         times, [this](int status) { statuses.push_back(status); });
     watch->Start(arguments);

@@ -1,4 +1,4 @@
-#include "core/files/held_folder.h"
+#include "platform/held_folder.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/files/file_descriptor.h"
+#include "platform/file_descriptor.h"
 
 namespace vantreo {
 

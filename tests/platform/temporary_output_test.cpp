@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "batch_fixture.h"
+#include "core/batch/batch_fixture.h"
 #include "core/batch/temporary_output.h"
 #include "core/files/file_error.h"
+#include "platform/posix_temporary_outputs.h"
 
 namespace vantreo::test {
 namespace {
@@ -39,13 +40,14 @@ class TemporaryOutputTest : public ::testing::Test {
   }
   std::size_t EntryCount() const { return Entries(folder.path()).size(); }
 
-  TemporaryOutput Made(const std::string& output, AtOutputName atOutputName = AtOutputName::Keep) const {
-    NewTemporary made = TemporaryOutput::Create(output, atOutputName);
+  TemporaryOutput Made(const std::string& output, AtOutputName atOutputName = AtOutputName::Keep) {
+    NewTemporary made = outputs.Create(output, atOutputName);
     EXPECT_TRUE(made.temporary.has_value()) << made.failure.detail;
     return std::move(made.temporary).value();
   }
 
   TempFolder folder;
+  PosixTemporaryOutputs outputs;
 };
 
 TEST_F(TemporaryOutputTest, IsANewEmptyFileInAFolderOfItsOwnBesideTheOutput) {
@@ -54,6 +56,9 @@ TEST_F(TemporaryOutputTest, IsANewEmptyFileInAFolderOfItsOwnBesideTheOutput) {
   const TemporaryOutput temporary = Made(output);
   EXPECT_EQ(temporary.Output(), output);
   EXPECT_TRUE(IsTemporaryOf(temporary.Path(), output));
+  // Reached through the program's own descriptor of the run's folder.
+  EXPECT_TRUE(temporary.Path().starts_with("/proc/" + fs::read_symlink("/proc/self").filename().string() + "/fd/"))
+      << temporary.Path();
   EXPECT_FALSE(fs::is_symlink(temporary.Path()));
   EXPECT_TRUE(fs::is_regular_file(temporary.Path()));
   EXPECT_EQ(FileBytes(temporary.Path()), "");
@@ -182,19 +187,19 @@ INSTANTIATE_TEST_SUITE_P(Links, OutputThatIsALink,
                                            LinkCase{"Keep", AtOutputName::Keep, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct CreationFailure {
+struct CreationCase {
   const char* name;
   std::string output;  // under the temporary folder
   int error;           // what the system says
 };
 
-void PrintTo(const CreationFailure& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CreationCase& c, std::ostream* os) { *os << c.name; }
 
-class TemporaryOutputFailure : public TemporaryOutputTest, public ::testing::WithParamInterface<CreationFailure> {};
+class TemporaryOutputFailure : public TemporaryOutputTest, public ::testing::WithParamInterface<CreationCase> {};
 
 TEST_P(TemporaryOutputFailure, SaysWhyInTheSystemsWords) {
   WriteFile(Path("file"), "a file, not a folder");
-  const NewTemporary made = TemporaryOutput::Create(Path(GetParam().output), AtOutputName::Keep);
+  const NewTemporary made = outputs.Create(Path(GetParam().output), AtOutputName::Keep);
   EXPECT_FALSE(made.temporary.has_value());
   EXPECT_EQ(made.failure, (Failure{FailureKind::CouldNotStart, ErrorWords(GetParam().error)}));
   EXPECT_FALSE(made.failure.detail.empty());
@@ -203,9 +208,9 @@ TEST_P(TemporaryOutputFailure, SaysWhyInTheSystemsWords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, TemporaryOutputFailure,
-                         ::testing::Values(CreationFailure{"MissingFolder", "missing/clip.mp4", ENOENT},
-                                           CreationFailure{"FolderIsAFile", "file/clip.mp4", ENOTDIR},
-                                           CreationFailure{"NameTooLong", std::string(252, 'n') + ".mp4", ENAMETOOLONG}),
+                         ::testing::Values(CreationCase{"MissingFolder", "missing/clip.mp4", ENOENT},
+                                           CreationCase{"FolderIsAFile", "file/clip.mp4", ENOTDIR},
+                                           CreationCase{"NameTooLong", std::string(252, 'n') + ".mp4", ENAMETOOLONG}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TemporaryOutputTest, EveryOutputNameTheSystemAcceptsGetsOne) {
@@ -362,7 +367,7 @@ TEST_F(TemporaryOutputTest, ACopyKeepsTheFileHeld) {
     WriteFile(temporary.Path(), "half written");
     copy = temporary;
   }
-  TemporaryOutput::RemoveAbandoned(folder.path().string() + "/");
+  outputs.RemoveAbandoned(folder.path().string() + "/");
   EXPECT_EQ(FileBytes(copy->Path()), "half written");
   copy->Discard();
   EXPECT_EQ(EntryCount(), 0u);
@@ -390,7 +395,7 @@ TEST_F(TemporaryOutputTest, RemoveAbandonedTakesOnlyTemporariesWhoseLockIsFree) 
   WriteFile(Path("keep/notes"), "user's notes");
   fs::create_directory_symlink(Path("keep"), Path(".link.mp4.Abcdefgh.part"));
 
-  TemporaryOutput::RemoveAbandoned(folder.path().string() + "/");
+  outputs.RemoveAbandoned(folder.path().string() + "/");
   EXPECT_FALSE(fs::exists(ended));
   EXPECT_FALSE(fs::exists(Path(".empty.mp4.Abcdefgh.part")));
   EXPECT_EQ(FileBytes(live.Path()), "still written");
@@ -408,8 +413,37 @@ TEST_F(TemporaryOutputTest, RemoveAbandonedLeavesAnotherUsersFolderAlone) {
   WriteFile(other + "/other.mp4", "another user's");
   ASSERT_EQ(chown((other + "/other.mp4").c_str(), 65534, 65534), 0);
   ASSERT_EQ(chown(other.c_str(), 65534, 65534), 0);
-  TemporaryOutput::RemoveAbandoned(folder.path().string() + "/");
+  outputs.RemoveAbandoned(folder.path().string() + "/");
   EXPECT_EQ(FileBytes(other + "/other.mp4"), "another user's");
+}
+
+// A batch starts by removing the temporaries of writers that have ended, and
+// only those: a writer still holding its file's lock keeps it.
+TEST_F(TemporaryOutputTest, ABatchStartRemovesOnlyThoseOfAWriterThatEnded) {
+  fs::path ended;
+  {
+    const TemporaryOutput temporary = Made(Path("a.mp4"));
+    WriteFile(temporary.Path(), "left by a killed program");
+    ended = HeldFolderOf(temporary.Path());
+  }
+  const TemporaryOutput live = Made(Path("b.mp4"));
+  WriteFile(live.Path(), "still written");
+  const std::vector<std::string> kept = {".a.mp4.part", ".a.mp4.Abcdefgh.part", ".a.mp4.Abc.part",
+                                         "a.mp4.Abcdefgh.part", ".a.mp4.Abcdefgh.part.bak"};
+  for (const std::string& name : kept) WriteFile(Path(name), name);
+
+  FakeRunnerFactory runners;
+  FakeAlarmFactory alarms;
+  FakeFileIdentities identities;
+  BatchListener listener;
+  Batch batch{BatchPorts{runners, alarms, identities, outputs}, listener};
+  BatchRequest request;
+  request.sources = SourcesAt({Path("c.avi")});
+  request.destination = folder.path().string() + "/";
+  batch.StartBatch(request);
+  EXPECT_FALSE(fs::exists(ended));
+  EXPECT_EQ(FileBytes(live.Path()), "still written");
+  for (const std::string& name : kept) EXPECT_EQ(FileBytes(Path(name)), name);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "core/files/file_lock.h"
+#include "platform/file_lock.h"
 
 #include <fcntl.h>
 

@@ -1,4 +1,4 @@
-#include "core/files/rename_at.h"
+#include "platform/rename_at.h"
 
 #include <fcntl.h>
 #include <stdio.h>
