@@ -31,10 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(info->height >= 0 && info->height <= kLongestReadSide);
   FUZZ_CHECK(!std::isnan(info->frameRate));
 
-  const std::optional<vantreo::FrameSize> frame = vantreo::OutputFrameSize(info->width, info->height);
-  FUZZ_CHECK(frame.has_value() == (info->width > 0 && info->height > 0));
-  FUZZ_CHECK(vantreo::CapsFrameRate(info->frameRate) == (info->frameRate > 30));
-  if (!frame) return 0;
+  // What the classic profile makes of the figures.
+  const std::optional<vantreo::ProfileFit> fit =
+      vantreo::FitToProfile(vantreo::DefaultOutputProfile(), *info, std::optional<vantreo::SourceFormat>());
+  FUZZ_CHECK(fit.has_value() == (info->width > 0 && info->height > 0));
+  if (!fit) return 0;
+  FUZZ_CHECK(fit->capsFrameRate == (info->frameRate > 30));
+  const std::optional<vantreo::FrameSize> frame = fit->size;
   FUZZ_CHECK(frame->width >= 2 && frame->width <= kLongestSide && frame->width % 2 == 0);
   FUZZ_CHECK(frame->height >= 2 && frame->height <= kLongestSide && frame->height % 2 == 0);
   // A frame within the limit keeps its size, made even.
@@ -45,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   vantreo::EncodeOptions options;
   options.input = "/in/source.avi";
-  options.capFrameRate = vantreo::CapsFrameRate(info->frameRate);
+  options.capFrameRate = fit->capsFrameRate;
   options.size = *frame;
   options.output = "/out/source.mp4";
   const vantreo::CommandLine command = vantreo::BuildEncodeCommand(options);

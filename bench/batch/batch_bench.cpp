@@ -114,7 +114,7 @@ std::vector<CommandLine> CommandsOf(const vantreo::Batch& batch) {
   for (const vantreo::Job& job : batch.Jobs()) {
     vantreo::EncodeOptions options;
     options.input = job.source;
-    options.capFrameRate = job.media && vantreo::CapsFrameRate(job.media->frameRate);
+    options.capFrameRate = job.capsFrameRate;
     options.size = job.size;
     options.output = job.output;
     commands.push_back(vantreo::BuildEncodeCommand(options));

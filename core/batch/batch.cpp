@@ -14,7 +14,7 @@ class Batch::SlotPorts : public RunnerListener {
 
   void RunOutput(std::string_view piece) override { batch_.Take(batch_.steps_.RunOutput(slot_, piece)); }
   void RunCompleted(const std::string& report, int exitStatus) override {
-    batch_.Take(batch_.steps_.RunCompleted(slot_, report, exitStatus));
+    batch_.Take(batch_.steps_.HandleCompletion(slot_, report, exitStatus));
   }
 
   std::unique_ptr<Runner> runner;
@@ -69,28 +69,33 @@ void Batch::AnswerExistingOutput(OutputAnswer answer) { Take(steps_.AnswerExisti
 
 void Batch::AnswerUnreadableSources(bool convertOthers) { Take(steps_.AnswerUnreadableSources(convertOthers)); }
 
+std::optional<CommandError> Batch::RunCommand(const batch_action::Run& run) {
+  SlotPorts& slot = Slot(run.slot);
+  // Each command gets a fresh runner; the one it replaces is heard no more.
+  slot.runner.reset();
+  slot.runner = ports_.runners.CreateRunner(slot);
+  slot.alarm->Set(run.limit);
+  std::optional<CommandError> error = slot.runner->Run(run.command);
+  if (error) slot.alarm->Clear();
+  return error;
+}
+
+void Batch::StopCommand(const batch_action::Release& release) {
+  SlotPorts& slot = Slot(release.slot);
+  slot.alarm->Clear();
+  if (release.leftover && slot.runner)
+    slot.runner->WhenEnded([file = release.leftover] { file->Discard(); });
+  else if (release.leftover)
+    release.leftover->Discard();
+  slot.runner.reset();
+}
+
 std::optional<CommandError> Batch::Perform(BatchAction& action) {
-  if (auto* run = std::get_if<batch_action::Run>(&action)) {
-    SlotPorts& slot = Slot(run->slot);
-    // Each command gets a fresh runner; the one it replaces is heard no more.
-    slot.runner.reset();
-    slot.runner = ports_.runners.CreateRunner(slot);
-    slot.alarm->Set(run->limit);
-    std::optional<CommandError> error = slot.runner->Run(run->command);
-    if (error) slot.alarm->Clear();
-    return error;
-  }
-  if (auto* release = std::get_if<batch_action::Release>(&action)) {
-    SlotPorts& slot = Slot(release->slot);
-    slot.alarm->Clear();
-    if (release->leftover && slot.runner)
-      slot.runner->WhenEnded([file = release->leftover] { file->Discard(); });
-    else if (release->leftover)
-      release->leftover->Discard();
-    slot.runner.reset();
-  } else if (auto* rearm = std::get_if<batch_action::Rearm>(&action)) {
+  if (auto* run = std::get_if<batch_action::Run>(&action)) return RunCommand(*run);
+  if (auto* release = std::get_if<batch_action::Release>(&action))
+    StopCommand(*release);
+  else if (auto* rearm = std::get_if<batch_action::Rearm>(&action))
     Slot(rearm->slot).alarm->Set(rearm->limit);
-  }
   return std::nullopt;
 }
 

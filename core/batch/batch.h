@@ -84,6 +84,11 @@ class Batch {
   void Take(BatchStep step);
   // The error of a run that could not start.
   std::optional<CommandError> Perform(BatchAction& action);
+  // Starts the command in a fresh runner of its slot, its alarm set.
+  std::optional<CommandError> RunCommand(const batch_action::Run& run);
+  // Lets go of the slot's runner (a command still running ends) and of its
+  // alarm; a leftover file goes once the command's process has ended.
+  void StopCommand(const batch_action::Release& release);
   SlotPorts& Slot(std::size_t slot);
   // The events still on their way of a batch its listener ends are heard by
   // the log alone: the listener hears nothing more of that batch.

@@ -42,13 +42,6 @@ std::vector<std::string> FailedSources(const std::vector<Job>& jobs) {
   return failed;
 }
 
-std::string FailedFilesMessage(const TextLookup& texts, const std::vector<std::string>& failedSources) {
-  std::string text;
-  for (const std::string& source : failedSources)
-    text += (text.empty() ? "" : "\n\n") + FileMessage(source, texts.GetText(kKeyConvertFailed));
-  return text;
-}
-
 namespace {
 
 const char* FailureKey(FailureKind kind) {

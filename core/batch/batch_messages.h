@@ -77,8 +77,6 @@ std::string ProblemText(const TextLookup& texts, StopReason reason);
 // The sources whose encoding failed, in batch order.
 std::vector<std::string> FailedSources(const std::vector<Job>& jobs);
 
-// One file message per failed source, separated by empty lines.
-std::string FailedFilesMessage(const TextLookup& texts, const std::vector<std::string>& failedSources);
 
 // Why an encoding failed: the reason's text, then the encoder's own error
 // lines in parentheses where it gave any.

@@ -176,7 +176,7 @@ void BatchSteps::Schedule() {
     // before starting runs that would be wasted.
     moved = CheckGroups();
     if (running_) moved = StartInformationRuns() || moved;
-    if (running_) moved = StartEncodings() || moved;
+    if (running_) moved = StartNextConversion() || moved;
   }
   if (running_) FinishWhenDone();
 }
@@ -404,7 +404,7 @@ bool BatchSteps::ReadInfo(std::size_t index) {
   return true;
 }
 
-bool BatchSteps::StartEncodings() {
+bool BatchSteps::StartNextConversion() {
   bool moved = false;
   while (running_ && !waiting_.Empty()) {
     const std::optional<std::size_t> slot = FreeSlot();
@@ -497,7 +497,7 @@ BatchStep BatchSteps::RunOutput(std::size_t slotIndex, std::string_view piece) {
   return Done();
 }
 
-BatchStep BatchSteps::RunCompleted(std::size_t slotIndex, const std::string& report, int exitStatus) {
+BatchStep BatchSteps::HandleCompletion(std::size_t slotIndex, const std::string& report, int exitStatus) {
   if (slotIndex >= slots_.size() || slots_[slotIndex].work == Slot::Work::None) return Done();
   Slot& slot = slots_[slotIndex];
   const std::size_t index = slot.job;
@@ -506,8 +506,7 @@ BatchStep BatchSteps::RunCompleted(std::size_t slotIndex, const std::string& rep
   Act(batch_action::Release{slotIndex, nullptr});
   if (information) {
     slot.work = Slot::Work::None;
-    states_[index].stage = Stage::Read;
-    states_[index].report = report;
+    HandleInfoResult(index, report);
   } else {
     // A run counts as done only when its output is proven whole and in place.
     std::optional<Failure> failure =
@@ -520,6 +519,11 @@ BatchStep BatchSteps::RunCompleted(std::size_t slotIndex, const std::string& rep
   }
   Schedule();
   return Done();
+}
+
+void BatchSteps::HandleInfoResult(std::size_t index, const std::string& report) {
+  states_[index].stage = Stage::Read;
+  states_[index].report = report;
 }
 
 BatchStep BatchSteps::RunRefused(std::size_t, const CommandError& error) {

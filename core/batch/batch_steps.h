@@ -97,7 +97,8 @@ class BatchSteps {
   BatchStep AnswerUnreadableSources(bool convertOthers);
   // The events of a slot's run. A slot that runs nothing ignores them.
   BatchStep RunOutput(std::size_t slot, std::string_view piece);
-  BatchStep RunCompleted(std::size_t slot, const std::string& report, int exitStatus);
+  // The slot's run completed with its whole report.
+  BatchStep HandleCompletion(std::size_t slot, const std::string& report, int exitStatus);
   // The slot's command could not be started: the batch ends as after a
   // cancel, since no later command could start either.
   BatchStep RunRefused(std::size_t slot, const CommandError& error);
@@ -159,7 +160,9 @@ class BatchSteps {
   void Schedule();
   bool StartInformationRuns();
   bool CheckGroups();
-  bool StartEncodings();
+  // Starts the encodings of the waiting files, costliest first, while slots
+  // are free.
+  bool StartNextConversion();
   void FinishWhenDone();
   // A free slot, a new one while fewer than the encoders at once run.
   std::optional<std::size_t> FreeSlot();
@@ -174,6 +177,8 @@ class BatchSteps {
   bool CheckGroup(Group& group);
   bool CheckJob(std::size_t index);
   bool ReadInfo(std::size_t index);
+  // Keeps what the job's information run reported, for its group's checks.
+  void HandleInfoResult(std::size_t index, const std::string& report);
   bool NeedsQuestion(Job& job) const;
   bool AskAboutUnreadable(Group& group);
   // A source that cannot be converted: stops the batch or fails the file, as

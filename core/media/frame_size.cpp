@@ -24,10 +24,6 @@ double ScaledSide(int longer, int shorter, int longestSide) {
 
 }  // namespace
 
-std::optional<FrameSize> OutputFrameSize(int width, int height) {
-  return OutputFrameSize(width, height, DefaultOutputProfile().longestSide);
-}
-
 std::optional<FrameSize> OutputFrameSize(int width, int height, int longestSide) {
   if (width <= 0 || height <= 0) return std::nullopt;
   if (width > height) {
@@ -37,8 +33,6 @@ std::optional<FrameSize> OutputFrameSize(int width, int height, int longestSide)
   if (height <= longestSide) return FrameSize{EvenSide(width), EvenSide(height)};
   return FrameSize{EvenSide(ScaledSide(height, width, longestSide)), longestSide};
 }
-
-bool CapsFrameRate(double frameRate) { return frameRate > DefaultOutputProfile().frameRateCap; }
 
 long long CodedArea(int width, int height) {
   return ((static_cast<long long>(width) + 15) / 16) * ((static_cast<long long>(height) + 15) / 16) * 256;

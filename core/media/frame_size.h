@@ -14,15 +14,11 @@ struct FrameSize {
 };
 
 // The encoded frame size for a source of width x height: the longer side
-// brought down to 480 keeping the ratio (rounded to 2 decimals), a computed
-// side made even, and an odd side within the limit made even too (the encoder
-// refuses odd sides). Nothing without both sides: there is no ratio to keep.
-std::optional<FrameSize> OutputFrameSize(int width, int height);
-// The same with another limit for the longer side.
+// brought down to longestSide keeping the ratio (rounded to 2 decimals), a
+// computed side made even, and an odd side within the limit made even too
+// (the encoder refuses odd sides). Nothing without both sides: there is no
+// ratio to keep.
 std::optional<FrameSize> OutputFrameSize(int width, int height, int longestSide);
-
-// True when the rate is above 30 and the output must be capped to 30.
-bool CapsFrameRate(double frameRate);
 
 // The frame size for a picture displayed at width x height (square pixels):
 // the longer side brought down to longestSide, and further until the frame,

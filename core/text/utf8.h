@@ -17,9 +17,6 @@ inline bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) &
 // multi-byte sequence starts a new one.
 std::size_t CodePointCount(std::string_view text);
 
-// text without its last n code points; nothing when it holds fewer than n.
-std::optional<std::string> DropLastCodePoints(const std::string& text, std::size_t n);
-
 // The last n code points of text; the whole text when it holds fewer.
 std::string LastCodePoints(std::string_view text, std::size_t n);
 

@@ -23,6 +23,8 @@
 #include "core/media/encoder_command.h"
 #include "core/media/frame_size.h"
 #include "core/media/media_info.h"
+#include "core/media/output_profile.h"
+#include "core/media/profile_fit.h"
 #include "platform/qt_runner.h"
 #include "support/qt_event_loop.h"
 #include "support/media_probe.h"
@@ -158,12 +160,13 @@ TEST_P(EncoderEndToEnd, GivesAPhoneSizedH264AacFileOfTheSameShapeAndLength) {
   const std::optional<MediaInfo> media = ParseMediaInfo(info->first);
   ASSERT_TRUE(media.has_value()) << info->first;
   EXPECT_EQ(media->durationSeconds, std::floor(original->duration)) << info->first;
-  const std::optional<FrameSize> size = OutputFrameSize(media->width, media->height);
-  ASSERT_TRUE(size.has_value()) << media->width << "x" << media->height;
+  const std::optional<ProfileFit> fit = FitToProfile(DefaultOutputProfile(), *media, info->first);
+  ASSERT_TRUE(fit.has_value()) << media->width << "x" << media->height;
+  const std::optional<FrameSize> size = fit->size;
 
   EncodeOptions options;
   options.input = SourcePath(source);
-  options.capFrameRate = CapsFrameRate(media->frameRate);
+  options.capFrameRate = fit->capsFrameRate;
   options.size = *size;
   options.output = OutputPath(source);
   const CommandLine command = BuildEncodeCommand(options);

@@ -77,21 +77,6 @@ TEST(FailedSources, OnlyFailedJobsInBatchOrder) {
   EXPECT_TRUE(FailedSources({JobWith("a", JobOutcome::Converted)}).empty());
 }
 
-TEST(FailedFilesMessage, OneFileMessagePerSourceSeparatedByEmptyLines) {
-  const TextLookup texts = DeliveredTexts();
-  EXPECT_EQ(FailedFilesMessage(texts, {}), "");
-  EXPECT_EQ(FailedFilesMessage(texts, {"/src/a.avi"}), std::string("/src/a.avi:\n") + kConvertFailed);
-  EXPECT_EQ(FailedFilesMessage(texts, {"/src/a.avi", "/src/b c.avi", "/src/d.avi"}),
-            std::string("/src/a.avi:\n") + kConvertFailed + "\n\n/src/b c.avi:\n" + kConvertFailed +
-                "\n\n/src/d.avi:\n" + kConvertFailed);
-}
-
-TEST(FailedFilesMessage, FollowsTheLanguage) {
-  const TextLookup texts = DeliveredTexts("Fran\xc3\xa7" "ais");
-  EXPECT_EQ(FailedFilesMessage(texts, {"/src/a.avi"}),
-            "/src/a.avi:\nLa conversion de ce fichier a \xc3\xa9" "chou\xc3\xa9" ".");
-}
-
 TEST(DestinationMessage, SaysWhatIsWrongWithTheFolder) {
   const TextLookup texts = DeliveredTexts();
   const struct {

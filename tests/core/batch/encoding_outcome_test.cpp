@@ -99,9 +99,6 @@ TEST_F(EncodingRuns, FailedSourcesAreCollectedInBatchOrder) {
   ASSERT_TRUE(listener.finishedJobs.has_value());
   const std::vector<std::string> failed = FailedSources(*listener.finishedJobs);
   EXPECT_EQ(failed, (std::vector<std::string>{a, b}));
-  const TextLookup texts = DeliveredTexts();
-  const std::string text = "The conversion of this file failed.";
-  EXPECT_EQ(FailedFilesMessage(texts, failed), a + ":\n" + text + "\n\n" + b + ":\n" + text);
   EXPECT_FALSE(std::filesystem::exists(Output("a")));
   EXPECT_EQ(FileBytes(Output("b")), "earlier output of b");
   EXPECT_EQ(FileBytes(Output("c")), EncodedFile("encoded"));

@@ -10,12 +10,18 @@
 #include <optional>
 #include <ostream>
 
+#include "core/media/profile_fit.h"
+
 namespace vantreo {
 
 void PrintTo(const FrameSize& size, std::ostream* out) { *out << size.width << "x" << size.height; }
 
 namespace {
 
+// The classic profile's longer side.
+constexpr int kClassicSide = 480;
+
+// The classic profile caps a source faster than 30 frames a second.
 TEST(CapsFrameRate, LimitsTheRateTo30) {
   const struct {
     double rate;
@@ -26,7 +32,13 @@ TEST(CapsFrameRate, LimitsTheRateTo30) {
       {std::numeric_limits<double>::infinity(), true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CapsFrameRate(c.rate), c.capped) << c.rate;
+    MediaInfo media;
+    media.width = 640;
+    media.height = 360;
+    media.frameRate = c.rate;
+    const std::optional<ProfileFit> fit = FitToProfile(DefaultOutputProfile(), media, std::optional<SourceFormat>());
+    ASSERT_TRUE(fit.has_value()) << c.rate;
+    EXPECT_EQ(fit->capsFrameRate, c.capped) << c.rate;
   }
 }
 
@@ -62,16 +74,16 @@ TEST(OutputFrameSize, BringsTheLongerSideDownTo480) {
       {640, -480, std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(OutputFrameSize(c.width, c.height), c.size) << c.width << "x" << c.height;
+    EXPECT_EQ(OutputFrameSize(c.width, c.height, kClassicSide), c.size) << c.width << "x" << c.height;
   }
 }
 
 // The largest sides a report can give still have a ratio to keep, and a
 // computed side never drops below 2.
 TEST(OutputFrameSize, HugeSidesStillGiveASize) {
-  EXPECT_EQ(OutputFrameSize(INT_MAX, INT_MAX), (FrameSize{480, 480}));
-  EXPECT_EQ(OutputFrameSize(999999999, 240), (FrameSize{480, 2}));
-  EXPECT_EQ(OutputFrameSize(320, 999999999), (FrameSize{2, 480}));
+  EXPECT_EQ(OutputFrameSize(INT_MAX, INT_MAX, kClassicSide), (FrameSize{480, 480}));
+  EXPECT_EQ(OutputFrameSize(999999999, 240, kClassicSide), (FrameSize{480, 2}));
+  EXPECT_EQ(OutputFrameSize(320, 999999999, kClassicSide), (FrameSize{2, 480}));
 }
 
 // Whatever the source, the output is within the limit, even on both sides,
@@ -79,7 +91,7 @@ TEST(OutputFrameSize, HugeSidesStillGiveASize) {
 TEST(OutputFrameSize, AlwaysGivesEvenSidesWithinTheLimit) {
   for (int width = 1; width <= 2000; width += 7) {
     for (int height = 1; height <= 2000; height += 13) {
-      const std::optional<FrameSize> size = OutputFrameSize(width, height);
+      const std::optional<FrameSize> size = OutputFrameSize(width, height, kClassicSide);
       ASSERT_TRUE(size.has_value()) << width << "x" << height;
       ASSERT_TRUE(size->width % 2 == 0 && size->height % 2 == 0) << width << "x" << height;
       ASSERT_TRUE(size->width >= 2 && size->width <= 480) << width << "x" << height;

@@ -60,7 +60,7 @@ std::string Bytes(std::initializer_list<int> bytes) {
   return text;
 }
 
-TEST(CodePoints, CountDropAndTakeWholeCharacters) {
+TEST(CodePoints, CountAndTakeWholeCharacters) {
   EXPECT_EQ(CodePointCount(""), 0u);
   EXPECT_EQ(CodePointCount("abc"), 3u);
   EXPECT_EQ(CodePointCount("é"), 1u);
@@ -71,21 +71,17 @@ TEST(CodePoints, CountDropAndTakeWholeCharacters) {
     const char* name;
     std::string text;
     std::size_t n;
-    std::optional<std::string> dropped;
     std::string last;
   } cases[] = {
-      {"ASCII", "abcdef", 3, "abc", "def"},
-      {"two-byte letters", "aéé", 1, "aé", "é"},
-      {"three and four bytes", "x€😀", 2, "x", "€😀"},
-      {"all of it", "é€", 2, "", "é€"},
-      {"none", "é€", 0, "é€", ""},
-      {"more than there are", "ab", 3, std::nullopt, "ab"},
-      {"empty text", "", 1, std::nullopt, ""},
+      {"ASCII", "abcdef", 3, "def"},
+      {"two-byte letters", "aéé", 1, "é"},
+      {"three and four bytes", "x€😀", 2, "€😀"},
+      {"all of it", "é€", 2, "é€"},
+      {"none", "é€", 0, ""},
+      {"more than there are", "ab", 3, "ab"},
+      {"empty text", "", 1, ""},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(DropLastCodePoints(c.text, c.n), c.dropped) << c.name;
-    EXPECT_EQ(LastCodePoints(c.text, c.n), c.last) << c.name;
-  }
+  for (const auto& c : cases) EXPECT_EQ(LastCodePoints(c.text, c.n), c.last) << c.name;
 }
 
 TEST(DecodeFirst, ReadsTheFirstCharacterAndItsLength) {
