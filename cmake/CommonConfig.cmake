@@ -3,6 +3,12 @@ add_library(vantreo_common INTERFACE)
 target_compile_features(vantreo_common INTERFACE cxx_std_20)
 target_compile_options(vantreo_common INTERFACE -Wall -Wextra -Wpedantic)
 
+# The continuous integration's builds turn every warning into an error.
+option(VANTREO_WERROR "Treat warnings as errors" OFF)
+if(VANTREO_WERROR)
+  target_compile_options(vantreo_common INTERFACE -Werror)
+endif()
+
 option(VANTREO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(VANTREO_SANITIZE)
   target_compile_options(vantreo_common INTERFACE

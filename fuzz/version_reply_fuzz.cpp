@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto parts = vantreo::fuzz::SplitInput(data, size, 2);
-  const double programVersion = vantreo::LeadingNumber(parts[0]);
+  const std::string& programVersion = parts[0];
   const std::string& reply = parts[1];
 
   FUZZ_CHECK(vantreo::EvaluateVersionReply(std::nullopt, programVersion) == vantreo::VersionOutcome::NoReply);
@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // Whatever the reply holds, it is an answer: newer exactly when the number
     // between the markers is greater than the program's own version.
     const double current = vantreo::LeadingNumber(vantreo::RegexCapture(reply, "CURRENT_VERSION=>", "<=CURRENT_VERSION"));
-    FUZZ_CHECK(outcome == (current > programVersion ? vantreo::VersionOutcome::Newer : vantreo::VersionOutcome::NotNewer));
+    const bool newer = current > vantreo::LeadingNumber(programVersion);
+    FUZZ_CHECK(outcome == (newer ? vantreo::VersionOutcome::Newer : vantreo::VersionOutcome::NotNewer));
   }
 
   if (const auto target = vantreo::ParseVersionCheckUrl(reply)) {
@@ -32,9 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // The request asks for that path of that host, in one header block.
     const std::string request = vantreo::VersionRequest(*target, parts[0]);
     FUZZ_CHECK(request.starts_with("GET " + target->path + " HTTP/1.0\r\n"));
-    // An IPv6 address is named in brackets there, as in the address.
+    // An IPv6 address is named in brackets there, as in the address, and a
+    // port other than HTTP's own after it.
     const bool ipv6 = target->host.find(':') != std::string::npos;
-    const std::string hostLine = ipv6 ? "[" + target->host + "]" : target->host;
+    const std::string port = target->port == vantreo::kHttpPort ? "" : ":" + std::to_string(target->port);
+    const std::string hostLine = (ipv6 ? "[" + target->host + "]" : target->host) + port;
     FUZZ_CHECK(request.ends_with("Host: " + hostLine + "\r\n\r\n"));
   }
   return 0;

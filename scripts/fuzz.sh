@@ -23,7 +23,7 @@ declare -A dictionary=(
 clang_cxx=$(command -v clang++-14 || command -v clang++)
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER="$clang_cxx" -DVANTREO_FUZZ=ON -DVANTREO_SANITIZE=ON \
-  -DVANTREO_BUILD_TESTS=OFF -DVANTREO_BUILD_BENCHMARKS=OFF >/dev/null
+  -DVANTREO_BUILD_TESTS=OFF -DVANTREO_BUILD_BENCHMARKS=OFF -DVANTREO_WERROR=ON >/dev/null
 cmake --build "$build_dir" --target vantreo_fuzzers
 
 corpus=$build_dir/corpus

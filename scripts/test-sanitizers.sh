@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build-asan}
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DVANTREO_SANITIZE=ON -DVANTREO_BUILD_BENCHMARKS=OFF >/dev/null
+  -DVANTREO_SANITIZE=ON -DVANTREO_BUILD_BENCHMARKS=OFF -DVANTREO_WERROR=ON >/dev/null
 cmake --build "$build_dir"
 
 # Leak checking stays on for our code; the suppressions name only libraries of

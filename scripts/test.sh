@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh build
+# Warnings are errors here, as they are kept at zero.
+scripts/build.sh build -DVANTREO_WERROR=ON
 # The time-out only ends a test that hangs: a two-core machine reads the
 # two thousand files of the queue test one at a time.
 ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 2400
