@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,68 @@ TEST_F(EncoderFaults, SourceReplacedByGarbageAfterItsInformationRun) {
   Describe("source replaced by garbage after its information run");
   ExpectUsableAndClean({"a.mp4", "b.mp4"});
 }
+
+struct SwapCase {
+  const char* name;
+  const char* profile;
+  QStringList swappedFor;  // the encoder's arguments for the file put in its place
+  std::string expected;    // codec, width and height of the output's picture
+};
+
+void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
+
+class SourceSwapped : public EncoderFaults, public ::testing::WithParamInterface<SwapCase> {};
+
+// A source swapped for another file between its information run and its
+// encoding is read again as its encoding would begin: the output follows the
+// file that is there, never the facts of the one that was.
+TEST_P(SourceSwapped, BeforeItsEncodingIsReadAgain) {
+  settings_["Profile"] = GetParam().profile;
+  // Long enough that b is swapped while a's run still goes on.
+  ASSERT_NO_FATAL_FAILURE(MakeSource("a.mkv", 6.0));
+  const std::string b = Source("b.mkv");
+  ASSERT_EQ(RunTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=1",
+                               "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+                               QString::fromStdString(b)})
+                .exitCode,
+            0);
+  const std::string replacement = (folder_.path() / "replacement.mkv").string();
+  QStringList arguments = {"-v", "error", "-y"};
+  arguments << GetParam().swappedFor << QString::fromStdString(replacement);
+  ASSERT_EQ(RunTool("ffmpeg", arguments).exitCode, 0);
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(Queue({Source("a.mkv"), b}));
+
+  Click("cmdConvert");
+  ASSERT_TRUE(WaitFor([&] { return EncodingRow() == 0u; }));
+  std::filesystem::rename(replacement, b);
+  ASSERT_TRUE(WaitForStatus("cmdConvert_ed"));
+  EXPECT_TRUE(answerer_.texts.empty());
+  const std::vector<std::string> written = StreamSummary(Output("b"));
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written.front(), GetParam().expected);
+  const ToolResult format = RunTool("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                                "stream=pix_fmt", "-of", "csv=p=0", QString::fromStdString(Output("b"))});
+  EXPECT_EQ(format.output, "yuv420p\n") << "a phone plays 4:2:0 pictures";
+  ExpectUsableAndClean({"a.mp4", "b.mp4"});
+}
+
+const QStringList kUltrafast = {"-c:v", "libx264", "-preset", "ultrafast"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, SourceSwapped,
+    ::testing::Values(
+        // A 4:3 picture replaced by a 16:9 one: the new picture's shape.
+        SwapCase{"WiderPicture", "iphone",
+                 QStringList{"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=1"} + kUltrafast +
+                     QStringList{"-pix_fmt", "yuv420p"},
+                 "h264,480,270"},
+        // A file the HD profile copies replaced by one it cannot copy: encoded.
+        SwapCase{"NoLongerCopyable", "iphone-hd",
+                 QStringList{"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=1"} + kUltrafast +
+                     QStringList{"-pix_fmt", "yuv444p"},
+                 "h264,320,240"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A folder stands for the videos under it: one named like a video that
 // holds none leaves nothing in the queue, and the batch has nothing to do.
