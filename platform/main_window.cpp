@@ -92,6 +92,7 @@ void MainWindow::Connect() {
   ConnectButton(w.cmdConvert, &MainWindowController::Convert);
   ConnectButton(w.cmdCancel, &MainWindowController::RequestCancel);
   ConnectButton(w.cmdSourceFile, &MainWindowController::AddSourcesByDialog);
+  ConnectButton(w.cmdSourceFolder, &MainWindowController::AddSourceFolderByDialog);
   ConnectButton(w.cmdDestination, &MainWindowController::ChooseDestination);
   ConnectButton(w.cmdGetNewVersion, &MainWindowController::GetNewVersion);
   ConnectButton(w.cmdPutAwayVersion, &MainWindowController::PutVersionPanelAway);

@@ -85,6 +85,7 @@ void MainWindowRenderer::Texts(const MainWindowState& state) {
     if (w_.tabMain->Bar()->tabText(page) != Q(t.pages[page])) w_.tabMain->Bar()->setTabText(page, Q(t.pages[page]));
   w_.tabMain->NameParts();
   SetText(w_.cmdSourceFile, t.addSources);
+  SetText(w_.cmdSourceFolder, t.addFolder);
   SetText(w_.cmdDestination, t.chooseDestination);
   SetText(w_.chkSubtitles, t.subtitles);
   SetText(w_.cmdConvert, t.convert);
@@ -125,6 +126,7 @@ void MainWindowRenderer::Layout(const MainWindowLayout& l) {
   const int page = w_.tabMain->PageOffset();
   const std::pair<QWidget*, const TwipBox&> onPages[] = {
       {w_.lstSource, l.lstSource},        {w_.cmdSourceFile, l.cmdSourceFile},
+      {w_.cmdSourceFolder, l.cmdSourceFolder},
       {w_.txtDestination, l.txtDestination}, {w_.cmdDestination, l.cmdDestination},
       {w_.lblSubtitlesTip, l.lblSubtitlesTip}, {w_.chkSubtitles, l.chkSubtitles},
       {w_.cmdCancel, l.cmdConvert},       {w_.cmdConvert, l.cmdConvert},

@@ -74,6 +74,7 @@ MainWindowWidgets BuildMainWindowWidgets(QWidget* window, FileHandlers handlers,
   w.lstSource->setModel(queue);
   w.lstSource->FitColumns();
   w.cmdSourceFile = NewButton(convert, "cmdSourceFile");
+  w.cmdSourceFolder = NewButton(convert, "cmdSourceFolder");
   w.txtDestination = Named(new DestinationEdit(convert, std::move(handlers.destinationDropped)), "txtDestination");
   w.cmdDestination = NewButton(convert, "cmdDestination");
   w.lblSubtitlesTip = NewLink(convert, "lblSubtitlesTip");

@@ -36,6 +36,7 @@ struct MainWindowWidgets {
   // The Convert page.
   SourceList* lstSource = nullptr;
   QPushButton* cmdSourceFile = nullptr;
+  QPushButton* cmdSourceFolder = nullptr;
   DestinationEdit* txtDestination = nullptr;
   QPushButton* cmdDestination = nullptr;
   LinkLabel* lblSubtitlesTip = nullptr;

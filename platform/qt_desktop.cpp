@@ -89,7 +89,7 @@ std::vector<std::string> QtDesktop::AskSourceFiles(const std::string& initialFol
   return paths;
 }
 
-std::optional<std::string> QtDesktop::AskDestinationFolder(const std::string& initialFolder) {
+std::optional<std::string> QtDesktop::AskFolder(const std::string& initialFolder) {
   window_->RenderChanges();
   const QString folder = QFileDialog::getExistingDirectory(window_, QString(), QString::fromStdString(initialFolder));
   if (folder.isEmpty()) return std::nullopt;

@@ -23,7 +23,7 @@ class QtDesktop : public Desktop {
   ReplaceAnswer AskReplace(const std::string& text, bool offerForAll) override;
   std::vector<std::string> AskSourceFiles(const std::string& initialFolder,
                                           const std::vector<FileFilter>& filters) override;
-  std::optional<std::string> AskDestinationFolder(const std::string& initialFolder) override;
+  std::optional<std::string> AskFolder(const std::string& initialFolder) override;
   bool WindowActive() override;
   void Notify(const std::string& summary, const std::string& body) override;
 

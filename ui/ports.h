@@ -53,9 +53,10 @@ class Desktop {
   // chosen.
   virtual std::vector<std::string> AskSourceFiles(const std::string& initialFolder,
                                                   const std::vector<FileFilter>& filters) = 0;
-  // The folder picked in the folder chooser, opening in initialFolder;
-  // nothing when it was cancelled.
-  virtual std::optional<std::string> AskDestinationFolder(const std::string& initialFolder) = 0;
+  // The folder picked in the folder chooser (the destination, or a folder
+  // of videos to add), opening in initialFolder; nothing when it was
+  // cancelled.
+  virtual std::optional<std::string> AskFolder(const std::string& initialFolder) = 0;
   // True while the main window is the active window.
   virtual bool WindowActive() = 0;
   // A desktop notification; nothing happens without a notification service.

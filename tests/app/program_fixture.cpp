@@ -157,7 +157,8 @@ void ProgramTest::ExpectUsableAndClean(const std::vector<std::string>& outputs, 
   EXPECT_TRUE(window().isEnabled());
   EXPECT_EQ(window().cancelDialog(), nullptr);
   EXPECT_EQ(controller().batch().Phase(), BatchPhase::Idle);
-  for (const char* control : {"cmdConvert", "cmdSourceFile", "cmdDestination", "lstSource", "txtDestination"}) {
+  for (const char* control :
+       {"cmdConvert", "cmdSourceFile", "cmdSourceFolder", "cmdDestination", "lstSource", "txtDestination"}) {
     QWidget* widget = window().Widget(control);
     ASSERT_NE(widget, nullptr) << control;
     EXPECT_TRUE(widget->isEnabled()) << control;

@@ -90,12 +90,12 @@ TEST_F(DesktopDialogsTest, FolderChooserOpensInTheDestinationAndAnswersTheFolder
     opened = dialog.directory().absolutePath();
     QMetaObject::invokeMethod(&dialog, "accept");
   });
-  const std::optional<std::string> answer = desktop().AskDestinationFolder(folder.path().toStdString() + "/");
+  const std::optional<std::string> answer = desktop().AskFolder(folder.path().toStdString() + "/");
   EXPECT_EQ(opened, folder.path());
   EXPECT_EQ(answer, folder.path().toStdString());
 
   AnswerFileDialog([](QFileDialog& dialog) { dialog.reject(); });
-  EXPECT_EQ(desktop().AskDestinationFolder(folder.path().toStdString()), std::nullopt);
+  EXPECT_EQ(desktop().AskFolder(folder.path().toStdString()), std::nullopt);
 }
 
 }  // namespace

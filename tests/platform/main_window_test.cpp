@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -46,7 +47,8 @@ const Expected kLayout[] = {
     {"cmdGetNewVersion", "QPushButton", "frameCheckVersion", 1800, 2400, 3975, 495},
     {"cmdPutAwayVersion", "QPushButton", "frameCheckVersion", 5955, 2400, 3180, 495},
     {"lstSource", "vantreo::SourceList", "tabMain", 240, 720, 6375, 300},
-    {"cmdSourceFile", "QPushButton", "tabMain", 6720, 720, 3975, 375},
+    {"cmdSourceFile", "QPushButton", "tabMain", 6720, 720, 2535, 375},
+    {"cmdSourceFolder", "QPushButton", "tabMain", 9315, 720, 1380, 375},
     {"txtDestination", "QLineEdit", "tabMain", 240, 1200, 6375, 360},
     {"cmdDestination", "QPushButton", "tabMain", 6720, 1200, 3975, 375},
     {"lblSubtitlesTip", "vantreo::LinkLabel", "tabMain", 240, 1680, 255, 255},
@@ -171,7 +173,7 @@ TEST(MainWindowShownBare, ItsControlsComeIntoSightWithTheirPages) {
     std::vector<const char*> inSight, outOfSight;
   } pages[] = {
       {kConvertPage,
-       {"tabMain", "lstSource", "cmdSourceFile", "txtDestination", "cmdDestination", "lblSubtitlesTip", "chkSubtitles",
+       {"tabMain", "lstSource", "cmdSourceFile", "cmdSourceFolder", "txtDestination", "cmdDestination", "lblSubtitlesTip", "chkSubtitles",
         "cmdConvert", "lblStatus", "pBar", "lblPercent", "lblTimeElapsed", "lblTimeE", "lblTimeRemaining", "lblTimeR"},
        {"cmdCancel", "lnkOpenDestination", "frameCheckVersion"}},
       {kOptionsPage,
@@ -260,6 +262,18 @@ TEST_F(MainWindowTest, AClickReachesItsOperation) {
   });
   QTest::mouseClick(window.Widget("cmdSourceFile"), Qt::LeftButton);
   EXPECT_EQ(controller.queue().Entries(), std::vector<std::string>{folder.filePath("a.avi").toStdString()});
+
+  // The folder button: the videos under the folder picked.
+  ASSERT_TRUE(QDir(folder.path()).mkpath("clips/2024"));
+  QFile clip(folder.filePath("clips/2024/b.mov"));
+  ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+  test::AnswerFileDialog([&folder](QFileDialog& dialog) {
+    dialog.setDirectory(folder.filePath("clips"));
+    QMetaObject::invokeMethod(&dialog, "accept");
+  });
+  QTest::mouseClick(window.Widget("cmdSourceFolder"), Qt::LeftButton);
+  EXPECT_EQ(controller.queue().Entries(), (std::vector<std::string>{folder.filePath("a.avi").toStdString(),
+                                                                    folder.filePath("clips/2024/b.mov").toStdString()}));
 }
 
 // A running batch locks the queue, the destination, Convert and the options,
@@ -270,7 +284,7 @@ TEST_F(MainWindowTest, ARunLocksItsInputsAndColoursOnlyTheStatus) {
   const char* locked[] = {"txtDestination", "cmdDestination", "chkSubtitles",     "cmdConvert",  "comboLanguage",
                           "chkOverwrite",   "chkShowVuzuDevod", "chkParallel", "chkCheckVersion", "comboProfile"};
   // Files join a running batch: the queue and the Add button stay open.
-  const char* usable[] = {"lstSource", "cmdSourceFile", "lblSubtitlesTip", "txtAbout", "lblContact", "cmdDonate", "cmdCancel"};
+  const char* usable[] = {"lstSource", "cmdSourceFile", "cmdSourceFolder", "lblSubtitlesTip", "txtAbout", "lblContact", "cmdDonate", "cmdCancel"};
   const char* plainLabels[] = {"lblPercent", "lblTimeElapsed", "lblTimeE", "lblTimeRemaining", "lblTimeR"};
   const QColor normal = ToneColour(Tone::Normal, window.Widget("lblPercent"));
   const struct {

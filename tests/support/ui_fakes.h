@@ -95,7 +95,7 @@ class FakeDesktop : public Desktop {
   }
   bool WindowActive() override { return windowActive; }
   void Notify(const std::string& summary, const std::string& body) override { notifications.emplace_back(summary, body); }
-  std::optional<std::string> AskDestinationFolder(const std::string& initialFolder) override {
+  std::optional<std::string> AskFolder(const std::string& initialFolder) override {
     folderInitialFolders.push_back(initialFolder);
     if (folderAnswers.empty()) return std::nullopt;
     std::optional<std::string> answer = folderAnswers.front();

@@ -14,9 +14,10 @@ namespace {
 // The controls with a tooltip, by object name; their texts have the keys
 // NAME + "_tip".
 constexpr const char* kControlsWithTooltips[] = {
-    "lstSource",       "cmdSourceFile", "txtDestination", "cmdDestination",   "chkSubtitles",  "lblSubtitlesTip",
-    "cmdConvert",      "cmdCancel",     "pBar",           "lnkOpenDestination", "comboLanguage", "comboProfile",
-    "cmdGetNewVersion", "cmdPutAwayVersion", "cmdDonate", "lblContact"};
+    "lstSource",        "cmdSourceFile",     "cmdSourceFolder", "txtDestination",     "cmdDestination",
+    "chkSubtitles",     "lblSubtitlesTip",   "cmdConvert",      "cmdCancel",          "pBar",
+    "lnkOpenDestination", "comboLanguage",   "comboProfile",    "cmdGetNewVersion",   "cmdPutAwayVersion",
+    "cmdDonate",        "lblContact"};
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -39,6 +40,7 @@ MainWindowTexts WindowTexts(const TextLookup& lookup) {
   t.title = text(kWindowCaptionKey);
   t.pages = {text("tabMain_Convert"), text("tabMain_Options"), text("tabMain_About")};
   t.addSources = text("cmdSourceFile");
+  t.addFolder = text("cmdSourceFolder");
   t.chooseDestination = text("cmdDestination");
   t.subtitles = text("chkSubtitles");
   t.convert = text("cmdConvert");

@@ -8,7 +8,6 @@
 #include "core/files/default_destination.h"
 #include "core/files/file_url.h"
 #include "core/files/paths.h"
-#include "core/files/video_folders.h"
 #include "core/i18n/language_detection.h"
 #include "core/i18n/language_file.h"
 #include "core/i18n/languages.h"
@@ -157,10 +156,12 @@ void MainWindowController::AddSources(const std::vector<std::string>& paths) {
   // under the destination; its other files are left out.
   std::vector<std::string> files;
   std::map<std::string, std::string> subfolders;  // the first one found of each file
-  for (const FoundSource& found : FindSources(paths).sources) {
-    subfolders.try_emplace(found.path, found.subfolder);
-    files.push_back(found.path);
+  const FoundSources found = FindSources(paths);
+  for (const FoundSource& source : found.sources) {
+    subfolders.try_emplace(source.path, source.subfolder);
+    files.push_back(source.path);
   }
+  TellWhatFoldersLeftOut(found);
   for (const auto& [path, subfolder] : subfolders)
     if (!queue_.IsQueued(path)) subfolders_[path] = subfolder;
   queue_.Add(files);
@@ -169,6 +170,14 @@ void MainWindowController::AddSources(const std::vector<std::string>& paths) {
   QueueChanged();
   // Files added while a batch runs are converted in it.
   if (batch_.Phase() != BatchPhase::Idle && !added.empty()) batch_.Add(BatchSourcesOf(added));
+}
+
+void MainWindowController::TellWhatFoldersLeftOut(const FoundSources& found) {
+  std::string text;
+  for (const std::string& folder : found.emptyFolders)
+    text += (text.empty() ? "" : "\n\n") + FileMessage(folder, texts_.GetText(kKeyFolderWithoutVideo));
+  if (found.leftOut > 0) text += (text.empty() ? "" : "\n\n") + CountText(texts_, kKeyFolderFilesLeftOut, found.leftOut);
+  if (!text.empty()) ports_.desktop.MessageBox(text, MessageButtons::Ok);
 }
 
 std::vector<BatchSource> MainWindowController::BatchSourcesOf(const std::vector<std::string>& paths) const {
@@ -183,6 +192,8 @@ std::vector<BatchSource> MainWindowController::BatchSourcesOf(const std::vector<
 void MainWindowController::AddDroppedSources(const std::vector<std::string>& paths) { AddSources(paths); }
 
 void MainWindowController::AddSourcesByDialog() { AddSources(sourceDialog_.Ask(texts_)); }
+
+void MainWindowController::AddSourceFolderByDialog() { AddSources(sourceDialog_.AskFolder()); }
 
 void MainWindowController::SelectSources(const std::vector<bool>& selected) {
   std::vector<QueueRow>& rows = state_.queue.rows;

@@ -19,6 +19,7 @@
 #include "core/batch/batch.h"
 #include "core/batch/runner.h"
 #include "core/files/file_identity.h"
+#include "core/files/video_folders.h"
 #include "core/i18n/text_lookup.h"
 #include "core/progress/run_time.h"
 #include "core/queue/source_queue.h"
@@ -83,6 +84,8 @@ class MainWindowController {
   // the destination.
   void AddDroppedSources(const std::vector<std::string>& paths);
   void AddSourcesByDialog();
+  // The video files under a folder picked in the folder chooser.
+  void AddSourceFolderByDialog();
   // The rows as the user selected them in the list.
   void SelectSources(const std::vector<bool>& selected);
   // The selected rows (Delete): waiting files leave a running batch; files
@@ -170,6 +173,9 @@ class MainWindowController {
   void ShowLanguage();
   void LoadTexts(const std::string& programFolder);
 
+  // Says in one message which folders added hold no video, and how many of
+  // their files were left out as no videos; nothing when none.
+  void TellWhatFoldersLeftOut(const FoundSources& found);
   // The queued paths as the batch's sources, each with its folder under the
   // destination.
   std::vector<BatchSource> BatchSourcesOf(const std::vector<std::string>& paths) const;

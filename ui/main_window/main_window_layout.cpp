@@ -19,7 +19,9 @@ MainWindowLayout SmallLayout() {
   l.cmdPutAwayVersion = {5955, 2400, 3180, 495};
 
   l.lstSource = {240, 720, 6375, 300};
-  l.cmdSourceFile = {6720, 720, 3975, 375};
+  // Add files, and beside it the folder choice.
+  l.cmdSourceFile = {6720, 720, 2535, 375};
+  l.cmdSourceFolder = {9315, 720, 1380, 375};
   l.txtDestination = {240, 1200, 6375, 360};
   l.cmdDestination = {6720, 1200, 3975, 375};
   l.lblSubtitlesTip = {240, 1680, 255, 255};

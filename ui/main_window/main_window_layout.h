@@ -26,7 +26,7 @@ struct MainWindowLayout {
   TwipBox frameCheckVersion, lblCheckVersion, cmdGetNewVersion, cmdPutAwayVersion;
 
   // The Convert page.
-  TwipBox lstSource, cmdSourceFile, txtDestination, cmdDestination;
+  TwipBox lstSource, cmdSourceFile, cmdSourceFolder, txtDestination, cmdDestination;
   TwipBox lblSubtitlesTip, chkSubtitles, cmdConvert, lblStatus, pBar;
   // On the status frame.
   TwipBox lblPercent, lblTimeElapsed, lblTimeE, lblTimeRemaining, lblTimeR, lnkOpenDestination;

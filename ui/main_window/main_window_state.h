@@ -32,7 +32,7 @@ inline constexpr int kPageCount = 3;
 struct MainWindowTexts {
   std::string title;  // the window's title before any percentage
   std::array<std::string, kPageCount> pages;
-  std::string addSources, chooseDestination, subtitles, convert, cancel;
+  std::string addSources, addFolder, chooseDestination, subtitles, convert, cancel;
   std::string timeElapsed, timeRemaining, openDestination;
   std::string language, profile;
   std::array<std::string, kOptionCount> options;  // the check boxes, by WindowOption

@@ -13,7 +13,7 @@ std::optional<std::string> ChooseDestination(Desktop& desktop, const std::string
   // would leave the chooser wherever the program was started from.
   std::error_code error;
   const std::string initial = std::filesystem::is_directory(current, error) ? current : VideosFolder();
-  if (const std::optional<std::string> folder = desktop.AskDestinationFolder(initial))
+  if (const std::optional<std::string> folder = desktop.AskFolder(initial))
     return DestinationFromFolder(*folder);
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "ui/queue/source_dialog.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "core/files/default_destination.h"
@@ -31,13 +32,24 @@ std::string SourceDialog::InitialFolder() {
 
 std::vector<std::string> SourceDialog::Ask(const TextLookup& texts) {
   std::vector<std::string> paths = desktop_.AskSourceFiles(InitialFolder(), SourceFileFilters(texts));
-  if (paths.empty()) return paths;
-  const std::string folder = PathFolder(paths.front());
-  if (folder != lastFolder_) {
-    lastFolder_ = folder;
-    WriteSetting(settings_, kKeySourceFolder, folder);
-  }
+  if (!paths.empty()) Remember(PathFolder(paths.front()));
   return paths;
+}
+
+std::vector<std::string> SourceDialog::AskFolder() {
+  std::optional<std::string> folder = desktop_.AskFolder(InitialFolder());
+  if (!folder || folder->empty()) return {};
+  // The folder it lies in, so that its neighbours are in sight next time.
+  std::string chosen = *folder;
+  while (chosen.size() > 1 && chosen.back() == '/') chosen.pop_back();
+  Remember(PathFolder(chosen));
+  return {chosen};
+}
+
+void SourceDialog::Remember(const std::string& folder) {
+  if (folder.empty() || folder == lastFolder_) return;
+  lastFolder_ = folder;
+  WriteSetting(settings_, kKeySourceFolder, folder);
 }
 
 }  // namespace vantreo

@@ -25,10 +25,16 @@ class SourceDialog {
   // The files the user picked; none when the dialog was cancelled. The folder
   // of the first one is where the dialog opens next time.
   std::vector<std::string> Ask(const TextLookup& texts);
+  // The folder the user picked in the folder chooser, opening where Ask
+  // does; none when it was cancelled. The folder it lies in is where both
+  // open next time.
+  std::vector<std::string> AskFolder();
 
  private:
   // The last folder when it still is one, else the videos folder.
   std::string InitialFolder();
+  // Where the dialogs open next time.
+  void Remember(const std::string& folder);
 
   Desktop& desktop_;
   SettingsStore& settings_;

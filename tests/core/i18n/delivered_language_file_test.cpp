@@ -143,7 +143,9 @@ const std::vector<std::string> kKeys = {"frmCaption",
                                         "chkOverwrite_tip",
                                         "chkShowVuzuDevod_tip",
                                         "chkParallel_tip",
-                                        "chkCheckVersion_tip"};
+                                        "chkCheckVersion_tip",
+                                        "cmdSourceFolder",
+                                        "cmdSourceFolder_tip"};
 
 std::vector<std::string> Split(const std::string &text,
                                const std::string &separator) {

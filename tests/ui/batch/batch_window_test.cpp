@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch_window.h"
+#include "ui/queue/source_dialog.h"
 #include "core/text/numbers.h"
 #include "core/text/rounding.h"
 #include "core/media/encoder_command.h"
@@ -143,6 +144,43 @@ TEST_F(BatchWindow, AFolderDroppedOnTheQueueKeepsItsTreeUnderTheDestination) {
   EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / "out/Holidays/b.mp4"));
   EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / "out/Later/c.mp4"));
   EXPECT_EQ(controller.queue().Entries(), (std::vector<std::string>{a, b, c}));
+}
+
+// The folder button queues the videos under the folder picked, their
+// outputs in its tree; a folder without a video, and the files left out as
+// no videos, are told in one message; the chooser opens next time where the
+// picked folder lies.
+TEST_F(BatchWindow, TheFolderButtonQueuesTheVideosUnderTheFolderPicked) {
+  const std::filesystem::path src = folder.path() / "src";
+  std::filesystem::create_directories(src / "Holidays/2024");
+  std::filesystem::create_directories(src / "Empty");
+  const std::string a = Source("Holidays/2024/a.mov");
+  Source("Holidays/notes.txt");
+  Source("Holidays/cover.jpg");
+
+  desktop.folderAnswers = {(src / "Holidays").string() + "/", std::nullopt, (src / "Empty").string()};
+  controller.AddSourceFolderByDialog();
+  EXPECT_EQ(controller.queue().Entries(), std::vector<std::string>{a});
+  ASSERT_EQ(desktop.messages.size(), 1u);
+  EXPECT_EQ(desktop.messages[0].text, CountText(controller.texts(), kKeyFolderFilesLeftOut, 2));
+  EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::Ok);
+
+  controller.AddSourceFolderByDialog();  // cancelled
+  EXPECT_EQ(controller.queue().Entries(), std::vector<std::string>{a});
+  EXPECT_EQ(desktop.messages.size(), 1u);
+
+  controller.AddSourceFolderByDialog();
+  EXPECT_EQ(controller.queue().Entries(), std::vector<std::string>{a});
+  ASSERT_EQ(desktop.messages.size(), 2u);
+  EXPECT_EQ(desktop.messages[1].text, FileMessage((src / "Empty").string(), Text(kKeyFolderWithoutVideo)));
+  ASSERT_EQ(desktop.folderInitialFolders.size(), 3u);
+  EXPECT_EQ(desktop.folderInitialFolders[1], src.string() + "/") << "where the picked folder lies";
+  EXPECT_EQ(rig.settings.values.at(kKeySourceFolder), src.string() + "/");
+
+  controller.Convert();
+  CompleteInfoRuns(1);
+  CompleteEncoding();
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / "out/Holidays/2024/a.mp4"));
 }
 
 TEST_F(BatchWindow, FileCounterWithSeveralSourcesOnly) {
