@@ -254,15 +254,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A folder stands for the videos under it: one named like a video that
-// holds none leaves nothing in the queue, and the batch has nothing to do.
+// holds none is named at once and leaves nothing in the queue, and the batch
+// has nothing to do.
 TEST_F(EncoderFaults, SourcePathIsAFolder) {
   std::filesystem::create_directories(Source("holiday.avi"));
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_NO_FATAL_FAILURE(Queue({Source("holiday.avi")}));
+  // The drop says so at once.
+  ASSERT_TRUE(WaitForMessages(1));
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("holiday.avi") + ":\n" + Text("folder_noVideo")});
 
   Click("cmdConvert");
-  ASSERT_TRUE(WaitForMessages(1));
-  EXPECT_EQ(answerer_.texts, std::vector<std::string>{Text("error_noSources")});
+  ASSERT_TRUE(WaitForMessages(2));
+  EXPECT_EQ(answerer_.texts.back(), Text("error_noSources"));
   EXPECT_FALSE(std::filesystem::exists(Output("holiday")));
   Describe("source path is a folder");
   ExpectUsableAndClean({});
