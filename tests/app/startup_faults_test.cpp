@@ -16,7 +16,7 @@
 #include "core/files/file_text.h"
 #include "core/i18n/language_file.h"
 #include "program_fixture.h"
-#include "ui/options/option_table.h"
+#include "ui/options/options_state.h"
 #include "support/qt_event_loop.h"
 #include "test_home.h"
 

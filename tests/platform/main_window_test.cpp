@@ -27,7 +27,7 @@
 #include "platform/queue_table_model.h"
 #include "platform/tab_host.h"
 #include "platform/widget_looks.h"
-#include "ui/options/option_table.h"
+#include "ui/options/options_state.h"
 #include "ui/queue/queue_columns.h"
 
 namespace vantreo {

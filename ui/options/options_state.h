@@ -2,17 +2,17 @@
 // The Options page's values.
 
 #include <array>
-#include <cstddef>
+
+#include "ui/options/option_table.h"
 
 namespace vantreo {
-
-// The check boxes of the Options page (see option_table.h).
-inline constexpr std::size_t kOptionCount = 4;
 
 struct OptionsLooks {
   std::array<bool, kOptionCount> checked{};  // by WindowOption
   int language = -1;  // entry of the language selector; -1 for none
   int profile = 0;    // entry of the profile selector
 };
+
+inline bool Checked(const OptionsLooks& options, WindowOption option) { return options.checked[OptionIndex(option)]; }
 
 }  // namespace vantreo

@@ -18,7 +18,7 @@
 #include "core/batch/batch_messages.h"
 #include "core/files/file_text.h"
 #include "program_fixture.h"
-#include "ui/options/option_table.h"
+#include "ui/options/options_state.h"
 #include "robustness_support.h"
 #include "support/qt_event_loop.h"
 

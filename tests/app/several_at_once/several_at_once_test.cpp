@@ -34,7 +34,7 @@
 #include "platform/machine_probe.h"
 #include "support/qt_event_loop.h"
 #include "test_home.h"
-#include "ui/options/option_table.h"
+#include "ui/options/options_state.h"
 
 namespace vantreo::test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/version_check/version_check_default.h"
 #include "support/core_fakes.h"
-#include "ui/options/option_table.h"
+#include "ui/options/options_state.h"
 
 namespace vantreo::test {
 namespace {

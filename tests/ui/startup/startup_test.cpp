@@ -17,7 +17,7 @@
 #include "core/files/default_destination.h"
 #include "core/i18n/languages.h"
 #include "startup_window.h"
-#include "ui/options/option_table.h"
+#include "ui/options/options_state.h"
 
 namespace vantreo::test {
 namespace {
