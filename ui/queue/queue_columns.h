@@ -1,6 +1,8 @@
 #pragma once
 // The queue as a table: its columns, and what a cell shows. A new column is a
-// value here and a case in QueueCellText.
+// value and a place here, its header's key and a case in QueueCellText, its
+// header in the language file, and, for a fact the row does not hold yet, a
+// field of QueueRowFacts that the controller fills.
 
 #include <array>
 #include <cstddef>
@@ -18,9 +20,10 @@ enum class QueueColumn {
   OutputSize,  // the size of its output, once converted
 };
 
-inline constexpr std::size_t kQueueColumnCount = 5;
-inline constexpr std::array<QueueColumn, kQueueColumnCount> kQueueColumns = {
-    QueueColumn::Status, QueueColumn::Name, QueueColumn::Folder, QueueColumn::Duration, QueueColumn::OutputSize};
+// The columns from left to right, each in the place of its value.
+inline constexpr std::array kQueueColumns = {QueueColumn::Status, QueueColumn::Name, QueueColumn::Folder,
+                                             QueueColumn::Duration, QueueColumn::OutputSize};
+inline constexpr std::size_t kQueueColumnCount = kQueueColumns.size();
 
 // The key of a column's header in the language file.
 const char* QueueColumnKey(QueueColumn column);
