@@ -25,6 +25,13 @@ inline constexpr std::array kQueueColumns = {QueueColumn::Status, QueueColumn::N
                                              QueueColumn::Duration, QueueColumn::OutputSize};
 inline constexpr std::size_t kQueueColumnCount = kQueueColumns.size();
 
+constexpr bool ColumnsInValueOrder() {
+  for (std::size_t i = 0; i < kQueueColumns.size(); ++i)
+    if (static_cast<std::size_t>(kQueueColumns[i]) != i) return false;
+  return true;
+}
+static_assert(ColumnsInValueOrder(), "kQueueColumns lists the columns in the order of QueueColumn");
+
 // The key of a column's header in the language file.
 const char* QueueColumnKey(QueueColumn column);
 
