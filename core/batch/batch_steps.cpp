@@ -158,14 +158,23 @@ void BatchSteps::SetOutcome(std::size_t index, JobOutcome outcome) {
 }
 
 void BatchSteps::Plan(std::size_t index) {
-  plannedOutputs_.insert(jobs_[index].output);
+  plannedOutputs_.emplace(jobs_[index].output, jobs_[index].source);
   states_[index].planned = true;
 }
 
 void BatchSteps::Unplan(std::size_t index) {
   if (!std::exchange(states_[index].planned, false)) return;
-  const auto planned = plannedOutputs_.find(jobs_[index].output);
-  if (planned != plannedOutputs_.end()) plannedOutputs_.erase(planned);
+  const auto [first, last] = plannedOutputs_.equal_range(jobs_[index].output);
+  for (auto planned = first; planned != last; ++planned)
+    if (planned->second == jobs_[index].source) {
+      plannedOutputs_.erase(planned);
+      return;
+    }
+}
+
+bool BatchSteps::PlannedByAnotherSource(const Job& job) const {
+  const auto [first, last] = plannedOutputs_.equal_range(job.output);
+  return std::any_of(first, last, [&job](const auto& planned) { return planned.second != job.source; });
 }
 
 void BatchSteps::Schedule() {
@@ -339,7 +348,7 @@ bool BatchSteps::Refuse(std::size_t index, StopReason reason) {
 // request says, when an earlier source of this batch writes the same output:
 // replacing that would lose the batch's own work without a word.
 bool BatchSteps::NeedsQuestion(Job& job) const {
-  const bool planned = plannedOutputs_.count(job.output) > 0;
+  const bool planned = PlannedByAnotherSource(job);
   const bool exists = IsFile(job.output);
   return planned || (exists && request_.existingOutputs == ExistingOutputs::Ask);
 }
@@ -350,9 +359,11 @@ bool BatchSteps::CheckJob(std::size_t index) {
   if (job.outcome != JobOutcome::Pending) return true;
   if (!states_[index].report) return Refuse(index, StopReason::UnreadableSource);
   if (const std::optional<StopReason> problem = OutputProblem(job)) return Refuse(index, *problem);
-  const bool planned = plannedOutputs_.count(job.output) > 0;
+  const bool planned = PlannedByAnotherSource(job);
   // With nobody to ask, a second source for one output is not converted: it
-  // would replace the first one's work.
+  // would replace the first one's work. The same source again (a watched
+  // file that changed since) meets its own earlier output as any existing
+  // one.
   if (request_.sourceProblems == SourceProblems::FailFile && planned) return Refuse(index, StopReason::OutputTaken);
   if (!planned && request_.existingOutputs == ExistingOutputs::Keep && IsFile(job.output)) {
     SetOutcome(index, JobOutcome::Skipped);

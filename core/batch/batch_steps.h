@@ -20,6 +20,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -192,6 +193,8 @@ class BatchSteps {
   void SetOutcome(std::size_t index, JobOutcome outcome);
   void Plan(std::size_t index);
   void Unplan(std::size_t index);
+  // True when another source of the batch writes the job's output.
+  bool PlannedByAnotherSource(const Job& job) const;
   void ReleaseSlot(std::size_t slot);
   void Stop(StopReason reason, const std::string& path);
   // Ends the batch without the word that the user cancelled it.
@@ -214,8 +217,9 @@ class BatchSteps {
   Question question_ = Question::None;
   std::vector<Slot> slots_;
   BatchProgress progress_;
-  // Outputs that sources of the batch will write, once each per source.
-  std::multiset<std::string> plannedOutputs_;
+  // Outputs that sources of the batch will write, once each per source: the
+  // output, and the source.
+  std::multimap<std::string, std::string> plannedOutputs_;
   // The folders of the destination's tree cleared of abandoned temporaries.
   std::set<std::string> clearedFolders_;
 };

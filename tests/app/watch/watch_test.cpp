@@ -415,6 +415,30 @@ TEST_F(WatchTest, OnceEndsWithTheStatusOfAConversionAndAFailedFileIsTriedAgainOn
   ExpectOutputs({{"good.mp4", (in_ / "good.mkv").string()}});
 }
 
+// A converted file that changes while the watch runs is taken again in the
+// same batch and meets its own earlier output as any existing one: a watch
+// keeps it, and says so; it is never refused as another file of the same
+// name.
+TEST_F(WatchTest, AConvertedFileThatChangesIsTakenAgainAndKeepsItsOutput) {
+  LandByRename("clip.mkv");
+  std::unique_ptr<WatchRun> watch = Watch({}, "console.txt");
+  ASSERT_TRUE(watch->WaitForFinished(1)) << watch->Console();
+  const std::string first = ReadFileText((out_ / "clip.mp4").string());
+  // A longer take of the same name.
+  const fs::path staged = folder_.path() / "staged-longer.mkv";
+  ASSERT_TRUE(MakeClip(staged.string(), 2 * kClipSeconds, "320x240"));
+  fs::rename(staged, in_ / "clip.mkv");
+  ASSERT_TRUE(watch->WaitForFinished(2)) << watch->Console();
+  ASSERT_EQ(kill(watch->program().pid(), SIGTERM), 0);
+  EXPECT_EQ(watch->WaitForExit(), 128 + SIGTERM) << watch->Console();
+  const std::vector<QJsonObject> finished = watch->EventsNamed("file_finished");
+  ASSERT_EQ(finished.size(), 2u);
+  EXPECT_EQ(Text(finished[1], "outcome"), "skipped") << watch->Console();
+  EXPECT_EQ(Text(finished[1], "reason"), "output_exists") << watch->Console();
+  EXPECT_EQ(ReadFileText((out_ / "clip.mp4").string()), first) << "the earlier output was replaced";
+  EXPECT_EQ(TemporaryOutputsBelow(out_), std::vector<std::string>{});
+}
+
 TEST_F(WatchTest, ATornJournalRecordCountsForNothing) {
   LandByRename("done.mkv");
   LandByRename("torn.mkv");

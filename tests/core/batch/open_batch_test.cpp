@@ -172,6 +172,43 @@ TEST_F(OpenBatch, AnOpenBatchStartsEmptyAndFinishesOnceClosedAndDone) {
   EXPECT_EQ(batch.Jobs().size(), 1u) << "a finished batch takes no more files";
 }
 
+// A source taken again (a watched file that changed after its conversion)
+// meets its own earlier output as any existing output: kept, or replaced
+// when the batch replaces; never refused as another file of the same name,
+// which another source still is.
+TEST_F(OpenBatch, TheSameSourceAgainMeetsItsOwnOutputAsAnExistingOne) {
+  for (const ExistingOutputs existing : {ExistingOutputs::Keep, ExistingOutputs::Replace}) {
+    const bool replace = existing == ExistingOutputs::Replace;
+    SCOPED_TRACE(replace ? "replace" : "keep");
+    std::filesystem::remove(Output("a"));
+    listener.log.clear();
+    BatchRequest request = Request({}, existing);
+    request.open = true;
+    request.sourceProblems = SourceProblems::FailFile;
+    batch.StartBatch(request);
+    const std::string a = MakeSource("a.avi");
+    batch.Add({a});
+    CompleteInfoRuns(1);
+    CompleteEncoding("first");
+    batch.Add({a});
+    CompleteInfoRuns(1);
+    if (replace) CompleteEncoding("second");
+    EXPECT_EQ(FileBytes(Output("a")), EncodedFile(replace ? "second" : "first"));
+    EXPECT_EQ(batch.Jobs()[1].outcome, replace ? JobOutcome::Converted : JobOutcome::Skipped);
+
+    // Another file that writes the same output is still not converted.
+    std::filesystem::create_directories(folder.path() / "src/other");
+    const std::string other = MakeSource("other/a.avi");
+    batch.Add({other});
+    CompleteInfoRuns(1);
+    EXPECT_EQ(batch.Jobs()[2].outcome, JobOutcome::Failed);
+    EXPECT_EQ(batch.Jobs()[2].problem, StopReason::OutputTaken);
+    EXPECT_EQ(FileBytes(Output("a")), EncodedFile(replace ? "second" : "first"));
+    batch.Close();
+    EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
+  }
+}
+
 // Added while others are still to convert, unreadable files are asked about
 // as at the start; added when nothing else is left, they fail alone rather
 // than stop a batch that has done its work.
