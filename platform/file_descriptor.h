@@ -3,6 +3,7 @@
 // goes: the way to keep working on the same file or folder whatever its name
 // comes to mean meanwhile.
 
+#include <string_view>
 #include <utility>
 
 namespace vantreo {
@@ -31,5 +32,9 @@ class FileDescriptor {
  private:
   int fd_ = -1;
 };
+
+// Writes all of bytes to fd, again after an interruption or a short write;
+// false when a write fails.
+bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace vantreo

@@ -44,16 +44,6 @@ FileDescriptor OpenFile(const std::string& path, int flags) {
   return FileDescriptor(fd);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 }  // namespace
 
 PosixJournalFiles::~PosixJournalFiles() {

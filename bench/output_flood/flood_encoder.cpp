@@ -14,17 +14,11 @@
 #include <string>
 #include <string_view>
 
-namespace {
+#include "platform/file_descriptor.h"
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
+using vantreo::WriteAll;
+
+namespace {
 
 int PrintReport() {
   const char* path = std::getenv("OUTPUT_FLOOD_REPORT");

@@ -17,21 +17,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_descriptor.h"
+
+using vantreo::WriteAll;
+
 namespace {
 
 std::string Setting(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? std::string() : std::string(value);
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 bool Copy(const std::string& from, int to) {

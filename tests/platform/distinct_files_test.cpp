@@ -6,34 +6,22 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/posix_file_identities.h"
-#include "support/temp_folder.h"
+#include "support/file_kinds.h"
 
 namespace vantreo {
 namespace {
 
-class FileKinds : public ::testing::Test {
+class FileKinds : public test::FileKindsFolder {
  protected:
-  void SetUp() override {
-    folder_.Write("file.avi", "x");
-    std::filesystem::create_directory(Path("folder"));
-    std::filesystem::create_symlink(Path("missing"), Path("dangling"));
-    std::filesystem::create_symlink(Path("file.avi"), Path("link to file"));
-    std::filesystem::create_symlink(Path("folder"), Path("link to folder"));
-    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
-  }
-  std::string Path(const std::string& name) const { return (folder_.path() / name).string(); }
   std::vector<std::string> DistinctFiles(const std::vector<std::string>& paths) {
     return vantreo::DistinctFiles(paths, identities_);
   }
 
-  test::TempFolder folder_;
   PosixFileIdentities identities_;
 };
 

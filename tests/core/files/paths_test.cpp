@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "support/temp_folder.h"
+#include "support/file_kinds.h"
 
 namespace vantreo {
 namespace {
@@ -52,20 +50,7 @@ TEST(OutputPathFor, NamesTheOutputAfterTheSource) {
   EXPECT_EQ(OutputPathFor("/out/", "/in/a.mp4"), "/out/a.mp4");
 }
 
-class FileKinds : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_.Write("file.avi", "x");
-    std::filesystem::create_directory(Path("folder"));
-    std::filesystem::create_symlink(Path("missing"), Path("dangling"));
-    std::filesystem::create_symlink(Path("file.avi"), Path("link to file"));
-    std::filesystem::create_symlink(Path("folder"), Path("link to folder"));
-    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
-  }
-  std::string Path(const std::string& name) const { return (folder_.path() / name).string(); }
-
-  test::TempFolder folder_;
-};
+using FileKinds = test::FileKindsFolder;
 
 TEST(RelativeFolder, KeepsNamesBelowAndRefusesWhatClimbsOut) {
   const struct {
