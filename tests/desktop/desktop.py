@@ -18,9 +18,10 @@ import subprocess
 import tempfile
 import time
 import zlib
+from urllib.parse import quote
 
 import pyatspi
-from Xlib import X, XK, display
+from Xlib import X, XK, Xatom, display
 from Xlib.ext import xtest
 from Xlib.protocol import event
 
@@ -333,6 +334,13 @@ class Screen:
                 found.append(window)
         return found
 
+    def other_window(self, pid, main):
+        """A managed window of the process other than main (a question), or None."""
+        for window in self.windows_of(pid):
+            if window != main and self.property(window, "_NET_WM_ALLOWED_ACTIONS"):
+                return window
+        return None
+
     def popup_shown(self, pid):
         """A window of the process that the window manager leaves alone (a
         popup list or menu) is on screen."""
@@ -422,6 +430,12 @@ class Screen:
         # A round trip: the server has taken the click when this returns.
         self.d.sync()
 
+    def right_click(self, x, y):
+        xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
+        xtest.fake_input(self.d, X.ButtonPress, 3)
+        xtest.fake_input(self.d, X.ButtonRelease, 3)
+        self.d.sync()
+
     def keys(self, *names):
         for name in names:
             code = self.d.keysym_to_keycode(XK.string_to_keysym(name))
@@ -429,6 +443,93 @@ class Screen:
             xtest.fake_input(self.d, X.KeyPress, code)
             xtest.fake_input(self.d, X.KeyRelease, code)
         self.d.sync()
+
+
+class FileDrop:
+    """Drops files on a window as a file manager does, by the XDND protocol
+    (version 5): the pointer moves to the point, the window hears of the
+    drag (XdndEnter, XdndPosition), says whether it takes it (XdndStatus),
+    gets the drop (XdndDrop), asks for the files as a text/uri-list through
+    the XdndSelection selection, and says it is done (XdndFinished). The
+    source is a window of a connection of its own."""
+
+    def __init__(self, screen):
+        self.screen = screen
+        self.d = display.Display()
+        self.d.set_error_handler(lambda *args, **kwargs: None)
+        root = self.d.screen().root
+        self.source = root.create_window(-10, -10, 1, 1, 0, X.CopyFromParent, X.InputOutput,
+                                         event_mask=X.PropertyChangeMask)
+        self.atoms = {name: self.d.intern_atom(name) for name in (
+            "XdndAware", "XdndSelection", "XdndEnter", "XdndPosition", "XdndStatus", "XdndLeave", "XdndDrop",
+            "XdndFinished", "XdndActionCopy", "text/uri-list", "VANTREO_TEST_TIME")}
+
+    def close(self):
+        self.source.destroy()
+        self.d.close()
+
+    def _timestamp(self):
+        """A time of the X server's, read from a property change."""
+        self.source.change_property(self.atoms["VANTREO_TEST_TIME"], Xatom.STRING, 8, b"")
+        self.d.flush()
+        return self._next(lambda e: e.type == X.PropertyNotify and e.window == self.source, "a property change").time
+
+    def _send(self, target, kind, data):
+        message = event.ClientMessage(window=target, client_type=self.atoms[kind], data=(32, data))
+        target.send_event(message, event_mask=X.NoEventMask)
+        self.d.flush()
+
+    def _next(self, wanted, what, answer=None):
+        """The next event that wanted accepts; the selection's requests are
+        answered on the way."""
+        end = time.monotonic() + CEILING_S
+        while time.monotonic() < end:
+            if not self.d.pending_events():
+                time.sleep(POLL_S)
+                continue
+            e = self.d.next_event()
+            if e.type == X.SelectionRequest and answer is not None:
+                answer(e)
+            elif wanted(e):
+                return e
+        raise Failure(f"no {what} from the window within {CEILING_S:.0f} s")
+
+    def _client_message(self, kind):
+        return lambda e: e.type == X.ClientMessage and e.client_type == self.atoms[kind]
+
+    def drop(self, target, x, y, paths):
+        """Drops the paths at the point (x, y) of the screen on the target
+        window (the program's top-level window). True when the window
+        accepted the drop, False when it refused it."""
+        aware = self.screen.property(target, "XdndAware")
+        check(aware and aware[0] >= 5, f"the window takes no XDND drops (XdndAware {aware})")
+        uri_list = "".join("file://" + quote(path) + "\r\n" for path in paths).encode()
+        uri_type = self.atoms["text/uri-list"]
+        target = self.d.create_resource_object("window", target.id)
+        self.source.set_selection_owner(self.atoms["XdndSelection"], X.CurrentTime)
+        when = self._timestamp()
+        xtest.fake_input(self.screen.d, X.MotionNotify, x=x, y=y)
+        self.screen.d.sync()
+
+        def answer(request):
+            ok = request.selection == self.atoms["XdndSelection"] and request.target == uri_type
+            if ok:
+                request.requestor.change_property(request.property, uri_type, 8, uri_list)
+            notify = event.SelectionNotify(time=request.time, requestor=request.requestor,
+                                           selection=request.selection, target=request.target,
+                                           property=request.property if ok else X.NONE)
+            request.requestor.send_event(notify, event_mask=X.NoEventMask)
+            self.d.flush()
+
+        self._send(target, "XdndEnter", [self.source.id, 5 << 24, uri_type, 0, 0])
+        self._send(target, "XdndPosition", [self.source.id, 0, (x << 16) | y, when, self.atoms["XdndActionCopy"]])
+        status = self._next(self._client_message("XdndStatus"), "XdndStatus", answer)
+        if not status.data[1][1] & 1:
+            self._send(target, "XdndLeave", [self.source.id, 0, 0, 0, 0])
+            return False
+        self._send(target, "XdndDrop", [self.source.id, 0, when, 0, 0])
+        finished = self._next(self._client_message("XdndFinished"), "XdndFinished", answer)
+        return bool(finished.data[1][1] & 1)
 
 
 def write_png(path, rows, packed=False):
@@ -504,7 +605,8 @@ def find_window(app, role):
 
 
 def version_panel(frame):
-    """The panel the version check shows over the tabs."""
+    """The panel the version check shows over the tabs when a newer version
+    exists."""
     for i in range(frame.childCount):
         child = frame.getChildAtIndex(i)
         if child is not None and child.getRoleName() == "frame":
@@ -512,12 +614,102 @@ def version_panel(frame):
     raise Failure("no version panel in the window")
 
 
-def wait_for_input(frame):
-    """Waits until the window takes input: the version check has ended and
-    its panel, shown for a while with the windows closed to input, is gone."""
+def check_uncovered(frame):
+    """The window takes input from its first paint: it is enabled, its
+    pages are on screen and the version panel covers nothing."""
+    tabs = find(frame, "page tab list")
+    wait_until("the window enabled with its pages on screen",
+               lambda: has_state(frame, pyatspi.STATE_ENABLED) and has_state(tabs, pyatspi.STATE_SHOWING))
+    check(not has_state(version_panel(frame), pyatspi.STATE_SHOWING), "the version panel covers the window")
+
+
+def unnamed(frame):
+    """The objects of the window that have no name, as "role in 'parent'".
+    Left out: a table cell, whose name is its content (an empty cell has
+    none); what Qt shows of a table beside its cells and headers, which has
+    no place on the screen (the corner and the hidden row headers); and the
+    version panel while it is hidden (it has nothing to say until a newer
+    version is found)."""
     panel = version_panel(frame)
-    wait_until("end of the version check", lambda: not has_state(panel, pyatspi.STATE_SHOWING) and
-               has_state(frame, pyatspi.STATE_ENABLED))
+    panel_hidden = not has_state(panel, pyatspi.STATE_SHOWING)
+
+    def exempt(o):
+        if o.getRoleName() == "table cell":
+            return True
+        if o.parent is not None and o.parent.getRoleName() == "table" and "Component" not in o.get_interfaces():
+            return True
+        return panel_hidden and (o == panel or o.parent == panel)
+    return [f"{o.getRoleName()} in {o.parent.name!r}" for o in walk(frame) if not o.name and not exempt(o)]
+
+
+# ---- The queue ---------------------------------------------------------------
+
+# The queue's columns, by the keys of their headers.
+QUEUE_COLUMNS = ("colStatus", "colName", "colFolder", "colDuration", "colOutputSize")
+
+
+def queue_table(frame, name):
+    """The queue: the table named name ("Files to convert")."""
+    return find(frame, "table", name)
+
+
+def queue_cells(table):
+    """The queue's rows as a screen reader reads them, each the names of its
+    cells by QUEUE_COLUMNS; None while the rows change under the reading."""
+    try:
+        cells = table.queryTable()
+        rows = []
+        for row in range(cells.nRows):
+            names = []
+            for column in range(cells.nColumns):
+                cell = cells.getAccessibleAt(row, column)
+                if cell is None:
+                    return None
+                names.append(cell.name)
+            rows.append(names)
+        return rows
+    except Exception:
+        return None
+
+
+def queue_cell(table, row, key):
+    """One cell of the queue, by its row and its column's key."""
+    cell = table.queryTable().getAccessibleAt(row, QUEUE_COLUMNS.index(key))
+    check(cell is not None, f"no cell {key} in row {row}")
+    return cell
+
+
+def queued_paths(table):
+    """The queued files' paths, from each row's folder and name; None while
+    the rows change."""
+    rows = queue_cells(table)
+    if rows is None:
+        return None
+    name, folder = QUEUE_COLUMNS.index("colName"), QUEUE_COLUMNS.index("colFolder")
+    return [os.path.join(cells[folder], cells[name]) for cells in rows]
+
+
+def queue_statuses(table):
+    """Each row's status; None while the rows change."""
+    rows = queue_cells(table)
+    return None if rows is None else [cells[QUEUE_COLUMNS.index("colStatus")] for cells in rows]
+
+
+def is_status(o):
+    """The status frame of the Convert page, named by the run's status: the
+    panel that holds the progress labels (the queue's table holds a panel
+    too, its corner)."""
+    return o.getRoleName() == "panel" and o.parent is not None and o.parent.getRoleName() != "table"
+
+
+def status_panel(frame):
+    return find(frame, "panel", where=is_status)
+
+
+def extents(accessible):
+    """An object's box on the screen as (x, y, width, height)."""
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
 
 
 def labelled_by(accessible):
@@ -588,8 +780,8 @@ def tab_to(root, role, name, limit=25):
 
 def centre(accessible):
     """The centre of an object on the screen."""
-    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return extents.x + extents.width // 2, extents.y + extents.height // 2
+    x, y, width, height = extents(accessible)
+    return x + width // 2, y + height // 2
 
 
 def report(rows, header):
