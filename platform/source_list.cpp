@@ -18,7 +18,7 @@ namespace {
 
 // The share of the table's width that the status may take at most, so that
 // the name, the folder and the numbers stay in sight beside a failure's reason.
-constexpr int kStatusShareDivisor = 4;
+constexpr int kStatusShareDivisor = 3;
 
 }  // namespace
 

@@ -321,7 +321,7 @@ TEST(SourceListColumns, ALongStatusLeavesTheOtherColumnsInSight) {
   list.setModel(&model);
   list.FitColumns();
   // The queue's width at 96 DPI.
-  list.resize(425, 100);
+  list.resize(497, 100);
   list.show();
   QApplication::processEvents();
 

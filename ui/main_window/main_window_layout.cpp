@@ -18,10 +18,12 @@ MainWindowLayout SmallLayout() {
   l.cmdGetNewVersion = {1800, 2400, 3975, 495};
   l.cmdPutAwayVersion = {5955, 2400, 3180, 495};
 
-  l.lstSource = {240, 720, 6375, 300};
-  l.cmdSourceFile = {6720, 720, 3975, 375};
-  l.txtDestination = {240, 1200, 6375, 360};
-  l.cmdDestination = {6720, 1200, 3975, 375};
+  // The queue's five columns take the width the buttons beside it can
+  // spare: their longest captions need some 2500 twips.
+  l.lstSource = {240, 720, 7455, 300};
+  l.cmdSourceFile = {7800, 720, 2895, 375};
+  l.txtDestination = {240, 1200, 7455, 360};
+  l.cmdDestination = {7800, 1200, 2895, 375};
   l.lblSubtitlesTip = {240, 1680, 255, 255};
   l.chkSubtitles = {480, 1680, 2775, 255};
   l.cmdConvert = {240, 2040, 10455, 615};
