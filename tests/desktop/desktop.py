@@ -72,6 +72,13 @@ def check(condition, message):
 
 # ---- The language file ----------------------------------------------------
 
+# Each language by the name the settings and the language file's columns
+# give it, and by its own name, as the language selector shows it.
+OWN_NAMES = {"English": "English", "Français": "Français", "Español": "Español", "Dutch": "Nederlands",
+             "Russian": "Русский", "Polski": "Polski", "Português": "Português", "Roman": "Română",
+             "Italiano": "Italiano"}
+
+
 def read_texts(language_file):
     """The language file as {key: [text in each column's language]}."""
     with open(language_file, encoding="utf-8", newline="") as f:
@@ -693,6 +700,28 @@ def queue_statuses(table):
     """Each row's status; None while the rows change."""
     rows = queue_cells(table)
     return None if rows is None else [cells[QUEUE_COLUMNS.index("colStatus")] for cells in rows]
+
+
+def check_one_row(table, path):
+    """The one queued file's row: whole under the headers, naming the file
+    and its folder, with every column inside the table."""
+    rows = queue_cells(table)
+    check(rows is not None and len(rows) == 1, f"the queue shows {rows}")
+    _, name, folder, _, _ = rows[0]
+    check((name, folder) == (os.path.basename(path), os.path.dirname(path)), f"the row reads {rows[0]}")
+    tx, ty, tw, th = extents(table)
+    headers = [extents(table.queryTable().getColumnHeader(c)) for c in range(len(QUEUE_COLUMNS))]
+    header_bottom = max(y + h for _, y, _, h in headers)
+    for key_name in QUEUE_COLUMNS:
+        x, y, w, h = extents(queue_cell(table, 0, key_name))
+        check(y >= header_bottom and y + h <= ty + th - 1,
+              f"the cell {key_name} at y {y}..{y + h} is not whole between the headers ({header_bottom}) and "
+              f"the table's bottom ({ty + th})")
+        check(x >= tx and x + w <= tx + tw, f"the cell {key_name} at x {x}..{x + w} lies outside the table "
+                                            f"({tx}..{tx + tw})")
+    right = max(x + w for x, _, w, _ in headers)
+    check(right <= tx + tw, f"the columns reach x {right}, past the table's right edge {tx + tw}")
+    return headers
 
 
 def is_status(o):

@@ -41,10 +41,6 @@ LANGUAGES = [
     ("Roman", 7, ["ro_RO"], "ro"),
     ("Italiano", 8, ["it_IT"], "it"),
 ]
-# Each language as the selector shows it: by its own name.
-OWN_NAMES = {"English": "English", "Français": "Français", "Español": "Español", "Dutch": "Nederlands",
-             "Russian": "Русский", "Polski": "Polski", "Português": "Português", "Roman": "Română",
-             "Italiano": "Italiano"}
 
 
 class Run:
@@ -113,12 +109,12 @@ class Run:
         wait_until("language selector on screen", lambda: desktop.has_state(combo, pyatspi.STATE_SHOWING))
         entries = combo.getChildAtIndex(0)
         names = [entries.getChildAtIndex(i).name for i in range(entries.childCount)]
-        if OWN_NAMES[language] not in names:
+        if desktop.OWN_NAMES[language] not in names:
             return False
         desktop.act(combo, "ShowMenu")
         wait_until("open language list", lambda: desktop.has_state(entries, pyatspi.STATE_SHOWING))
         self.wait_for_popup(frame)
-        self.screen.keys("Home", *["Down"] * names.index(OWN_NAMES[language]), "Return")
+        self.screen.keys("Home", *["Down"] * names.index(desktop.OWN_NAMES[language]), "Return")
         return True
 
     def wait_for_popup(self, frame):
@@ -156,10 +152,10 @@ class Run:
         wait_until(f"queue named {expected!r}", lambda: queue.name == expected)
         label = self.text("lblLanguage", column)
         selector = desktop.find(frame, "combo box", where=lambda o: desktop.labelled_by(o) == [label])
-        check(selector.name == OWN_NAMES[LANGUAGES[column][0]], f"the language selector shows {selector.name!r}")
+        check(selector.name == desktop.OWN_NAMES[LANGUAGES[column][0]], f"the language selector shows {selector.name!r}")
         entries = selector.getChildAtIndex(0)
         offered = sorted(entries.getChildAtIndex(i).name for i in range(entries.childCount))
-        check(offered == sorted(OWN_NAMES.values()), f"the language selector offers {offered}")
+        check(offered == sorted(desktop.OWN_NAMES.values()), f"the language selector offers {offered}")
 
     def check_answers(self, p, frame, column):
         """The program still answers: an option toggled through the
