@@ -108,28 +108,6 @@ def pick_from_menu(screen, pid, row_cell, entry):
     wait_until("the menu closed", lambda: menu_window(screen, pid) is None)
 
 
-def check_one_row(frame, table, path):
-    """The one queued file's row: whole under the headers, naming the file
-    and its folder, with every column inside the table."""
-    rows = desktop.queue_cells(table)
-    check(rows is not None and len(rows) == 1, f"the queue shows {rows}")
-    status, name, folder, duration, size = rows[0]
-    check((name, folder) == (os.path.basename(path), os.path.dirname(path)), f"the row reads {rows[0]}")
-    tx, ty, tw, th = desktop.extents(table)
-    headers = [desktop.extents(table.queryTable().getColumnHeader(c)) for c in range(len(desktop.QUEUE_COLUMNS))]
-    header_bottom = max(y + h for _, y, _, h in headers)
-    for key_name in desktop.QUEUE_COLUMNS:
-        x, y, w, h = desktop.extents(desktop.queue_cell(table, 0, key_name))
-        check(y >= header_bottom and y + h <= ty + th - 1,
-              f"the cell {key_name} at y {y}..{y + h} is not whole between the headers ({header_bottom}) and "
-              f"the table's bottom ({ty + th})")
-        check(x >= tx and x + w <= tx + tw, f"the cell {key_name} at x {x}..{x + w} lies outside the table "
-                                            f"({tx}..{tx + tw})")
-    right = max(x + w for x, _, w, _ in headers)
-    check(right <= tx + tw, f"the columns reach x {right}, past the table's right edge {tx + tw}")
-    return headers
-
-
 def run_in(args, texts, work, screen, language):
     column = LANGUAGES[language]
 
@@ -158,7 +136,7 @@ def run_in(args, texts, work, screen, language):
         add_by_dialog(app, frame, text, files[:1])
         wait_until("the window grown with the first file", lambda: screen.size(window) == (width, height + GROWTH_PX))
         wait_until("one file queued", lambda: desktop.queued_paths(queue) == files[:1])
-        headers = check_one_row(frame, queue, files[0])
+        headers = desktop.check_one_row(queue, files[0])
         screen.save_png(window, f"window-one-file-{language}")
         print(f"{language}: one file: the row whole under the headers {[h[2] for h in headers]} px wide, "
               f"{desktop.queue_cells(queue)[0]}", flush=True)
