@@ -417,6 +417,17 @@ class Screen:
                 black += 1
         return green, black, width * height
 
+    def painted(self, window):
+        """Fewer than half of the window's pixels are black (never painted)."""
+        width, height = self.size(window)
+        data = self._image(window, 0, 0, width, height)
+        dark = bytes.maketrans(bytes(range(256)), bytes(1 if v <= 8 else 0 for v in range(256)))
+        # A bit for each pixel whose three channels are all dark.
+        black = (int.from_bytes(data[0::4].translate(dark), "little") &
+                 int.from_bytes(data[1::4].translate(dark), "little") &
+                 int.from_bytes(data[2::4].translate(dark), "little"))
+        return bin(black).count("1") < width * height // 2
+
     def save_png(self, window, name):
         """Keeps a screenshot of the window when SHOTS names a folder."""
         if not SHOTS:
