@@ -9,10 +9,18 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QUrl>
+#include <algorithm>
 
 #include "ui/queue/queue_columns.h"
 
 namespace vantreo {
+namespace {
+
+// The share of the table's width that the status may take at most, so that
+// the name, the folder and the numbers stay in sight beside a failure's reason.
+constexpr int kStatusShareDivisor = 3;
+
+}  // namespace
 
 const QString SourceList::kEntryMimeType = QStringLiteral("application/x-vantreo-source-entry");
 
@@ -40,6 +48,12 @@ void SourceList::FitColumns() {
     const bool shares = column == QueueColumn::Name || column == QueueColumn::Folder;
     header->setSectionResizeMode(static_cast<int>(column), shares ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
   }
+}
+
+int SourceList::sizeHintForColumn(int column) const {
+  const int wanted = QTableView::sizeHintForColumn(column);
+  if (column != static_cast<int>(QueueColumn::Status)) return wanted;
+  return std::min(wanted, viewport()->width() / kStatusShareDivisor);
 }
 
 std::vector<bool> SourceList::SelectedRows() const {

@@ -27,7 +27,8 @@ class SourceList : public QTableView {
   SourceList(QWidget* parent, Handlers handlers);
 
   // Lays the columns out over the table's width: the status and the numbers
-  // as wide as they need, the name and the folder sharing the rest, the
+  // as wide as they need (a long status, a failure's reason, no more than
+  // a third of the width), the name and the folder sharing the rest, the
   // folder elided in its middle; never a horizontal scroll bar.
   void FitColumns();
   // The selected rows, by index.
@@ -47,6 +48,7 @@ class SourceList : public QTableView {
   void dropEvent(QDropEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  int sizeHintForColumn(int column) const override;
 
  private:
   QByteArray Identity() const;

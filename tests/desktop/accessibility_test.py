@@ -5,8 +5,12 @@ the destination box's text is set, the subtitles box toggled by its action
 and Convert pressed by its action. The batch must use what was set: the
 output lands in the new folder, and with the clip's subtitle file beside it
 the lower third of a frame differs from a conversion without subtitles,
-while the rest of the picture does not. Every object of the window has a
-name, and the language selector, whose name is its value, is labelled.
+while the rest of the picture does not. The conversion with subtitles runs
+in English, the other in Russian. In both, every object of the window has a
+name in the language, the language selector, whose name is its value, is
+labelled, the queue is the table named "Files to convert" whose row names
+the clip and its folder, the bar is named "Conversion progress", and the
+destination box is the only editable text (no hidden one lies in the tree).
 
 accessibility_test.py --program BIN/vantreo
 """
@@ -26,34 +30,55 @@ SUBTITLES = "1\n00:00:00,000 --> 00:00:05,000\nSUBTITLES SUBTITLES\n"
 WIDTH, HEIGHT = 160, 120
 
 
-def convert(args, texts, work, clip, destination, subtitles):
+# The language of each conversion, with its column in the language file.
+LANGUAGES = {"English": 0, "Russian": 4}
+
+
+def check_tree(frame, text, box):
+    """The names a screen reader reads, and no editable text but the
+    destination box."""
+    unnamed = desktop.unnamed(frame)
+    check(not unnamed, f"objects without an accessible name: {unnamed}")
+    # The language selector's name is its value; its label is named by relation.
+    labels = desktop.labelled_by(desktop.find(frame, "combo box"))
+    check(labels == [text("lblLanguage")], f"the language selector is labelled by {labels}")
+    bar = desktop.find(frame, "progress bar")
+    check(bar.name == text("pBar_name"), f"the progress bar is named {bar.name!r}")
+    editable = [o for o in desktop.walk(frame) if desktop.has_state(o, pyatspi.STATE_EDITABLE)]
+    check(editable == [box], f"editable texts: {[desktop.describe(o) for o in editable]}")
+    check(desktop.has_state(box, pyatspi.STATE_SHOWING), "the destination box is not on screen")
+    print(f"named: queue {text('lstSource_name')!r}, bar {bar.name!r}; the destination box the one editable text",
+          flush=True)
+
+
+def convert(args, texts, work, clip, destination, subtitles, language):
     """Converts the clip with the window driven through the accessibility
     interface; the output file."""
+    column = LANGUAGES[language]
+
+    def text(key):
+        return texts[key][column]
     os.makedirs(destination)
     home = Home(work)
-    home.write_settings("Language=English", desktop.REFUSING_SITE, "optShowVuzuDevod=0")
+    home.write_settings(f"Language={language}", desktop.REFUSING_SITE, "optShowVuzuDevod=0")
     with Program(args.program, home, [clip], cwd=os.path.dirname(clip)) as p:
         frame = desktop.main_frame(desktop.application(p.pid))
-        desktop.wait_for_input(frame)
-        queue = desktop.find(frame, "list")
-        wait_until("clip in the queue", lambda: queue.childCount == 1 and queue.getChildAtIndex(0).name == clip)
-        unnamed = [f"{o.getRoleName()} in {o.parent.name!r}" for o in desktop.walk(frame) if not o.name]
-        check(not unnamed, f"objects without an accessible name: {unnamed}")
-        # The language selector's name is its value; its label is named by relation.
-        labels = desktop.labelled_by(desktop.find(frame, "combo box"))
-        check(labels == [texts["lblLanguage"][0]], f"the language selector is labelled by {labels}")
+        desktop.check_uncovered(frame)
+        queue = desktop.queue_table(frame, text("lstSource_name"))
+        wait_until("clip in the queue", lambda: desktop.queued_paths(queue) == [clip])
+        box = desktop.find(frame, "text", desktop.label_text(text("cmdDestination")))
+        check_tree(frame, text, box)
 
-        box = desktop.find(frame, "text", desktop.label_text(texts["cmdDestination"][0]))
         box.queryEditableText().setTextContents(destination + "/")
         wait_until("destination box's new text", lambda: box.queryText().getText(0, -1) == destination + "/")
         if subtitles:
-            check_box = desktop.find(frame, "check box", texts["chkSubtitles"][0])
+            check_box = desktop.find(frame, "check box", text("chkSubtitles"))
             desktop.act(check_box, "Toggle")
             wait_until("subtitles box ticked", lambda: desktop.has_state(check_box, pyatspi.STATE_CHECKED))
-        desktop.act(desktop.find(frame, "push button", texts["cmdConvert"][0]), "Press")
+        desktop.act(desktop.find(frame, "push button", text("cmdConvert")), "Press")
 
-        finished = texts["cmdConvert_ed"][0]
-        status = desktop.find(frame, "panel")
+        finished = text("cmdConvert_ed")
+        status = desktop.status_panel(frame)
         wait_until(f"status {finished!r}", lambda: status.name == finished)
         outputs = sorted(os.listdir(destination))
         check(outputs == ["clip.mp4"], f"expected clip.mp4 in {destination}, found {outputs}")
@@ -95,8 +120,8 @@ def run():
     with open(os.path.join(sources, "clip.srt"), "w", encoding="utf-8") as f:
         f.write(SUBTITLES)
 
-    with_subtitles = grey_frame(convert(args, texts, work, clip, os.path.join(work, "with"), True))
-    without = grey_frame(convert(args, texts, work, clip, os.path.join(work, "without"), False))
+    with_subtitles = grey_frame(convert(args, texts, work, clip, os.path.join(work, "with"), True, "English"))
+    without = grey_frame(convert(args, texts, work, clip, os.path.join(work, "without"), False, "Russian"))
     check(len(with_subtitles) == len(without) == WIDTH * HEIGHT, "frames of unexpected size")
     keep_frame("subtitles-with", with_subtitles)
     keep_frame("subtitles-without", without)

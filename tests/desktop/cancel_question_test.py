@@ -31,14 +31,6 @@ CLIP_SECONDS = 120
 CENTRE_SLACK_PX = 3
 
 
-def question_window(screen, pid, main):
-    """The question's X window: the program's other managed window."""
-    for window in screen.windows_of(pid):
-        if window != main and screen.property(window, "_NET_WM_ALLOWED_ACTIONS"):
-            return window
-    return None
-
-
 def offset_from_centre(screen, window, main):
     """How far the question's frame centre lies from the main window's."""
     x, y, width, height = screen.frame(window)
@@ -100,7 +92,7 @@ def run():
     args = parser.parse_args()
     texts = desktop.read_texts(os.path.join(os.path.dirname(args.program), "Languages"))
     text = {key: texts[key][0].strip() for key in ("cmdConvert", "cmdCancel", "cmdYes", "cmdNo", "cmdConvert_ing",
-                                           "cmdCancel_ed")}
+                                           "cmdCancel_ed", "lstSource_name")}
     work = tempfile.mkdtemp(prefix="vantreo-question.", dir=os.environ.get("DESKTOP_TMP"))
     args.program = desktop.copy_program_folder(args.program, work)
     clip = os.path.join(work, "sources", "clip.mkv")
@@ -119,11 +111,11 @@ def run():
         window = screen.main_window(p.pid)
         app = desktop.application(p.pid)
         frame = desktop.main_frame(app)
-        desktop.wait_for_input(frame)
-        queue = desktop.find(frame, "list")
-        wait_until("clip in the queue", lambda: queue.childCount == 1)
+        desktop.check_uncovered(frame)
+        queue = desktop.queue_table(frame, text["lstSource_name"])
+        wait_until("clip in the queue", lambda: desktop.queued_paths(queue) == [clip])
         desktop.act(desktop.find(frame, "push button", text["cmdConvert"]), "Press")
-        status = desktop.find(frame, "panel")
+        status = desktop.status_panel(frame)
         wait_until("the clip being encoded", lambda: text["cmdConvert_ing"] in status.name and encoders_of(p.pid))
         saved = home.settings()
 
@@ -150,7 +142,7 @@ def run():
             asked = wait_until("cancel question", lambda: desktop.question(app, text["cmdYes"]))
             if answer == "Escape":
                 check_question_window(screen, wait_until("the question's window",
-                                                         lambda: question_window(screen, p.pid, window)), window)
+                                                         lambda: screen.other_window(p.pid, window)), window)
                 key("Escape")
             else:
                 tab_to(asked, "push button", text["cmdNo"])

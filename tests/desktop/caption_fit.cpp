@@ -9,6 +9,11 @@
 // tabMain and comboLanguage) with "\n" for a line break, and BOX either
 // "X Y WIDTH HEIGHT" in pixels as the control lies on the screen or "-" for
 // the control's box in the layout at this DPI (for controls out of sight).
+// The queue's table has three more names, each with the box of a section or
+// a cell as shown: "lstSource.header" for a column's header,
+// "lstSource.cell" for a cell that must show its text whole (a file's name)
+// and "lstSource.folder" for a folder, which the table elides in its middle:
+// it is readable when what it shows keeps the folder's own name whole.
 // Writes one line a request: "fits" or "clipped", the room the text has and
 // the room it needs ("room 120x17 needs 131x15").
 
@@ -17,6 +22,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyleOption>
@@ -31,6 +37,7 @@
 #include "platform/geometry.h"
 #include "platform/main_window_widgets.h"
 #include "platform/qt_program.h"
+#include "platform/queue_table_model.h"
 #include "ui/cancel_question/cancel_question_state.h"
 #include "ui/main_window/main_window_layout.h"
 #include "ui/options/option_table.h"
@@ -39,8 +46,15 @@ namespace vantreo {
 namespace {
 
 struct Room {
+  Room(QSize roomGiven, QSize needed, std::optional<bool> showsAsItMust = std::nullopt)
+      : room(roomGiven), needs(needed), shows(showsAsItMust) {}
   QSize room;   // where the style lets the text go
   QSize needs;  // what the text takes
+  // Whether the text shows as it must; unset, when it has the room it needs.
+  std::optional<bool> shows;
+  bool Fits() const {
+    return shows.value_or(needs.width() <= room.width() && needs.height() <= room.height());
+  }
 };
 
 // The main window's controls by name, with their boxes in the layout of an
@@ -84,17 +98,27 @@ constexpr std::pair<const char*, TwipBox> kCancelQuestionBoxes[] = {
     {"cmdNo", CancelQuestionLayout::kNo},
 };
 
+// What a request measures in the queue's table.
+enum class TablePart { None, Header, Cell, Folder };
+
+constexpr std::pair<const char*, TablePart> kTableParts[] = {
+    {"lstSource.header", TablePart::Header},
+    {"lstSource.cell", TablePart::Cell},
+    {"lstSource.folder", TablePart::Folder},
+};
+
 // A control of either window with its box in twips.
 struct Control {
   QWidget* widget = nullptr;
   TwipBox box;
+  TablePart part = TablePart::None;
 };
 
 // The real widgets of both windows, never shown: the main window's built on
 // a window of their own, and the cancel question itself.
 class Windows {
  public:
-  Windows() : dialog_(program_.controller(), program_.window()) {
+  Windows() : dialog_(program_.controller(), program_.window()), queue_(program_.controller(), &mainWindow_) {
     BuildMainWindowWidgets(&mainWindow_, FileHandlers{SourceList::Handlers{
                                                           [](const std::vector<std::string>&) {},
                                                           [](int, int) {},
@@ -102,7 +126,7 @@ class Windows {
                                                           [](int, double) {},
                                                       },
                                                       [](const std::vector<std::string>&) {}},
-                           nullptr);
+                           &queue_);
   }
 
   std::optional<Control> Find(const std::string& name) const {
@@ -118,13 +142,18 @@ class Windows {
     for (const auto& [boxName, box] : kCancelQuestionBoxes)
       if (name == boxName)
         if (auto* widget = dialog_.findChild<QWidget*>(objectName)) return Control{widget, box};
+    for (const auto& [partName, part] : kTableParts)
+      if (name == partName)
+        if (auto* table = mainWindow_.findChild<SourceList*>(QStringLiteral("lstSource")))
+          return Control{table, layout.lstSource, part};
     return std::nullopt;
   }
 
  private:
-  QWidget mainWindow_;
   QtProgram program_;
+  QWidget mainWindow_;
   CancelDialog dialog_;
+  QueueTableModel queue_;
 };
 
 QSize TextSize(const QFontMetrics& metrics, const QString& text) { return metrics.size(Qt::TextShowMnemonic, text); }
@@ -187,6 +216,34 @@ Room Measure(QWidget* widget, const QString& text, const QRect& box) {
   return {rect.size(), TextSize(metrics, text)};
 }
 
+// A header section, or a cell of the table, as the table's style draws it.
+Room MeasureTable(SourceList* table, TablePart part, const QString& text, const QRect& box) {
+  const QRect rect(QPoint(0, 0), box.size());
+  if (part == TablePart::Header) {
+    QHeaderView* header = table->horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.text = text;
+    option.rect = rect;
+    option.textAlignment = header->defaultAlignment();
+    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+    return {label.size(), TextSize(header->fontMetrics(), text)};
+  }
+  // A cell's text has the cell's width less the margin the style leaves on
+  // either side of it, and is elided beyond that.
+  QStyle* style = table->style();
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+  const QRect textBox = rect.adjusted(margin, 0, -margin, 0);
+  const QFontMetrics metrics = table->fontMetrics();
+  if (part == TablePart::Cell) return {textBox.size(), TextSize(metrics, text)};
+  // A folder fits when what the elided text shows ends in the folder's own
+  // name; it needs at least that name after the ellipsis.
+  const QString shown = metrics.elidedText(text, table->textElideMode(), textBox.width());
+  const QString own = text.section(u'/', -1);
+  if (shown == text) return {textBox.size(), TextSize(metrics, text)};
+  return {textBox.size(), TextSize(metrics, QChar(0x2026) + own), shown.endsWith(own)};
+}
+
 QString Size(const QSize& size) { return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()); }
 
 int Run() {
@@ -207,9 +264,10 @@ int Run() {
     if (numbers.size() == 4) box = QRect(numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), numbers[3].toInt());
     QString text = fields[1];
     text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-    const Room room = Measure(control->widget, text, box);
-    const bool fits = room.needs.width() <= room.room.width() && room.needs.height() <= room.room.height();
-    std::cout << (fits ? "fits" : "clipped") << " room " << Size(room.room).toStdString() << " needs "
+    const Room room = control->part == TablePart::None
+                          ? Measure(control->widget, text, box)
+                          : MeasureTable(static_cast<SourceList*>(control->widget), control->part, text, box);
+    std::cout << (room.Fits() ? "fits" : "clipped") << " room " << Size(room.room).toStdString() << " needs "
               << Size(room.needs).toStdString() << std::endl;
   }
   return 0;

@@ -2,17 +2,23 @@
 """Every caption of the window fits its box at a font DPI, in each language
 asked for: one start of the real program per language, with the font DPI
 given to Qt (QT_FONT_DPI, Qt's own scaling off, so that the program meets
-the larger font itself). The window's size must follow the DPI (1440 twips
-an inch); then every captioned control on the three pages (tabs, buttons,
-labels, check boxes, the language selector's items, the time labels) and
-the texts each box shows in other states (the status of a running,
-finished and cancelled batch, Cancel, the cancel question, the version
-panel's button) are measured by caption_fit, which draws with the
-control's own font and style at the same DPI, against the box the control
-has on the screen. Two one-second clips are converted: held at the start
-of encoding (the encoder waits at a gate the test opens) to see the running
-batch's status, Cancel and the cancel question as shown, then let through
-to see the finished batch's. A screenshot of every page and state is kept.
+the larger font itself). The window starts with one queued clip, and its
+size must follow the DPI (1440 twips an inch) in the taller layout the
+first file gives; the clip's row lies whole under the column headers. Then
+every captioned control on the three pages (tabs, buttons, labels, check
+boxes, the column headers, the language selector's items, the profile
+selector's items and each profile's description, the time labels) and the
+texts each box shows in other states (the status of a running, finished and
+cancelled batch, Cancel, the cancel question, the version panel's message
+and buttons) are measured by caption_fit, which draws with the control's own
+font and style at the same DPI, against the box the control has on the
+screen; so are the queued file's name, which must show whole, and its
+folder, elided in its middle, which must keep its own name. A second clip is
+dropped on the window, and the two are converted: held at the start of
+encoding (the encoder waits at a gate the test opens) to see the running
+batch's status, Cancel, the rows and the cancel question as shown, then let
+through to see the finished batch's. A screenshot of every page and state is
+kept.
 
 caption_fit_test.py --program BIN/vantreo --measure caption_fit --dpi N --language NAME [--language NAME...]
 """
@@ -33,9 +39,11 @@ from desktop import Failure, Home, Program, Screen, check, wait_until
 COLUMNS = {"English": 0, "Français": 1, "Español": 2, "Dutch": 3, "Russian": 4, "Polski": 5,
            "Português": 6, "Roman": 7, "Italiano": 8}
 # The main window's client size in twips (its outer height less the frame
-# allowance) in its taller layout, which two queued files give.
+# allowance) in its taller layout, which the first queued file gives.
 WINDOW_TWIPS = (10935, 5895 - 360)
 TAB_KEYS = ("tabMain_Convert", "tabMain_Options", "tabMain_About")
+OPTION_KEYS = ("chkOverwrite", "chkShowVuzuDevod", "chkParallel", "chkCheckVersion")
+PROFILES = ("iphone", "iphone-hd", "iphone-hevc-4k")
 
 
 def gated_encoder(folder, gate):
@@ -114,13 +122,17 @@ class Start:
         try:
             with open(self.gate, "w"):
                 pass
-            with Program(program, home, self.clips, environment=self.program_environment) as p:
+            with Program(program, home, self.clips[:1], environment=self.program_environment) as p:
                 window = self.screen.main_window(p.pid)
                 frame = desktop.main_frame(desktop.application(p.pid))
-                desktop.wait_for_input(frame)
+                desktop.check_uncovered(frame)
+                queue = desktop.queue_table(frame, self.text("lstSource_name"))
+                wait_until("the first clip queued", lambda: desktop.queued_paths(queue) == self.clips[:1])
                 self.check_window_size(window)
                 self.convert_page(frame)
+                self.queue(frame, queue, "one file")
                 self.shot(window, "convert")
+                self.drop_second_clip(window, frame, queue)
                 self.options_page(frame)
                 self.shot(window, "options")
                 self.about_page(frame)
@@ -136,11 +148,12 @@ class Start:
 
     def tightest(self):
         """The fitting caption with the least room to spare, for the report
-        (tabs aside: the tab strip sizes them to their captions)."""
+        (tabs and column headers aside: the tab strip and the header size
+        them to their captions)."""
         def spare(answer):
             room, needs = (tuple(int(v) for v in part.split("x")) for part in answer.split()[2::2])
             return min(room[0] - needs[0], room[1] - needs[1])
-        boxed = [result for result in self.results if result[0] != "tabMain"]
+        boxed = [result for result in self.results if result[0] not in ("tabMain", "lstSource.header")]
         name, text, answer = min(boxed, key=lambda result: spare(result[2]))
         return f"{name} {text!r} ({answer})"
 
@@ -178,16 +191,44 @@ class Start:
         tip = find_showing(frame, "link", where=lambda o: o.name.endswith("?"))
         self.measure("lblSubtitlesTip", " ?", box(tip))
         self.time_labels(frame, "00:00:00", "00:00:00")
-        percent = box(find_showing(frame, "label", f"{self.text('tabMain_Convert')} 0%"))
+        percent = box(find_showing(frame, "label", f"{self.text('pBar_name')} 0%"))
         for value in ("0%", "100%"):
             self.measure("lblPercent", value, percent)
-        status = box(find_showing(frame, "panel"))
+        status = box(find_showing(frame, "panel", where=desktop.is_status))
         converting = self.text("cmdConvert_ing")
         # The status box shows these in other states: a long batch, a cancelled one.
         for caption in (converting + "(12/12)", self.text("cmdCancel_ed")):
             self.measure("lblStatus", caption, status)
-        # Out of sight unless a new version is out: in its box at this DPI.
-        self.measure("cmdGetNewVersion", self.text("cmdGetNewVersion"), None)
+        # Out of sight unless a new version is out: in their boxes at this DPI.
+        for key in ("cmdGetNewVersion", "cmdPutAwayVersion"):
+            self.measure(key, self.text(key), None)
+        # The message lies centred on the panel, as wide as it needs.
+        self.measure("frameCheckVersion", self.text("cmdCheckVersion_yes"), None)
+
+    def queue(self, frame, queue, when):
+        """The headers, and each row's status, name and folder in their cells."""
+        if when == "one file":
+            desktop.check_one_row(queue, self.clips[0])
+        cells = queue.queryTable()
+        for column, key in enumerate(desktop.QUEUE_COLUMNS):
+            self.measure("lstSource.header", self.text(key), box(cells.getColumnHeader(column)))
+        for row, (status, name, folder, _, _) in enumerate(desktop.queue_cells(queue)):
+            if status:
+                self.measure("lstSource.cell", status, box(desktop.queue_cell(queue, row, "colStatus")))
+            self.measure("lstSource.cell", name, box(desktop.queue_cell(queue, row, "colName")))
+            # Elided in its middle; with nothing but the file queued, it must
+            # keep its own name.
+            if when == "one file":
+                self.measure("lstSource.folder", folder, box(desktop.queue_cell(queue, row, "colFolder")))
+
+    def drop_second_clip(self, window, frame, queue):
+        drop = desktop.FileDrop(self.screen)
+        try:
+            check(drop.drop(window, *desktop.centre(desktop.status_panel(frame)), self.clips[1:]),
+                  "the window refused the dropped clip")
+        finally:
+            drop.close()
+        wait_until("both clips queued", lambda: desktop.queued_paths(queue) == self.clips)
 
     def time_labels(self, frame, elapsed, remaining):
         for name, value_name, key, value in (("lblTimeElapsed", "lblTimeE", "lblTimeElapsed", elapsed),
@@ -203,12 +244,25 @@ class Start:
         combo = find_showing(frame, "combo box")
         entries = combo.getChildAtIndex(0)
         items = [entries.getChildAtIndex(i).name for i in range(entries.childCount)]
-        check(sorted(items) == sorted(COLUMNS), f"the language selector offers {items}")
+        check(sorted(items) == sorted(desktop.OWN_NAMES[name] for name in COLUMNS),
+              f"the language selector offers {items}")
         for item in items:
             self.measure("comboLanguage", item, box(combo))
-        for key in ("chkOverwrite", "chkShowVuzuDevod", "chkParallel"):
+        for key in OPTION_KEYS:
             self.measure_named(frame, "check box", key)
         self.measure_named(frame, "label", "lblProfile")
+        # The profile selector's items, and under it the chosen profile's
+        # description, in whose box each profile's is measured.
+        profiles = find_showing(frame, "combo box", self.text("profile_" + PROFILES[0]))
+        offered = [profiles.getChildAtIndex(0).getChildAtIndex(i).name
+                   for i in range(profiles.getChildAtIndex(0).childCount)]
+        names = [self.text("profile_" + profile) for profile in PROFILES]
+        check(offered == names, f"the profile selector offers {offered}, not {names}")
+        for name in names:
+            self.measure("comboProfile", name, box(profiles))
+        description = find_showing(frame, "label", self.text(f"profile_{PROFILES[0]}_desc"))
+        for profile in PROFILES:
+            self.measure("lblProfileDescription", self.text(f"profile_{profile}_desc"), box(description))
 
     def about_page(self, frame):
         self.page(frame, 2)
@@ -222,14 +276,18 @@ class Start:
         the cancel question as shown; then the gate opens."""
         self.page(frame, 0)
         desktop.act(find_showing(frame, "push button", self.text("cmdConvert")), "Press")
-        converting = self.text("cmdConvert_ing") + f"(1/{len(self.clips)})"
-        status = find_showing(frame, "panel")
+        # The files done of all of them: none yet.
+        converting = self.text("cmdConvert_ing") + f"(0/{len(self.clips)})"
+        status = find_showing(frame, "panel", where=desktop.is_status)
         wait_until(f"status {converting!r}", lambda: status.name == converting.strip())
         self.measure("lblStatus", converting, box(status))
         self.measure_named(frame, "push button", "cmdCancel")
         elapsed = self.text("lblTimeElapsed").strip()
         shown = find_showing(frame, "label", where=lambda o: o.name.startswith(elapsed + " "))
         self.measure("lblTimeE", shown.name[len(elapsed) + 1:], box(shown))
+        queue = desktop.queue_table(frame, self.text("lstSource_name"))
+        wait_until("a row's status", lambda: any(desktop.queue_statuses(queue) or []))
+        self.queue(frame, queue, "running")
         self.shot(window, "running")
         desktop.act(find_showing(frame, "push button", self.text("cmdCancel")), "Press")
         app = desktop.application(p.pid)
@@ -248,7 +306,7 @@ class Start:
     def finished_batch(self, frame, destination):
         """The clips converted: the finished status and times as shown."""
         finished = self.text("cmdConvert_ed")
-        status = find_showing(frame, "panel")
+        status = find_showing(frame, "panel", where=desktop.is_status)
         wait_until(f"status {finished!r}", lambda: status.name == finished)
         outputs = sorted(os.listdir(destination))
         check(outputs == ["clip1.mp4", "clip2.mp4"], f"expected two clips in {destination}: {outputs}")
@@ -256,7 +314,8 @@ class Start:
         elapsed = self.text("lblTimeElapsed").strip()
         shown = find_showing(frame, "label", where=lambda o: o.name.startswith(elapsed + " "))
         self.measure("lblTimeE", shown.name[len(elapsed) + 1:], box(shown))
-        self.label(frame, "lblPercent", "100%", f"{self.text('tabMain_Convert')} 100%")
+        self.label(frame, "lblPercent", "100%", f"{self.text('pBar_name')} 100%")
+        self.queue(frame, desktop.queue_table(frame, self.text("lstSource_name")), "finished")
 
 
 def run():
@@ -269,7 +328,8 @@ def run():
     texts = desktop.read_texts(os.path.join(os.path.dirname(args.program), "Languages"))
     work = tempfile.mkdtemp(prefix="vantreo-caption-fit.", dir=os.environ.get("DESKTOP_TMP"))
     program = desktop.copy_program_folder(args.program, work)
-    clips = [os.path.join(work, "clip1.mkv"), os.path.join(work, "clip2.mkv")]
+    clips = [os.path.join(work, "clips", "clip1.mkv"), os.path.join(work, "clips", "clip2.mkv")]
+    os.makedirs(os.path.dirname(clips[0]))
     desktop.make_clip(clips[0])
     shutil.copy(clips[0], clips[1])
     screen = Screen()

@@ -18,9 +18,10 @@ import subprocess
 import tempfile
 import time
 import zlib
+from urllib.parse import quote
 
 import pyatspi
-from Xlib import X, XK, display
+from Xlib import X, XK, Xatom, display
 from Xlib.ext import xtest
 from Xlib.protocol import event
 
@@ -70,6 +71,13 @@ def check(condition, message):
 
 
 # ---- The language file ----------------------------------------------------
+
+# Each language by the name the settings and the language file's columns
+# give it, and by its own name, as the language selector shows it.
+OWN_NAMES = {"English": "English", "Français": "Français", "Español": "Español", "Dutch": "Nederlands",
+             "Russian": "Русский", "Polski": "Polski", "Português": "Português", "Roman": "Română",
+             "Italiano": "Italiano"}
+
 
 def read_texts(language_file):
     """The language file as {key: [text in each column's language]}."""
@@ -333,6 +341,13 @@ class Screen:
                 found.append(window)
         return found
 
+    def other_window(self, pid, main):
+        """A managed window of the process other than main (a question), or None."""
+        for window in self.windows_of(pid):
+            if window != main and self.property(window, "_NET_WM_ALLOWED_ACTIONS"):
+                return window
+        return None
+
     def popup_shown(self, pid):
         """A window of the process that the window manager leaves alone (a
         popup list or menu) is on screen."""
@@ -402,6 +417,17 @@ class Screen:
                 black += 1
         return green, black, width * height
 
+    def painted(self, window):
+        """Fewer than half of the window's pixels are black (never painted)."""
+        width, height = self.size(window)
+        data = self._image(window, 0, 0, width, height)
+        dark = bytes.maketrans(bytes(range(256)), bytes(1 if v <= 8 else 0 for v in range(256)))
+        # A bit for each pixel whose three channels are all dark.
+        black = (int.from_bytes(data[0::4].translate(dark), "little") &
+                 int.from_bytes(data[1::4].translate(dark), "little") &
+                 int.from_bytes(data[2::4].translate(dark), "little"))
+        return bin(black).count("1") < width * height // 2
+
     def save_png(self, window, name):
         """Keeps a screenshot of the window when SHOTS names a folder."""
         if not SHOTS:
@@ -422,6 +448,12 @@ class Screen:
         # A round trip: the server has taken the click when this returns.
         self.d.sync()
 
+    def right_click(self, x, y):
+        xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
+        xtest.fake_input(self.d, X.ButtonPress, 3)
+        xtest.fake_input(self.d, X.ButtonRelease, 3)
+        self.d.sync()
+
     def keys(self, *names):
         for name in names:
             code = self.d.keysym_to_keycode(XK.string_to_keysym(name))
@@ -429,6 +461,93 @@ class Screen:
             xtest.fake_input(self.d, X.KeyPress, code)
             xtest.fake_input(self.d, X.KeyRelease, code)
         self.d.sync()
+
+
+class FileDrop:
+    """Drops files on a window as a file manager does, by the XDND protocol
+    (version 5): the pointer moves to the point, the window hears of the
+    drag (XdndEnter, XdndPosition), says whether it takes it (XdndStatus),
+    gets the drop (XdndDrop), asks for the files as a text/uri-list through
+    the XdndSelection selection, and says it is done (XdndFinished). The
+    source is a window of a connection of its own."""
+
+    def __init__(self, screen):
+        self.screen = screen
+        self.d = display.Display()
+        self.d.set_error_handler(lambda *args, **kwargs: None)
+        root = self.d.screen().root
+        self.source = root.create_window(-10, -10, 1, 1, 0, X.CopyFromParent, X.InputOutput,
+                                         event_mask=X.PropertyChangeMask)
+        self.atoms = {name: self.d.intern_atom(name) for name in (
+            "XdndAware", "XdndSelection", "XdndEnter", "XdndPosition", "XdndStatus", "XdndLeave", "XdndDrop",
+            "XdndFinished", "XdndActionCopy", "text/uri-list", "VANTREO_TEST_TIME")}
+
+    def close(self):
+        self.source.destroy()
+        self.d.close()
+
+    def _timestamp(self):
+        """A time of the X server's, read from a property change."""
+        self.source.change_property(self.atoms["VANTREO_TEST_TIME"], Xatom.STRING, 8, b"")
+        self.d.flush()
+        return self._next(lambda e: e.type == X.PropertyNotify and e.window == self.source, "a property change").time
+
+    def _send(self, target, kind, data):
+        message = event.ClientMessage(window=target, client_type=self.atoms[kind], data=(32, data))
+        target.send_event(message, event_mask=X.NoEventMask)
+        self.d.flush()
+
+    def _next(self, wanted, what, answer=None):
+        """The next event that wanted accepts; the selection's requests are
+        answered on the way."""
+        end = time.monotonic() + CEILING_S
+        while time.monotonic() < end:
+            if not self.d.pending_events():
+                time.sleep(POLL_S)
+                continue
+            e = self.d.next_event()
+            if e.type == X.SelectionRequest and answer is not None:
+                answer(e)
+            elif wanted(e):
+                return e
+        raise Failure(f"no {what} from the window within {CEILING_S:.0f} s")
+
+    def _client_message(self, kind):
+        return lambda e: e.type == X.ClientMessage and e.client_type == self.atoms[kind]
+
+    def drop(self, target, x, y, paths):
+        """Drops the paths at the point (x, y) of the screen on the target
+        window (the program's top-level window). True when the window
+        accepted the drop, False when it refused it."""
+        aware = self.screen.property(target, "XdndAware")
+        check(aware and aware[0] >= 5, f"the window takes no XDND drops (XdndAware {aware})")
+        uri_list = "".join("file://" + quote(path) + "\r\n" for path in paths).encode()
+        uri_type = self.atoms["text/uri-list"]
+        target = self.d.create_resource_object("window", target.id)
+        self.source.set_selection_owner(self.atoms["XdndSelection"], X.CurrentTime)
+        when = self._timestamp()
+        xtest.fake_input(self.screen.d, X.MotionNotify, x=x, y=y)
+        self.screen.d.sync()
+
+        def answer(request):
+            ok = request.selection == self.atoms["XdndSelection"] and request.target == uri_type
+            if ok:
+                request.requestor.change_property(request.property, uri_type, 8, uri_list)
+            notify = event.SelectionNotify(time=request.time, requestor=request.requestor,
+                                           selection=request.selection, target=request.target,
+                                           property=request.property if ok else X.NONE)
+            request.requestor.send_event(notify, event_mask=X.NoEventMask)
+            self.d.flush()
+
+        self._send(target, "XdndEnter", [self.source.id, 5 << 24, uri_type, 0, 0])
+        self._send(target, "XdndPosition", [self.source.id, 0, (x << 16) | y, when, self.atoms["XdndActionCopy"]])
+        status = self._next(self._client_message("XdndStatus"), "XdndStatus", answer)
+        if not status.data[1][1] & 1:
+            self._send(target, "XdndLeave", [self.source.id, 0, 0, 0, 0])
+            return False
+        self._send(target, "XdndDrop", [self.source.id, 0, when, 0, 0])
+        finished = self._next(self._client_message("XdndFinished"), "XdndFinished", answer)
+        return bool(finished.data[1][1] & 1)
 
 
 def write_png(path, rows, packed=False):
@@ -504,7 +623,8 @@ def find_window(app, role):
 
 
 def version_panel(frame):
-    """The panel the version check shows over the tabs."""
+    """The panel the version check shows over the tabs when a newer version
+    exists."""
     for i in range(frame.childCount):
         child = frame.getChildAtIndex(i)
         if child is not None and child.getRoleName() == "frame":
@@ -512,12 +632,124 @@ def version_panel(frame):
     raise Failure("no version panel in the window")
 
 
-def wait_for_input(frame):
-    """Waits until the window takes input: the version check has ended and
-    its panel, shown for a while with the windows closed to input, is gone."""
+def check_uncovered(frame):
+    """The window takes input from its first paint: it is enabled, its
+    pages are on screen and the version panel covers nothing."""
+    tabs = find(frame, "page tab list")
+    wait_until("the window enabled with its pages on screen",
+               lambda: has_state(frame, pyatspi.STATE_ENABLED) and has_state(tabs, pyatspi.STATE_SHOWING))
+    check(not has_state(version_panel(frame), pyatspi.STATE_SHOWING), "the version panel covers the window")
+
+
+def unnamed(frame):
+    """The objects of the window that have no name, as "role in 'parent'".
+    Left out: a table cell, whose name is its content (an empty cell has
+    none); what Qt shows of a table beside its cells and headers, which has
+    no place on the screen (the corner and the hidden row headers); and the
+    version panel while it is hidden (it has nothing to say until a newer
+    version is found)."""
     panel = version_panel(frame)
-    wait_until("end of the version check", lambda: not has_state(panel, pyatspi.STATE_SHOWING) and
-               has_state(frame, pyatspi.STATE_ENABLED))
+    panel_hidden = not has_state(panel, pyatspi.STATE_SHOWING)
+
+    def exempt(o):
+        if o.getRoleName() == "table cell":
+            return True
+        if o.parent is not None and o.parent.getRoleName() == "table" and "Component" not in o.get_interfaces():
+            return True
+        return panel_hidden and (o == panel or o.parent == panel)
+    return [f"{o.getRoleName()} in {o.parent.name!r}" for o in walk(frame) if not o.name and not exempt(o)]
+
+
+# ---- The queue ---------------------------------------------------------------
+
+# The queue's columns, by the keys of their headers.
+QUEUE_COLUMNS = ("colStatus", "colName", "colFolder", "colDuration", "colOutputSize")
+
+
+def queue_table(frame, name):
+    """The queue: the table named name ("Files to convert")."""
+    return find(frame, "table", name)
+
+
+def queue_cells(table):
+    """The queue's rows as a screen reader reads them, each the names of its
+    cells by QUEUE_COLUMNS; None while the rows change under the reading."""
+    try:
+        cells = table.queryTable()
+        rows = []
+        for row in range(cells.nRows):
+            names = []
+            for column in range(cells.nColumns):
+                cell = cells.getAccessibleAt(row, column)
+                if cell is None:
+                    return None
+                names.append(cell.name)
+            rows.append(names)
+        return rows
+    except Exception:
+        return None
+
+
+def queue_cell(table, row, key):
+    """One cell of the queue, by its row and its column's key."""
+    cell = table.queryTable().getAccessibleAt(row, QUEUE_COLUMNS.index(key))
+    check(cell is not None, f"no cell {key} in row {row}")
+    return cell
+
+
+def queued_paths(table):
+    """The queued files' paths, from each row's folder and name; None while
+    the rows change."""
+    rows = queue_cells(table)
+    if rows is None:
+        return None
+    name, folder = QUEUE_COLUMNS.index("colName"), QUEUE_COLUMNS.index("colFolder")
+    return [os.path.join(cells[folder], cells[name]) for cells in rows]
+
+
+def queue_statuses(table):
+    """Each row's status; None while the rows change."""
+    rows = queue_cells(table)
+    return None if rows is None else [cells[QUEUE_COLUMNS.index("colStatus")] for cells in rows]
+
+
+def check_one_row(table, path):
+    """The one queued file's row: whole under the headers, naming the file
+    and its folder, with every column inside the table."""
+    rows = queue_cells(table)
+    check(rows is not None and len(rows) == 1, f"the queue shows {rows}")
+    _, name, folder, _, _ = rows[0]
+    check((name, folder) == (os.path.basename(path), os.path.dirname(path)), f"the row reads {rows[0]}")
+    tx, ty, tw, th = extents(table)
+    headers = [extents(table.queryTable().getColumnHeader(c)) for c in range(len(QUEUE_COLUMNS))]
+    header_bottom = max(y + h for _, y, _, h in headers)
+    for key_name in QUEUE_COLUMNS:
+        x, y, w, h = extents(queue_cell(table, 0, key_name))
+        check(y >= header_bottom and y + h <= ty + th - 1,
+              f"the cell {key_name} at y {y}..{y + h} is not whole between the headers ({header_bottom}) and "
+              f"the table's bottom ({ty + th})")
+        check(x >= tx and x + w <= tx + tw, f"the cell {key_name} at x {x}..{x + w} lies outside the table "
+                                            f"({tx}..{tx + tw})")
+    right = max(x + w for x, _, w, _ in headers)
+    check(right <= tx + tw, f"the columns reach x {right}, past the table's right edge {tx + tw}")
+    return headers
+
+
+def is_status(o):
+    """The status frame of the Convert page, named by the run's status: the
+    panel that holds the progress labels (the queue's table holds a panel
+    too, its corner)."""
+    return o.getRoleName() == "panel" and o.parent is not None and o.parent.getRoleName() != "table"
+
+
+def status_panel(frame):
+    return find(frame, "panel", where=is_status)
+
+
+def extents(accessible):
+    """An object's box on the screen as (x, y, width, height)."""
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
 
 
 def labelled_by(accessible):
@@ -588,8 +820,8 @@ def tab_to(root, role, name, limit=25):
 
 def centre(accessible):
     """The centre of an object on the screen."""
-    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return extents.x + extents.width // 2, extents.y + extents.height // 2
+    x, y, width, height = extents(accessible)
+    return x + width // 2, y + height // 2
 
 
 def report(rows, header):

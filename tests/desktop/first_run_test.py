@@ -6,8 +6,11 @@ read; Yes converts the clip into the new folder (a real encoder, a tiny clip),
 lists the other file as failed with its reason, shows "Conversion finished."
 and a link that hands the folder to the file manager (a stand-in xdg-open
 that writes down what it was given) on a click, on Enter once Tab has reached
-it, and by its press action (assistive tools see a link). A second Convert answered No stops the batch with the status that says it
-stopped at a file, not that it was cancelled, and without the link.
+it, and by its press action (assistive tools see a link). The how-to page
+(on by default) opens after that batch, which converted a file. A second
+Convert answered No stops the batch with the status that says it stopped at
+a file, not that it was cancelled, without the link, and opens no how-to
+page: it converted nothing.
 
 first_run_test.py --program BIN/vantreo
 """
@@ -22,7 +25,7 @@ import desktop
 from desktop import Home, Program, Screen, check, key, tab_to, wait_until
 
 KEYS = ("cmdConvert", "cmdConvert_ed", "cmdCancel_ed", "status_stoppedByFile", "lnkOpenDestination",
-        "error_badsource")
+        "error_badsource", "lstSource_name")
 
 
 def message_box(app, text_start):
@@ -35,6 +38,22 @@ def answer(app, screen, text_start, button):
     box = wait_until(f"message {text_start!r}", lambda: message_box(app, text_start))
     screen.click(*desktop.centre(desktop.find(box, "push button", button)))
     wait_until(f"message {text_start!r} closed", lambda: message_box(app, text_start) is None)
+
+
+def running_stand_ins(script):
+    """The processes that run the stand-in browser script."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                arguments = f.read().split(b"\0")
+        except OSError:
+            continue
+        if os.fsencode(script) in arguments[:2]:
+            found.append(int(entry))
+    return found
 
 
 def run():
@@ -54,12 +73,16 @@ def run():
     with open(bad, "w", encoding="utf-8") as f:
         f.write("not a video\n")
     record = os.path.join(work, "opened.txt")
-    path = os.path.dirname(desktop.stand_in(os.path.join(work, "bin"), "xdg-open",
-                                             f'printf "%s\\n" "$1" >> "{record}"\n')) + os.pathsep + os.environ["PATH"]
+    browser = desktop.stand_in(os.path.join(work, "bin"), "xdg-open", f'printf "%s\\n" "$1" >> "{record}"\n')
+    path = os.path.dirname(browser) + os.pathsep + os.environ["PATH"]
 
     screen = Screen()
     home = Home(work)
-    home.write_settings("Language=English", desktop.REFUSING_SITE, "optShowVuzuDevod=0")
+    # The options as a new account has them.
+    home.write_settings("Language=English", desktop.REFUSING_SITE)
+    site = desktop.REFUSING_SITE.split("=", 1)[1]
+    how_to = site + "How_to_put_a_video_on_your_iPhone"
+    subtitles_help = site + "How_to_add_subtitles_to_the_iPhone_video"
     destination = os.path.join(home.path, "Videos", "Clipvault")
     check(not os.path.exists(destination), "the destination exists before the first batch")
     environment = {"PATH": path, "HOME": home.path}
@@ -67,9 +90,10 @@ def run():
         window = screen.main_window(p.pid)
         app = desktop.application(p.pid)
         frame = desktop.main_frame(app)
-        desktop.wait_for_input(frame)
-        wait_until("two files in the queue", lambda: desktop.find(frame, "list").childCount == 2)
-        status = desktop.find(frame, "panel")
+        desktop.check_uncovered(frame)
+        queue = desktop.queue_table(frame, text["lstSource_name"])
+        wait_until("two files in the queue", lambda: desktop.queued_paths(queue) == [clip, bad])
+        status = desktop.status_panel(frame)
 
         desktop.act(desktop.find(frame, "push button", text["cmdConvert"]), "Press")
         wait_until("the question about unreadable files", lambda: message_box(app, "These files cannot be read"))
@@ -89,12 +113,19 @@ def run():
         screen.save_png(window, "first-run-finished")
         folder = "file://" + destination + "/"
 
+        def handed():
+            try:
+                with open(record, encoding="utf-8") as f:
+                    return f.read().split()
+            except FileNotFoundError:
+                return []
+
         def opened(count, how):
-            wait_until(f"the folder handed to the file manager by {how}",
-                       lambda: os.path.exists(record) and len(open(record, encoding="utf-8").read().split()) >= count)
-            with open(record, encoding="utf-8") as f:
-                handed = f.read().split()
-            check(handed == [folder] * count, f"{how}: opened {handed}")
+            wait_until(f"the folder handed to the file manager by {how}", lambda: len(handed()) >= count + 1)
+            check(handed() == [how_to] + [folder] * count, f"{how}: opened {handed()}")
+
+        wait_until("the how-to page after a batch that converted a file", lambda: handed())
+        check(handed() == [how_to], f"after the first batch, opened {handed()}")
 
         # The text stands at the label's right end.
         extents = link.queryComponent().getExtents(desktop.pyatspi.DESKTOP_COORDS)
@@ -113,7 +144,15 @@ def run():
         wait_until(f"status {text['status_stoppedByFile']!r}", lambda: status.name == text["status_stoppedByFile"])
         check(not desktop.has_state(link, desktop.pyatspi.STATE_SHOWING), "the link stayed after the stop")
         screen.save_png(window, "first-run-stopped")
-        print(f"No: {status.name!r}, not {text['cmdCancel_ed']!r}")
+        # A page opened now comes after whatever the stopped batch opened:
+        # once it is written down and no stand-in runs any more, the record
+        # holds all of it.
+        desktop.act(desktop.find(frame, "link", f"{desktop.label_text(texts['chkSubtitles'][0])} ?"), "Press")
+        wait_until("the subtitles help page", lambda: subtitles_help in handed())
+        wait_until("every stand-in browser ended", lambda: not running_stand_ins(browser))
+        check(handed() == [how_to] + [folder] * 3 + [subtitles_help],
+              f"the stopped batch opened a page: {handed()}")
+        print(f"No: {status.name!r}, not {text['cmdCancel_ed']!r}; no how-to page after it")
     return 0
 
 

@@ -104,7 +104,8 @@ def run():
     args = parser.parse_args()
     texts = desktop.read_texts(os.path.join(os.path.dirname(args.program), "Languages"))
     text = {k: texts[k][0].strip() for k in ("tabMain_Convert", "tabMain_Options", "tabMain_About", "cmdConvert",
-                                                "cmdSourceFile", "cmdDestination", "cmdDonate", "chkSubtitles")}
+                                                "cmdSourceFile", "cmdDestination", "cmdDonate", "chkSubtitles",
+                                                "lstSource_name")}
     about_line = texts["txtAbout"][0].strip().splitlines()[-1].strip()
     work = tempfile.mkdtemp(prefix="vantreo-keys.", dir=os.environ.get("DESKTOP_TMP"))
     args.program = desktop.copy_program_folder(args.program, work)
@@ -115,7 +116,7 @@ def run():
     with Program(args.program, home, environment={"PATH": path}) as p:
         app = desktop.application(p.pid)
         frame = desktop.main_frame(app)
-        desktop.wait_for_input(frame)
+        desktop.check_uncovered(frame)
         wait_until("the window's keyboard focus", lambda: focused(frame))
 
         # The "?" link: Tab, Enter, Space, and its action.
@@ -137,7 +138,7 @@ def run():
         # The page keys, with the focus on a button and in the queue.
         pages = (text["tabMain_Convert"], text["tabMain_Options"], text["tabMain_About"])
         check_page_keys(frame, pages, "from Convert")
-        tab_to(frame, "list", desktop.label_text(text["cmdSourceFile"]))
+        tab_to(frame, "table", text["lstSource_name"])
         check_page_keys(frame, pages, "in the queue")
 
         # The About page: the contact link and Donate.
@@ -160,11 +161,12 @@ def run():
         key("ctrl+Prior")
         wait_until("the Options page", lambda: selected_page(frame) == pages[1])
         combo = tab_to(frame, "combo box", "English")
-        check(not any(k in home.settings() for k in ("optOverwrite", "optParallel")), "options saved too early")
+        check(not any(k in home.settings() for k in ("optOverwrite", "optParallel", "optCheckVersion")),
+              "options saved too early")
         key("alt+Down")
         wait_until("the language list open", lambda: desktop.has_state(combo, pyatspi.STATE_EXPANDED))
         key("Return")
-        wanted = ["optOverwrite=", "optShowVuzuDevod=0", "optParallel=", "Language=English"]
+        wanted = ["optOverwrite=", "optShowVuzuDevod=0", "optParallel=", "optCheckVersion=", "Language=English"]
         wait_until("every option written", lambda: all(w in home.settings() for w in wanted))
         check(selected_page(frame) == pages[1], f"the {selected_page(frame)} page shows after picking the language")
         print("the language already shown, picked again: every option written, Options page kept", flush=True)

@@ -2,7 +2,9 @@
 """Real starts of the program in each of the nine languages, under a window
 manager: the window is mapped, titled in the language, and the program goes
 on answering (an option toggled through the accessibility interface is
-saved, SIGTERM ends it cleanly). Each language starts once with Qt's
+saved, SIGTERM ends it cleanly), every object of the window is named in the
+language, and the language selector offers each language by its own name.
+Each language starts once with Qt's
 translations installed and once with Qt pointed at an empty translations
 folder, so that the languages Qt translates and those it does not are both
 met. One way of choosing the language per run:
@@ -72,7 +74,7 @@ class Run:
             frame = desktop.main_frame(desktop.application(p.pid))
             self.wait_for_title(window, first)
             shown_s = time.monotonic() - started
-            desktop.wait_for_input(frame)
+            desktop.check_uncovered(frame)
             if self.args.way == "selector":
                 if not self.pick(frame, language):
                     p.end()
@@ -107,12 +109,12 @@ class Run:
         wait_until("language selector on screen", lambda: desktop.has_state(combo, pyatspi.STATE_SHOWING))
         entries = combo.getChildAtIndex(0)
         names = [entries.getChildAtIndex(i).name for i in range(entries.childCount)]
-        if language not in names:
+        if desktop.OWN_NAMES[language] not in names:
             return False
         desktop.act(combo, "ShowMenu")
         wait_until("open language list", lambda: desktop.has_state(entries, pyatspi.STATE_SHOWING))
         self.wait_for_popup(frame)
-        self.screen.keys("Home", *["Down"] * names.index(language), "Return")
+        self.screen.keys("Home", *["Down"] * names.index(desktop.OWN_NAMES[language]), "Return")
         return True
 
     def wait_for_popup(self, frame):
@@ -141,12 +143,19 @@ class Run:
         check(p.mapped_files("^" + re.escape(folder) + "/"), f"the program does not use the locale {folder}")
 
     def check_names(self, frame, column):
-        """Every object of the window has a name, in the language."""
-        unnamed = [f"{o.getRoleName()} in {o.parent.name!r}" for o in desktop.walk(frame) if not o.name]
+        """Every object of the window has a name, in the language; the
+        language selector names each language in its own."""
+        unnamed = desktop.unnamed(frame)
         check(not unnamed, f"objects without an accessible name: {unnamed}")
-        expected = desktop.label_text(self.text("cmdSourceFile", column))
-        queue = desktop.find(frame, "list")
+        expected = self.text("lstSource_name", column)
+        queue = desktop.find(frame, "table")
         wait_until(f"queue named {expected!r}", lambda: queue.name == expected)
+        label = self.text("lblLanguage", column)
+        selector = desktop.find(frame, "combo box", where=lambda o: desktop.labelled_by(o) == [label])
+        check(selector.name == desktop.OWN_NAMES[LANGUAGES[column][0]], f"the language selector shows {selector.name!r}")
+        entries = selector.getChildAtIndex(0)
+        offered = sorted(entries.getChildAtIndex(i).name for i in range(entries.childCount))
+        check(offered == sorted(desktop.OWN_NAMES.values()), f"the language selector offers {offered}")
 
     def check_answers(self, p, frame, column):
         """The program still answers: an option toggled through the

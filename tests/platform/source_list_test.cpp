@@ -8,10 +8,12 @@
 #include <QDrag>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QMimeData>
 #include <QPointer>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -299,6 +301,41 @@ TEST_F(SourceListTest, ButtonAndDoubleClickAskForFiles) {
   EXPECT_EQ(QueueEntries(), (Entries{a, b, c}));
   EXPECT_EQ(WidgetEntries(), (Entries{a, b, c}));
   ExpectLargeWindow();
+}
+
+// A status as long as a failure's reason is cut short in its column: the
+// name, the folder and the columns after them stay in sight, as the table
+// never scrolls sideways.
+TEST(SourceListColumns, ALongStatusLeavesTheOtherColumnsInSight) {
+  const std::array<QString, kQueueColumnCount> headers = {"Status", "File", "Folder", "Length", "Output size"};
+  const std::array<QString, kQueueColumnCount> cells = {
+      "Failed: This file is not a video that can be read, or no video was added.", "clip.mkv", "/home/you/Videos",
+      "00:00:03", "64 kB"};
+  QStandardItemModel model(1, static_cast<int>(kQueueColumnCount));
+  for (int column = 0; column < static_cast<int>(kQueueColumnCount); ++column) {
+    model.setHorizontalHeaderItem(column, new QStandardItem(headers[column]));
+    model.setItem(0, column, new QStandardItem(cells[column]));
+  }
+  SourceList list(nullptr, SourceList::Handlers{[](const std::vector<std::string>&) {}, [](int, int) {},
+                                                [](double) {}, [](int, double) {}});
+  list.setModel(&model);
+  list.FitColumns();
+  // The queue's width at 96 DPI.
+  list.resize(497, 100);
+  list.show();
+  QApplication::processEvents();
+
+  const QHeaderView* header = list.horizontalHeader();
+  const auto right = [header](QueueColumn column) {
+    const int section = static_cast<int>(column);
+    return header->sectionViewportPosition(section) + header->sectionSize(section);
+  };
+  EXPECT_LE(right(QueueColumn::OutputSize), list.viewport()->width());
+  const int name = static_cast<int>(QueueColumn::Name);
+  EXPECT_GT(header->sectionSize(name), list.fontMetrics().horizontalAdvance(cells[name]));
+  EXPECT_GE(header->sectionSize(static_cast<int>(QueueColumn::Folder)), header->sectionSize(name));
+  EXPECT_LT(header->sectionSize(static_cast<int>(QueueColumn::Status)),
+            list.fontMetrics().horizontalAdvance(cells[static_cast<int>(QueueColumn::Status)]));
 }
 
 }  // namespace
