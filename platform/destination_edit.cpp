@@ -12,21 +12,21 @@ DestinationEdit::DestinationEdit(QWidget* parent, FilesDropped dropped)
 }
 
 void DestinationEdit::dragEnterEvent(QDragEnterEvent* event) {
-  if (OfferFileDrag(*event, nullptr))
+  if (OfferFileDrag(*event, this, nullptr))
     event->accept();
   else
     event->ignore();
 }
 
 void DestinationEdit::dragMoveEvent(QDragMoveEvent* event) {
-  if (OfferFileDrag(*event, nullptr))
+  if (OfferFileDrag(*event, this, nullptr))
     event->accept();
   else
     event->ignore();
 }
 
 void DestinationEdit::dropEvent(QDropEvent* event) {
-  if (OfferFileDrag(*event, &dropped_))
+  if (OfferFileDrag(*event, this, &dropped_))
     event->accept();
   else
     event->ignore();

@@ -1,6 +1,7 @@
 #include "platform/file_drag.h"
 
 #include <QMimeData>
+#include <QObject>
 #include <QUrl>
 
 #include <string>
@@ -28,11 +29,13 @@ DragData FileDragData(const QMimeData& mime) {
   return data;
 }
 
-bool OfferFileDrag(QDropEvent& event, const FilesDropped* dropped) {
-  const DragData data = FileDragData(*event.mimeData());
+bool OfferFileDrag(QDropEvent& event, QObject* receiver, const FilesDropped* dropped) {
+  DragData data = FileDragData(*event.mimeData());
   if (AcceptFileDrag(data) != DropEffect::Copy) return false;
   event.setDropAction(Qt::CopyAction);
-  if (dropped) (*dropped)(data.files);
+  if (dropped)
+    QMetaObject::invokeMethod(
+        receiver, [handOn = *dropped, files = std::move(data.files)] { handOn(files); }, Qt::QueuedConnection);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "ui/events.h"
 
 class QMimeData;
+class QObject;
 
 namespace vantreo {
 
@@ -19,8 +20,11 @@ DragData FileDragData(const QMimeData& mime);
 
 using FilesDropped = std::function<void(const std::vector<std::string>&)>;
 
-// Offers the copy effect for a file list, nothing for anything else; a drop
-// (dropped set) hands the files on. True when the drag is accepted.
-bool OfferFileDrag(QDropEvent& event, const FilesDropped* dropped);
+// Offers the copy effect for a file list, nothing for anything else. A drop
+// (dropped set) hands the files on once the drop has ended, so that the file
+// manager is told the drop is taken before what the files bring (a modal
+// box) is shown; receiver bounds that call's life. True when the drag is
+// accepted.
+bool OfferFileDrag(QDropEvent& event, QObject* receiver, const FilesDropped* dropped);
 
 }  // namespace vantreo

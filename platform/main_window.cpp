@@ -179,14 +179,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (OfferFileDrag(*event, nullptr))
+  if (OfferFileDrag(*event, this, nullptr))
     event->accept();
   else
     event->ignore();
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
-  if (OfferFileDrag(*event, nullptr))
+  if (OfferFileDrag(*event, this, nullptr))
     event->accept();
   else
     event->ignore();
@@ -196,7 +196,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
   const FilesDropped queue = [this](const std::vector<std::string>& files) {
     Run(&MainWindowController::AddDroppedSources, files);
   };
-  if (OfferFileDrag(*event, &queue))
+  if (OfferFileDrag(*event, this, &queue))
     event->accept();
   else
     event->ignore();

@@ -144,7 +144,7 @@ bool SourceList::OfferDrag(QDropEvent& event, bool drop) {
     event.setDropAction(Qt::MoveAction);
     return true;
   }
-  return OfferFileDrag(event, drop ? &handlers_.filesDropped : nullptr);
+  return OfferFileDrag(event, this, drop ? &handlers_.filesDropped : nullptr);
 }
 
 void SourceList::dragEnterEvent(QDragEnterEvent* event) {

@@ -102,6 +102,8 @@ void ProgramTest::Queue(const std::vector<std::string>& paths) {
   QDropEvent drop(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(list->viewport(), &drop);
   ASSERT_TRUE(enter.isAccepted() && move.isAccepted() && drop.isAccepted());
+  // The files are handed on once the drop has ended.
+  QCoreApplication::sendPostedEvents();
 }
 
 void ProgramTest::Click(const std::string& control) {

@@ -68,6 +68,7 @@ constexpr std::pair<const char*, TwipBox MainWindowLayout::*> kMainWindowBoxes[]
     {"cmdPutAwayVersion", &MainWindowLayout::cmdPutAwayVersion},
     {"lstSource", &MainWindowLayout::lstSource},
     {"cmdSourceFile", &MainWindowLayout::cmdSourceFile},
+    {"cmdSourceFolder", &MainWindowLayout::cmdSourceFolder},
     {"txtDestination", &MainWindowLayout::txtDestination},
     {"cmdDestination", &MainWindowLayout::cmdDestination},
     {"lblSubtitlesTip", &MainWindowLayout::lblSubtitlesTip},

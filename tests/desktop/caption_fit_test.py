@@ -185,7 +185,7 @@ class Start:
         tabs = desktop.find(frame, "page tab list")
         for index, key in enumerate(TAB_KEYS):
             self.measure("tabMain", self.text(key), box(tabs.getChildAtIndex(index)))
-        for key in ("cmdSourceFile", "cmdDestination", "cmdConvert"):
+        for key in ("cmdSourceFile", "cmdSourceFolder", "cmdDestination", "cmdConvert"):
             self.measure_named(frame, "push button", key)
         self.measure_named(frame, "check box", "chkSubtitles")
         tip = find_showing(frame, "link", where=lambda o: o.name.endswith("?"))

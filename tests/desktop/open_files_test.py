@@ -9,8 +9,9 @@ in French:
 - dropped on the window with the XDND protocol, the pointer where the drop
   is: a file dropped on the status frame, far from the list, joins the
   queue; a folder dropped on the Convert button is replaced by the video
-  files under it, in name order, folder by folder (its other files left
-  out); a file dropped on the list joins it too; a file dropped on the
+  files under it, in name order, folder by folder, and a box then says
+  that its other file was left out (once the drop has ended: the file
+  manager is not held while the box is open); a file dropped on the list joins it too; a file dropped on the
   destination box is no source: its folder becomes the destination and the
   queue stays as it was.
 
@@ -51,6 +52,22 @@ def make_files(work):
     return sources, paths
 
 
+def tell_left_out(p, screen, texts, column):
+    """The box that says a dropped folder's file that is no video was left
+    out; closed with OK."""
+    app = desktop.application(p.pid)
+    said = texts["folder_leftOut"][column].strip().replace("%1", "1")
+    box = None
+
+    def shown():
+        nonlocal box
+        box = desktop.window_with(app, lambda o: o.getRoleName() == "label" and o.name == said)
+        return box is not None
+    wait_until(f"the box {said!r}", shown)
+    screen.click(*desktop.centre(desktop.find(box, "push button", "OK")))
+    wait_until("the box closed", lambda: desktop.window_with(app, lambda o: o.name == said) is None)
+
+
 def open_and_drop(args, texts, work, screen, sources, paths, language):
     column = LANGUAGES[language]
     home = Home(work)
@@ -70,10 +87,10 @@ def open_and_drop(args, texts, work, screen, sources, paths, language):
 
         drop = FileDrop(screen)
         try:
+            convert = desktop.find(frame, "push button", texts["cmdConvert"][column].strip())
             targets = [
                 ("the status frame", desktop.status_panel(frame), [paths["more"]], [paths["more"]]),
-                ("the Convert button", desktop.find(frame, "push button", texts["cmdConvert"][column].strip()),
-                 [paths["tree"]], paths["tree videos"]),
+                ("the Convert button", convert, [paths["tree"]], paths["tree videos"]),
                 ("the list", queue, [paths["on list"]], [paths["on list"]]),
             ]
             for where, target, dropped, joined in targets:
@@ -82,6 +99,8 @@ def open_and_drop(args, texts, work, screen, sources, paths, language):
                 expected += joined
                 wait_until(f"the queue {expected} after the drop on {where}",
                            lambda: desktop.queued_paths(queue) == expected)
+                if target is convert:
+                    tell_left_out(p, screen, texts, column)
                 print(f"{language}: dropped {dropped} on {where}: queued {joined}", flush=True)
             screen.save_png(window, f"open-files-dropped-{language}")
 

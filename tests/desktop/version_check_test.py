@@ -170,7 +170,7 @@ def attempt(args, texts, server, screen, work, clip, language, answer):
                       "the panel shows for a site that never answered")
                 seen = f"started a batch ({converting!r}) while the check waited; then {outcomes(p)[0]!r}"
             else:
-                seen = put_away_the_news(p, screen, window, frame, text, language)
+                seen = put_away_the_news(p, screen, window, frame, status, text, language)
             wait_until(f"status {text('cmdConvert_ed')!r}", lambda: status.name == text("cmdConvert_ed"))
             check(os.listdir(out) == ["clip.mp4"], f"in the destination: {os.listdir(out)}")
             ended = p.end()
@@ -180,9 +180,10 @@ def attempt(args, texts, server, screen, work, clip, language, answer):
     return home, seen
 
 
-def put_away_the_news(p, screen, window, frame, text, language):
+def put_away_the_news(p, screen, window, frame, status, text, language):
     """The newer version's panel: shown with its buttons, put away by Later;
-    then the window takes clicks."""
+    then the window takes clicks (the options once the batch has ended: they
+    are locked while it converts)."""
     panel = desktop.version_panel(frame)
     wait_until("the version panel", lambda: desktop.has_state(panel, pyatspi.STATE_SHOWING))
     check(outcomes(p) == [LOG_LINE + "a newer version exists"], f"the log: {outcomes(p)}")
@@ -196,11 +197,14 @@ def put_away_the_news(p, screen, window, frame, text, language):
     tabs = desktop.find(frame, "page tab list")
     wait_until("the panel put away", lambda: not desktop.has_state(panel, pyatspi.STATE_SHOWING) and
                desktop.has_state(tabs, pyatspi.STATE_SHOWING))
+    wait_until(f"status {text('cmdConvert_ed')!r}", lambda: status.name == text("cmdConvert_ed"))
     screen.click(*desktop.centre(tabs.getChildAtIndex(1)))
     box = desktop.find(frame, "check box", text("chkCheckVersion"))
     wait_until("the Options page", lambda: desktop.has_state(box, pyatspi.STATE_SHOWING))
     check(desktop.has_state(box, pyatspi.STATE_CHECKED), "the check is off on a new account")
-    screen.click(*desktop.centre(box))
+    # On its box: the check box's row is wider than what a click toggles.
+    extents = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    screen.click(extents.x + 7, extents.y + extents.height // 2)
     wait_until("optCheckVersion=0 saved", lambda: "optCheckVersion=0\n" in p.home.settings())
     screen.click(*desktop.centre(tabs.getChildAtIndex(0)))
     return "the panel showed Download and Later; Later put it away; the Options box turned the check off"

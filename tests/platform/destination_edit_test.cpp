@@ -42,6 +42,8 @@ class DestinationEditTest : public ::testing::Test {
     QApplication::sendEvent(edit, &move);
     QDropEvent drop(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(edit, &drop);
+    // The files are handed on once the drop has ended.
+    QCoreApplication::sendPostedEvents();
     return enter.isAccepted() && move.isAccepted() && drop.isAccepted();
   }
 

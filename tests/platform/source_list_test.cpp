@@ -83,6 +83,9 @@ class SourceListTest : public ::testing::Test {
     QApplication::sendEvent(target, &move);
     QDropEvent drop(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
+    dropEnded = QueueEntries();
+    // The files are handed on once the drop has ended.
+    QCoreApplication::sendPostedEvents();
     return {enter.isAccepted(), move.isAccepted(), drop.isAccepted()};
   }
 
@@ -135,6 +138,7 @@ class SourceListTest : public ::testing::Test {
 
   QTemporaryDir folder;
   QtProgram qp;
+  Entries dropEnded;  // the queue as the last drop ended
   QTableView* list = nullptr;
 };
 
@@ -157,6 +161,19 @@ TEST_F(SourceListTest, DroppedFilesAreQueuedInOrderWithoutDuplicates) {
   EXPECT_EQ(StateEntries(), expected);
   EXPECT_EQ(WidgetEntries(), expected);
   ExpectLargeWindow();
+}
+
+// The file manager waits for the drop's end; what the files bring (a folder
+// with a file left out is told in a modal box) must not hold it there, so
+// they are taken once the drop has ended.
+TEST_F(SourceListTest, ADropEndsBeforeItsFilesAreTaken) {
+  ASSERT_TRUE(QDir(folder.path()).mkdir("Trip"));
+  const std::string clip = MakeFile("Trip/clip.avi");
+  MakeFile("Trip/notes.txt");
+
+  DropFiles({folder.filePath("Trip").toStdString()});
+  EXPECT_EQ(dropEnded, Entries{});
+  EXPECT_EQ(QueueEntries(), Entries{clip});
 }
 
 // A name that is no UTF-8 arrives percent-encoded in the URL list; the queue

@@ -161,7 +161,6 @@ void MainWindowController::AddSources(const std::vector<std::string>& paths) {
     subfolders.try_emplace(source.path, source.subfolder);
     files.push_back(source.path);
   }
-  TellWhatFoldersLeftOut(found);
   for (const auto& [path, subfolder] : subfolders)
     if (!queue_.IsQueued(path)) subfolders_[path] = subfolder;
   queue_.Add(files);
@@ -170,6 +169,8 @@ void MainWindowController::AddSources(const std::vector<std::string>& paths) {
   QueueChanged();
   // Files added while a batch runs are converted in it.
   if (batch_.Phase() != BatchPhase::Idle && !added.empty()) batch_.Add(BatchSourcesOf(added));
+  // Told once the queue shows what was taken.
+  TellWhatFoldersLeftOut(found);
 }
 
 void MainWindowController::TellWhatFoldersLeftOut(const FoundSources& found) {

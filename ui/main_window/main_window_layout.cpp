@@ -67,7 +67,14 @@ MainWindowLayout TallerLayout() {
   // The version panel covers the whole tab control, its content centred.
   l.frameCheckVersion.height += step;
   for (TwipBox* onPanel : {&l.lblCheckVersion, &l.cmdGetNewVersion, &l.cmdPutAwayVersion}) onPanel->top += half;
+  // The queue's five columns take the width the buttons beside it can
+  // spare: Add files, and under it the folder choice, in its greater height.
   l.lstSource.height += step;
+  l.lstSource.width = 7455;
+  l.cmdSourceFile = {7800, 720, 2895, 375};
+  l.cmdSourceFolder = {7800, 1200, 2895, 375};
+  l.txtDestination.width = l.lstSource.width;
+  l.cmdDestination = {7800, l.cmdDestination.top, 2895, 375};
   for (TwipBox* below : {&l.txtDestination, &l.cmdDestination, &l.chkSubtitles, &l.lblSubtitlesTip, &l.cmdConvert,
                          &l.lblStatus, &l.pBar})
     below->top += step;
