@@ -7,93 +7,88 @@
 namespace vantreo::bench {
 namespace {
 
-// Qualities as x = (quality - centre) / scale, so that the powers of the fit
-// stay near 1 and its equations well conditioned.
-struct Axis {
-  double centre = 0;
-  double scale = 1;
-  double X(double qualityDb) const { return (qualityDb - centre) / scale; }
+constexpr int kSteps = 2000;  // of the integration over the common range
+
+// log(rate) as a function of the quality, through every point: a monotone
+// piecewise cubic (Fritsch and Carlson's slopes), which, unlike one
+// polynomial through all the points, never swings past its points where
+// a curve is nearly flat.
+class LogRateCurve {
+ public:
+  explicit LogRateCurve(std::vector<RatePoint> points) {
+    std::sort(points.begin(), points.end(),
+              [](const RatePoint& a, const RatePoint& b) { return a.qualityDb < b.qualityDb; });
+    for (const RatePoint& point : points) {
+      x_.push_back(point.qualityDb);
+      y_.push_back(std::log(point.rate));
+    }
+    const std::size_t n = x_.size();
+    std::vector<double> secant(n - 1);
+    for (std::size_t i = 0; i + 1 < n; ++i) secant[i] = (y_[i + 1] - y_[i]) / (x_[i + 1] - x_[i]);
+    slope_.assign(n, 0);
+    slope_[0] = secant[0];
+    slope_[n - 1] = secant[n - 2];
+    for (std::size_t i = 1; i + 1 < n; ++i)
+      slope_[i] = secant[i - 1] * secant[i] <= 0 ? 0 : (secant[i - 1] + secant[i]) / 2;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      if (secant[i] == 0) {
+        slope_[i] = slope_[i + 1] = 0;
+        continue;
+      }
+      const double a = slope_[i] / secant[i], b = slope_[i + 1] / secant[i];
+      if (const double length = std::hypot(a, b); length > 3) {
+        slope_[i] = 3 / length * a * secant[i];
+        slope_[i + 1] = 3 / length * b * secant[i];
+      }
+    }
+  }
+
+  double Low() const { return x_.front(); }
+  double High() const { return x_.back(); }
+
+  double At(double x) const {
+    std::size_t i = static_cast<std::size_t>(std::upper_bound(x_.begin(), x_.end(), x) - x_.begin());
+    i = std::clamp<std::size_t>(i, 1, x_.size() - 1) - 1;
+    const double h = x_[i + 1] - x_[i];
+    const double t = (x - x_[i]) / h;
+    const double t2 = t * t, t3 = t2 * t;
+    return (2 * t3 - 3 * t2 + 1) * y_[i] + (t3 - 2 * t2 + t) * h * slope_[i] + (-2 * t3 + 3 * t2) * y_[i + 1] +
+           (t3 - t2) * h * slope_[i + 1];
+  }
+
+ private:
+  std::vector<double> x_, y_, slope_;
 };
-
-// The coefficients c[0] + c[1] x + c[2] x^2 + ... of the least-squares fit of
-// log(rate) over x; nothing when the system is singular.
-std::optional<std::vector<double>> FitLogRate(const std::vector<RatePoint>& points, std::size_t degree,
-                                              const Axis& axis) {
-  const std::size_t n = degree + 1;
-  // The normal equations A c = b, with A[i][j] = sum q^(i+j), b[i] = sum q^i log r.
-  std::vector<std::vector<double>> a(n, std::vector<double>(n + 1, 0));
-  for (const RatePoint& point : points) {
-    const double logRate = std::log(point.rate);
-    const double x = axis.X(point.qualityDb);
-    for (std::size_t i = 0; i < n; ++i) {
-      for (std::size_t j = 0; j < n; ++j) a[i][j] += std::pow(x, static_cast<double>(i + j));
-      a[i][n] += std::pow(x, static_cast<double>(i)) * logRate;
-    }
-  }
-  // Gaussian elimination with partial pivoting.
-  for (std::size_t column = 0; column < n; ++column) {
-    std::size_t pivot = column;
-    for (std::size_t row = column + 1; row < n; ++row)
-      if (std::abs(a[row][column]) > std::abs(a[pivot][column])) pivot = row;
-    if (std::abs(a[pivot][column]) < 1e-12) return std::nullopt;
-    std::swap(a[column], a[pivot]);
-    for (std::size_t row = 0; row < n; ++row) {
-      if (row == column) continue;
-      const double factor = a[row][column] / a[column][column];
-      for (std::size_t k = column; k <= n; ++k) a[row][k] -= factor * a[column][k];
-    }
-  }
-  std::vector<double> coefficients(n);
-  for (std::size_t i = 0; i < n; ++i) coefficients[i] = a[i][n] / a[i][i];
-  return coefficients;
-}
-
-// The integral of the polynomial from low to high.
-double Integral(const std::vector<double>& coefficients, double low, double high) {
-  double sum = 0;
-  for (std::size_t i = 0; i < coefficients.size(); ++i) {
-    const double power = static_cast<double>(i + 1);
-    sum += coefficients[i] * (std::pow(high, power) - std::pow(low, power)) / power;
-  }
-  return sum;
-}
 
 bool Usable(const std::vector<RatePoint>& points) {
   if (points.size() < 2) return false;
   std::vector<double> qualities;
   for (const RatePoint& point : points) {
-    if (!(point.rate > 0) || !std::isfinite(point.qualityDb)) return false;
+    if (!(point.rate > 0) || !std::isfinite(point.rate) || !std::isfinite(point.qualityDb)) return false;
     qualities.push_back(point.qualityDb);
   }
   std::sort(qualities.begin(), qualities.end());
   return std::adjacent_find(qualities.begin(), qualities.end()) == qualities.end();
 }
 
-std::pair<double, double> QualityRange(const std::vector<RatePoint>& points) {
-  const auto [low, high] = std::minmax_element(points.begin(), points.end(), [](const RatePoint& a, const RatePoint& b) {
-    return a.qualityDb < b.qualityDb;
-  });
-  return {low->qualityDb, high->qualityDb};
-}
-
 }  // namespace
 
 std::optional<double> BdRatePercent(const std::vector<RatePoint>& reference, const std::vector<RatePoint>& tested) {
   if (!Usable(reference) || !Usable(tested)) return std::nullopt;
-  const auto [referenceLow, referenceHigh] = QualityRange(reference);
-  const auto [testedLow, testedHigh] = QualityRange(tested);
-  const double low = std::max(referenceLow, testedLow);
-  const double high = std::min(referenceHigh, testedHigh);
+  const LogRateCurve referenceCurve(reference), testedCurve(tested);
+  const double low = std::max(referenceCurve.Low(), testedCurve.Low());
+  const double high = std::min(referenceCurve.High(), testedCurve.High());
   if (!(high > low)) return std::nullopt;
-  const Axis axis{(low + high) / 2, (high - low) / 2};
-  const auto fit = [&axis](const std::vector<RatePoint>& points) {
-    return FitLogRate(points, std::min<std::size_t>(3, points.size() - 1), axis);
-  };
-  const std::optional<std::vector<double>> referenceFit = fit(reference);
-  const std::optional<std::vector<double>> testedFit = fit(tested);
-  if (!referenceFit || !testedFit) return std::nullopt;
-  // Over the common range, which is x from -1 to 1.
-  const double meanDifference = (Integral(*testedFit, -1, 1) - Integral(*referenceFit, -1, 1)) / 2;
+  // The mean of the difference of the log rates over the common range, by
+  // Simpson's rule.
+  const double step = (high - low) / kSteps;
+  double sum = 0;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double x = low + step * i;
+    const double weight = i == 0 || i == kSteps ? 1 : (i % 2 == 1 ? 4 : 2);
+    sum += weight * (testedCurve.At(x) - referenceCurve.At(x));
+  }
+  const double meanDifference = sum * step / 3 / (high - low);
   return (std::exp(meanDifference) - 1) * 100;
 }
 

@@ -17,13 +17,13 @@ struct RatePoint {
 };
 
 // The percentage by which the tested curve's rate differs from the
-// reference's at equal quality: each curve's log rate is fitted as a
-// polynomial of the quality (of degree 3, or one less than the points when
-// fewer than four), both fits are integrated over the qualities both curves
-// span, and the mean difference of the log rates is turned back into a
-// ratio. Nothing when a curve has fewer than two points, a rate is not
-// positive, two points of a curve share their quality, or the curves'
-// qualities do not overlap.
+// reference's at equal quality: each curve's log rate is interpolated over
+// the quality through its points (piecewise cubic and monotone, as the
+// delta rate is reckoned where a single polynomial would overshoot), the
+// difference of the two is averaged over the qualities both curves span,
+// and turned back into a ratio. Nothing when a curve has fewer than two
+// points, a rate is not positive, two points of a curve share their
+// quality, or the curves' qualities do not overlap.
 std::optional<double> BdRatePercent(const std::vector<RatePoint>& reference, const std::vector<RatePoint>& tested);
 
 }  // namespace vantreo::bench

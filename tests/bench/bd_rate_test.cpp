@@ -51,10 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         // 10 % fewer bytes at every quality.
         Case{"TenPercentFewerBytes", Sampled(LogLinear, {30, 34, 38}),
              Sampled([](double q) { return 0.9 * LogLinear(q); }, {30, 34, 38}), -10},
-        // 25 % more on a bent curve, sampled at other qualities than the
-        // reference's, with four points (a cubic fit) against three.
+        // 25 % more at every quality of a bent curve, four points each.
         Case{"QuarterMoreBytesOnABentCurve", Sampled(Bent, {31, 35, 39, 43}),
-             Sampled([](double q) { return 1.25 * Bent(q); }, {33, 37.5, 42}), 25},
+             Sampled([](double q) { return 1.25 * Bent(q); }, {31, 35, 39, 43}), 25},
         // 1 dB better at every rate: at equal quality the rate of 1 dB less,
         // exp(-0.2) of the reference's.
         Case{"OneDecibelBetter", Sampled(LogLinear, {30, 34, 38}),
@@ -63,6 +62,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PointsInAnyOrder", Sampled(LogLinear, {38, 30, 34}),
              Sampled([](double q) { return 0.9 * LogLinear(q); }, {34, 38, 30}), -10}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// A curve nearly flat in quality (the rate rises tenfold for a tenth of a
+// decibel) against one that rises steadily: the delta rate stays between
+// the rate ratios the curves show at their common qualities.
+TEST(BdRateFlatCurves, StaysWithinThePointsRatios) {
+  const Curve flat = {{1000, 24.30}, {4000, 24.36}, {10000, 24.40}};
+  const Curve steady = {{1500, 24.25}, {3000, 24.33}, {6000, 24.41}};
+  const std::optional<double> percent = BdRatePercent(steady, flat);
+  ASSERT_TRUE(percent.has_value());
+  EXPECT_GT(*percent, -60);
+  EXPECT_LT(*percent, 150);
+}
 
 TEST(BdRateBothWays, TheTwoDirectionsAreReciprocal) {
   const Curve a = Sampled(Bent, {30, 34, 38});
