@@ -29,12 +29,12 @@ void SetOption(SettingsStore& store, WindowOption option, bool on) {
 
 }  // namespace
 
-void PrepareAccount(bool oneAtATime) {
+void PrepareAccount(std::optional<bool> severalAtOnce) {
   QtSettings settings;
   for (const std::string& key : settings.Keys()) settings.Remove(key);
   SetOption(settings, WindowOption::ShowHowTo, false);
   SetOption(settings, WindowOption::CheckVersion, false);
-  if (oneAtATime) SetOption(settings, WindowOption::Parallel, false);
+  if (severalAtOnce) SetOption(settings, WindowOption::Parallel, *severalAtOnce);
 }
 
 WindowBatch ConvertInWindow(const std::vector<std::string>& files, const std::string& destination,

@@ -4,6 +4,7 @@
 // probe timer that measures how long the loop went without a turn.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,10 @@
 namespace vantreo::bench {
 
 // The settings of a new account, but that it opens no web page when a batch
-// ends and asks the project site nothing; with oneAtATime, several files at
-// once turned off. Written before the program reads them.
-void PrepareAccount(bool oneAtATime);
+// ends and asks the project site nothing; with severalAtOnce, that option
+// set so rather than left to its default. Written before the program reads
+// them.
+void PrepareAccount(std::optional<bool> severalAtOnce = std::nullopt);
 
 struct WindowBatch {
   bool ended = false;  // the batch ended before the time-out

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     std::printf("cannot make the clips with ffmpeg\n");
     return 1;
   }
-  vantreo::bench::PrepareAccount(false);
+  vantreo::bench::PrepareAccount();
   std::printf("%d small clips (96x54, a third of a second, with sound) queued, %u cores, %d round%s\n", files,
               vantreo::UsableCores(), rounds, rounds > 1 ? "s" : "");
   std::vector<double> windowPerFile, linePerFile, stalls, windowWall, lineWall;
