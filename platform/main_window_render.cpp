@@ -185,7 +185,7 @@ void MainWindowRenderer::Queue(const QueueLooks& queue) {
     queue_->Reset();
     shownRows_ = std::move(paths);
   } else {
-    for (std::size_t row = 0; row < shownRows_.size(); ++row) queue_->RowChanged(row);
+    queue_->AllRowsChanged();
   }
   std::vector<bool> selected;
   for (const QueueRow& row : queue.rows) selected.push_back(row.selected);

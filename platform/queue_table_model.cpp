@@ -55,6 +55,11 @@ void QueueTableModel::RowChanged(std::size_t row) {
   emit dataChanged(index(r, 0), index(r, static_cast<int>(kQueueColumnCount) - 1), {Qt::DisplayRole});
 }
 
+void QueueTableModel::AllRowsChanged() {
+  if (rows_ == 0) return;
+  emit dataChanged(index(0, 0), index(rows_ - 1, static_cast<int>(kQueueColumnCount) - 1), {Qt::DisplayRole});
+}
+
 void QueueTableModel::HeadersChanged() {
   emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(kQueueColumnCount) - 1);
 }

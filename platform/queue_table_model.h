@@ -24,6 +24,9 @@ class QueueTableModel : public QAbstractTableModel {
   void Reset();
   // The row's cells changed.
   void RowChanged(std::size_t row);
+  // Every row's cells changed, the rows being the same files: one signal for
+  // them all, however many they are.
+  void AllRowsChanged();
   // The headers follow the language.
   void HeadersChanged();
 

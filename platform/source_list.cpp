@@ -44,6 +44,11 @@ SourceList::SourceList(QWidget* parent, Handlers handlers) : QTableView(parent),
 
 void SourceList::FitColumns() {
   QHeaderView* header = horizontalHeader();
+  // A column fitted to its contents measures each cell it looks at, and a
+  // row changes at every progress line: with thousands of files queued the
+  // widths fit the rows in sight, not the first thousand rows.
+  verticalHeader()->setResizeContentsPrecision(0);
+  header->setResizeContentsPrecision(0);
   for (const QueueColumn column : kQueueColumns) {
     const bool shares = column == QueueColumn::Name || column == QueueColumn::Folder;
     header->setSectionResizeMode(static_cast<int>(column), shares ? QHeaderView::Stretch : QHeaderView::ResizeToContents);

@@ -14,6 +14,14 @@
 // peak memory of the program itself (its own VmHWM, sampled; the encoders are
 // its children and not counted). "batch_bench --jobs=2,3,8" also times those
 // counts side by side.
+// A new account: 200 small clips converted through the real window with a
+// new account's settings (several files at once when the machine has more
+// than two cores) against the same account with several at once turned off
+// (and, where the default is one at a time, turned on), taking turns for
+// three rounds: the median files per second of each and their ratio. Run it under "taskset -c 0-7" and "taskset -c 0,1" for eight
+// and two cores.
+// "batch_bench --parts=overhead,responsiveness,side-by-side,new-account"
+// runs only those (default: all).
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,11 +38,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/small_clips.h"
+#include "bench/support/window_batch.h"
 #include "core/batch/batch.h"
 #include "core/batch/machine.h"
 #include "core/media/encoder_command.h"
 #include "platform/machine_probe.h"
 #include "platform/qt_program.h"
+#include "ui/options/option_table.h"
 #include "ui/queue/queue_view.h"
 
 namespace {
@@ -328,6 +339,51 @@ void MeasureSideBySide(const std::string& folder, const std::vector<int>& extraJ
   }
 }
 
+// --- A new account ----------------------------------------------------------------
+
+constexpr int kNewAccountClips = 200;
+constexpr double kNewAccountTimeoutSeconds = 600;
+
+void MeasureNewAccount(const std::string& folder) {
+  const std::optional<std::vector<std::string>> clips = vantreo::bench::SmallClips(folder + "/small", kNewAccountClips);
+  if (!clips) {
+    std::printf("cannot make clips with ffmpeg\n");
+    return;
+  }
+  const unsigned cores = vantreo::UsableCores();
+  const std::size_t k = vantreo::EncodersForMachine(cores, vantreo::AvailableMemory(),
+                                                    vantreo::DefaultOutputProfile().encoderMemory);
+  const bool severalByDefault = vantreo::OptionByDefault(vantreo::WindowOption::Parallel, cores);
+  std::printf("a new account: %d small clips through the window, %u cores; its default: %s\n", kNewAccountClips,
+              cores, severalByDefault ? ("several at once (" + std::to_string(k) + " encoders)").c_str()
+                                      : "one at a time");
+  struct Way {
+    const char* name;
+    std::optional<bool> severalAtOnce;
+    std::vector<double> perSecond;
+  };
+  std::vector<Way> ways = {{"the default", std::nullopt, {}}, {"one at a time", false, {}}};
+  if (!severalByDefault) ways.push_back({"several at once", true, {}});
+  for (int round = 0; round < kRounds; ++round) {
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+      Way& way = ways[i];
+      const std::string destination = folder + "/account" + std::to_string(round) + "_" + std::to_string(i) + "/";
+      std::filesystem::create_directories(destination);
+      vantreo::bench::PrepareAccount(way.severalAtOnce);
+      const vantreo::bench::WindowBatch batch =
+          vantreo::bench::ConvertInWindow(*clips, destination, kNewAccountTimeoutSeconds);
+      way.perSecond.push_back(batch.ended ? static_cast<double>(batch.converted) / batch.wallSeconds : 0);
+      std::printf("  round %d, %s: %zu converted in %.1f s, %.1f files a second%s\n", round + 1, way.name,
+                  batch.converted, batch.wallSeconds, way.perSecond.back(), batch.ended ? "" : " (TIMED OUT)");
+    }
+  }
+  const double one = Median(ways[1].perSecond);
+  std::printf("  median files a second:");
+  for (const Way& way : ways)
+    std::printf(" %s %.1f (%.2f x one at a time);", way.name, Median(way.perSecond), Median(way.perSecond) / one);
+  std::printf("\n");
+}
+
 // "--jobs=2,3,8": further counts of encoders side by side to time.
 std::vector<int> ExtraJobs(const QStringList& arguments) {
   std::vector<int> jobs;
@@ -337,6 +393,14 @@ std::vector<int> ExtraJobs(const QStringList& arguments) {
   return jobs;
 }
 
+// "--parts=a,b": the parts to run; all without it.
+bool PartChosen(const QStringList& arguments, const QString& part) {
+  for (const QString& argument : arguments)
+    if (argument.startsWith(QStringLiteral("--parts=")))
+      return argument.mid(8).split(',', Qt::SkipEmptyParts).contains(part);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -344,9 +408,12 @@ int main(int argc, char** argv) {
   QTemporaryDir settings;
   qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
   QApplication application(argc, argv);
+  qputenv("XDG_STATE_HOME", (settings.path() + "/state").toUtf8());
   QTemporaryDir folder;
-  MeasureOverhead(folder.path().toStdString());
-  MeasureResponsiveness(folder.path().toStdString());
-  MeasureSideBySide(folder.path().toStdString(), ExtraJobs(QCoreApplication::arguments()));
+  const QStringList arguments = QCoreApplication::arguments();
+  if (PartChosen(arguments, "overhead")) MeasureOverhead(folder.path().toStdString());
+  if (PartChosen(arguments, "responsiveness")) MeasureResponsiveness(folder.path().toStdString());
+  if (PartChosen(arguments, "side-by-side")) MeasureSideBySide(folder.path().toStdString(), ExtraJobs(arguments));
+  if (PartChosen(arguments, "new-account")) MeasureNewAccount(folder.path().toStdString());
   return 0;
 }

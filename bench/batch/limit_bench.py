@@ -171,6 +171,10 @@ def main():
     load = os.getloadavg()
     print(f"limit bench: {cores} cores, scale {options.scale}, {options.rounds} rounds, "
           f"load average {load[0]:.1f} at the start")
+    print("limit: the sum of the CPU seconds of each file's encoding, the program's own command run with one thread "
+          f"(-threads 1), {cores} of them at once so that they share the machine as the batch's encoders do, "
+          f"divided by the {cores} cores; measured in each round, in turn with the program and parallel, so that "
+          "the same other work on the machine weighs on it")
     with tempfile.TemporaryDirectory() as work:
         os.environ["XDG_CONFIG_HOME"] = os.path.join(work, "config")
         for name, lengths in batches(options.scale):

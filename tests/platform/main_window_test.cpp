@@ -310,6 +310,31 @@ TEST_F(MainWindowTest, ARunLocksItsInputsAndColoursOnlyTheStatus) {
   }
 }
 
+// The queue's look changing with the same files queued (a pointer hovering
+// over it here; a batch's statuses, another language) reaches every cell of
+// every row, however long the queue, and the rows stay the views' own.
+TEST_F(MainWindowTest, ALookOfTheSameRowsReachesEveryCell) {
+  window.show();
+  std::vector<std::string> paths;
+  for (int i = 0; i < 3000; ++i) paths.push_back("/videos/clip " + std::to_string(i) + ".avi");
+  window.Run(&MainWindowController::AddDroppedSources, paths);
+  QueueTableModel* model = QueueModel();
+  std::vector<int> columnsReached(paths.size(), 0);
+  int resets = 0;
+  QObject context;
+  QObject::connect(model, &QAbstractItemModel::modelReset, &context, [&resets] { ++resets; });
+  QObject::connect(model, &QAbstractItemModel::dataChanged, &context,
+                   [&columnsReached](const QModelIndex& from, const QModelIndex& to) {
+                     for (int row = from.row(); row <= to.row(); ++row)
+                       columnsReached[static_cast<std::size_t>(row)] += to.column() - from.column() + 1;
+                   });
+  window.Run(&MainWindowController::HoverSource, 0.0);
+  EXPECT_EQ(resets, 0);
+  for (std::size_t row = 0; row < paths.size(); ++row)
+    ASSERT_GE(columnsReached[row], static_cast<int>(kQueueColumnCount)) << "row " << row;
+  EXPECT_EQ(model->index(2999, static_cast<int>(QueueColumn::Name)).data().toString(), "clip 2999.avi");
+}
+
 TEST_F(MainWindowTest, ProgramChangesRaiseNoUserEvents) {
   // The state is rendered onto the widgets with their signals blocked, so the
   // program's own changes never come back as user events.
