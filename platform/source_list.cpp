@@ -16,9 +16,11 @@
 namespace vantreo {
 namespace {
 
-// The share of the table's width that the status may take at most, so that
-// the name, the folder and the numbers stay in sight beside a failure's reason.
+// The shares of the table's width that the status and the folder may take
+// at most, so that the name and the numbers stay in sight beside a failure's
+// reason or a deep folder.
 constexpr int kStatusShareDivisor = 3;
+constexpr int kFolderShareDivisor = 3;
 
 }  // namespace
 
@@ -50,15 +52,16 @@ void SourceList::FitColumns() {
   verticalHeader()->setResizeContentsPrecision(0);
   header->setResizeContentsPrecision(0);
   for (const QueueColumn column : kQueueColumns) {
-    const bool shares = column == QueueColumn::Name || column == QueueColumn::Folder;
-    header->setSectionResizeMode(static_cast<int>(column), shares ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    const bool rest = column == QueueColumn::Name;
+    header->setSectionResizeMode(static_cast<int>(column), rest ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
   }
 }
 
 int SourceList::sizeHintForColumn(int column) const {
   const int wanted = QTableView::sizeHintForColumn(column);
-  if (column != static_cast<int>(QueueColumn::Status)) return wanted;
-  return std::min(wanted, viewport()->width() / kStatusShareDivisor);
+  if (column == static_cast<int>(QueueColumn::Status)) return std::min(wanted, viewport()->width() / kStatusShareDivisor);
+  if (column == static_cast<int>(QueueColumn::Folder)) return std::min(wanted, viewport()->width() / kFolderShareDivisor);
+  return wanted;
 }
 
 std::vector<bool> SourceList::SelectedRows() const {

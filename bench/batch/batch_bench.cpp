@@ -46,6 +46,7 @@
 #include "platform/machine_probe.h"
 #include "platform/qt_program.h"
 #include "ui/options/option_table.h"
+#include "ui/options/option_table.h"
 #include "ui/queue/queue_view.h"
 
 namespace {
@@ -353,7 +354,7 @@ void MeasureNewAccount(const std::string& folder) {
   const unsigned cores = vantreo::UsableCores();
   const std::size_t k = vantreo::EncodersForMachine(cores, vantreo::AvailableMemory(),
                                                     vantreo::DefaultOutputProfile().encoderMemory);
-  const bool severalByDefault = vantreo::OptionByDefault(vantreo::WindowOption::Parallel, cores);
+  const bool severalByDefault = vantreo::kOptionRows[vantreo::OptionIndex(vantreo::WindowOption::Parallel)].byDefault(cores);
   std::printf("a new account: %d small clips through the window, %u cores; its default: %s\n", kNewAccountClips,
               cores, severalByDefault ? ("several at once (" + std::to_string(k) + " encoders)").c_str()
                                       : "one at a time");
