@@ -16,11 +16,11 @@
 namespace vantreo {
 namespace {
 
-// The shares of the table's width that the status and the folder may take
-// at most, so that the name and the numbers stay in sight beside a failure's
-// reason or a deep folder.
+// The share of the table's width that the status may take at most, so that
+// the name and the numbers stay in sight beside a failure's reason; and the
+// share the folder keeps however long the names are.
 constexpr int kStatusShareDivisor = 3;
-constexpr int kFolderShareDivisor = 3;
+constexpr int kFolderLeastShareDivisor = 10;
 
 }  // namespace
 
@@ -52,16 +52,24 @@ void SourceList::FitColumns() {
   verticalHeader()->setResizeContentsPrecision(0);
   header->setResizeContentsPrecision(0);
   for (const QueueColumn column : kQueueColumns) {
-    const bool rest = column == QueueColumn::Name;
+    const bool rest = column == QueueColumn::Folder;
     header->setSectionResizeMode(static_cast<int>(column), rest ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
   }
 }
 
 int SourceList::sizeHintForColumn(int column) const {
   const int wanted = QTableView::sizeHintForColumn(column);
-  if (column == static_cast<int>(QueueColumn::Status)) return std::min(wanted, viewport()->width() / kStatusShareDivisor);
-  if (column == static_cast<int>(QueueColumn::Folder)) return std::min(wanted, viewport()->width() / kFolderShareDivisor);
-  return wanted;
+  const int width = viewport()->width();
+  if (column == static_cast<int>(QueueColumn::Status)) return std::min(wanted, width / kStatusShareDivisor);
+  if (column != static_cast<int>(QueueColumn::Name)) return wanted;
+  // The name as wide as it needs of what the other columns leave, the
+  // folder keeping its least share.
+  int left = width - width / kFolderLeastShareDivisor;
+  for (const QueueColumn other : kQueueColumns)
+    if (other != QueueColumn::Name && other != QueueColumn::Folder)
+      left -= std::max(sizeHintForColumn(static_cast<int>(other)),
+                       horizontalHeader()->sectionSizeHint(static_cast<int>(other)));
+  return std::clamp(left, 0, wanted);
 }
 
 std::vector<bool> SourceList::SelectedRows() const {

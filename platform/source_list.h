@@ -28,8 +28,9 @@ class SourceList : public QTableView {
 
   // Lays the columns out over the table's width: the status and the numbers
   // as wide as they need (a long status, a failure's reason, no more than
-  // a third of the width), the folder too (no more than a third, elided in
-  // its middle), the name the rest; never a horizontal scroll bar.
+  // a third of the width), the name as wide as it needs of the rest, the
+  // folder what is left (at least a tenth, elided in its middle); never a
+  // horizontal scroll bar.
   void FitColumns();
   // The selected rows, by index.
   std::vector<bool> SelectedRows() const;
