@@ -15,8 +15,9 @@ std::optional<Failure> CommitOutput(const Job& job, const EncodingResult& result
   const std::string said =
       EncoderSaid(result.report, {job.source, temporary.Path(), SubtitleFileOf(job.source)});
   std::optional<Failure> failure;
-  if (result.exitStatus != 0) {
-    failure = Failure{FailureKind::EncoderFailed, temporary.ShownToUser(EncoderErrorLines(result.report))};
+  if (result.end.exitStatus != 0 || result.end.signal) {
+    failure = Failure{FailureKind::EncoderFailed, temporary.ShownToUser(EncoderErrorLines(result.report)),
+                      result.end.signal};
   } else {
     ExpectedOutput expected;
     expected.sourceSeconds = job.media ? job.media->announcedSeconds : 0;
@@ -35,7 +36,7 @@ std::optional<Failure> CommitOutput(const Job& job, const EncodingResult& result
   // The output shows the date of its source; a time that cannot be set
   // leaves the file as the encoder wrote it.
   CopyModificationTime(job.source, temporary.Path());
-  return temporary.Commit(result.exitStatus);
+  return temporary.Commit(result.end.exitStatus);
 }
 
 }  // namespace vantreo

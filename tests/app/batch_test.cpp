@@ -158,7 +158,7 @@ TEST_F(BatchEndToEnd, FailedEncodingIsListedAndTheOthersConvert) {
   ASSERT_TRUE(WaitForMessages(1));
 
   // b is read again as its encoding would begin, and is no file any more.
-  EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("b.mkv") + ":\n" + Text("error_badsource") + LogLine()});
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("b.mkv") + ":\n" + Text("error_sourceMissing") + LogLine()});
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
   EXPECT_EQ(StreamSummary(Output("c")), kValidOutput);
   EXPECT_FALSE(std::filesystem::exists(Output("b")));
@@ -172,7 +172,7 @@ TEST_F(BatchEndToEnd, FailedEncodingIsListedAndTheOthersConvert) {
   const QAbstractItemModel* model = list->model();
   const std::vector<std::vector<std::string>> rows = {
       {Text("queue_converted"), "a.mkv", Source("")},
-      {FilledText(controller().texts(), "queue_failed", {Text("error_badsource")}), "b.mkv", Source("")},
+      {FilledText(controller().texts(), "queue_failed", {Text("error_sourceMissing")}), "b.mkv", Source("")},
       {Text("queue_converted"), "c.mkv", Source("")}};
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
   ASSERT_NE(accessible, nullptr);

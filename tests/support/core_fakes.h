@@ -106,7 +106,7 @@ inline void FakeRunnerFactory::Complete(const std::string& report, int exitStatu
       completed_.insert(i);
       break;
     }
-  current->listener().RunCompleted(report, exitStatus);
+  current->listener().RunCompleted(report, RunEnd{exitStatus, std::nullopt});
 }
 
 inline void FakeRunnerFactory::Output(std::size_t command, std::string_view piece) {
@@ -115,7 +115,8 @@ inline void FakeRunnerFactory::Output(std::size_t command, std::string_view piec
 
 inline void FakeRunnerFactory::Complete(std::size_t command, const std::string& report, int exitStatus) {
   completed_.insert(command);
-  if (command < runnerOf.size() && runnerOf[command]) runnerOf[command]->listener().RunCompleted(report, exitStatus);
+  if (command < runnerOf.size() && runnerOf[command])
+    runnerOf[command]->listener().RunCompleted(report, RunEnd{exitStatus, std::nullopt});
 }
 
 inline bool FakeRunnerFactory::CompleteOldestInfo(const std::string& report, int exitStatus) {

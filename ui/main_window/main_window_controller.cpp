@@ -13,6 +13,7 @@
 #include "core/i18n/language_file.h"
 #include "core/i18n/languages.h"
 #include "core/media/output_profile.h"
+#include "core/queue/given_files.h"
 #include "core/queue/destination.h"
 #include "core/settings/settings.h"
 #include "ui/main_window/captions.h"
@@ -154,13 +155,16 @@ void MainWindowController::QueueChanged() {
 void MainWindowController::AddSources(const std::vector<std::string>& paths) {
   const std::size_t before = queue_.Count();
   // A folder stands for the videos under it, each output in the same folder
-  // under the destination; its other files are left out.
-  std::vector<std::string> files;
+  // under the destination; its other files are left out. A subtitle file
+  // goes with its video rather than into the queue.
+  std::vector<std::string> found;
   std::map<std::string, std::string> subfolders;  // the first one found of each file
-  for (const FoundSource& found : FindSources(paths).sources) {
-    subfolders.try_emplace(found.path, found.subfolder);
-    files.push_back(found.path);
+  for (const FoundSource& source : FindSources(paths).sources) {
+    subfolders.try_emplace(source.path, source.subfolder);
+    found.push_back(source.path);
   }
+  const GivenFiles given = SortGivenFiles(found, false);
+  const std::vector<std::string>& files = given.sources;
   for (const auto& [path, subfolder] : subfolders)
     if (!queue_.IsQueued(path)) subfolders_[path] = subfolder;
   queue_.Add(files);
@@ -169,6 +173,12 @@ void MainWindowController::AddSources(const std::vector<std::string>& paths) {
   QueueChanged();
   // Files added while a batch runs are converted in it.
   if (batch_.Phase() != BatchPhase::Idle && !added.empty()) batch_.Add(BatchSourcesOf(added));
+  // One message for all the subtitle files given at once.
+  std::string told;
+  for (const std::string& line :
+       GivenFilesLines(texts_, {}, MatchSubtitles(given.subtitles, queue_.Entries()), state_.subtitles))
+    told += (told.empty() ? "" : "\n") + line;
+  if (!told.empty()) ports_.desktop.MessageBox(told, MessageButtons::Ok);
 }
 
 std::vector<BatchSource> MainWindowController::BatchSourcesOf(const std::vector<std::string>& paths) const {

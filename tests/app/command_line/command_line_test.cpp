@@ -389,27 +389,27 @@ TEST_F(CommandLine, NamesAFileThatIsNoVideoAndConvertsTheOthers) {
   const TextLookup texts = Texts("English");
   EXPECT_EQ(result.exitStatus, kExitSomeFailed);
   const std::vector<std::string> lines = Lines(result.errors);
+  // A file whose name says it is no video is left out before the batch; the
+  // missing file is named as such.
   const std::vector<std::string> expected = {
-      "[2/4] " + Src("notes.txt").string() + ":",
-      texts.GetText(kKeyBadSource),
-      "[3/4] " + missing + ":",
-      texts.GetText(kKeyBadSource),
-      ConvertedLine(1, 4, "a.mkv", "a"),
-      ConvertedLine(4, 4, "c.mkv", "c"),
+      FilledText(texts, "file_leftOut", {Src("notes.txt").string()}),
+      "[2/3] " + missing + ":",
+      texts.GetText(kKeySourceMissing),
+      ConvertedLine(1, 3, "a.mkv", "a"),
+      ConvertedLine(3, 3, "c.mkv", "c"),
       "",
-      CountText(texts, kKeyFailedCount, 2),
-      "  " + Src("notes.txt").string(),
+      CountText(texts, kKeyFailedCount, 1),
       "  " + missing,
       FilledText(texts, kKeyBatchLog, {OnlyLog()}),
   };
-  // The refused files are named as the information runs find them; the two
-  // converted files may end in either order.
+  // The refused file is named as the checks find it; the two converted
+  // files may end in either order.
   ASSERT_EQ(lines.size(), expected.size()) << result.errors;
-  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
-            std::vector<std::string>(expected.begin(), expected.begin() + 4));
-  EXPECT_EQ(Sorted({lines[4], lines[5]}), Sorted({expected[4], expected[5]}));
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()),
-            std::vector<std::string>(expected.begin() + 6, expected.end()));
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+            std::vector<std::string>(expected.begin(), expected.begin() + 3));
+  EXPECT_EQ(Sorted({lines[3], lines[4]}), Sorted({expected[3], expected[4]}));
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.end()),
+            std::vector<std::string>(expected.begin() + 5, expected.end()));
   EXPECT_EQ(FileNamesIn(Out()), (std::vector<std::string>{"a.mp4", "c.mp4"}));
   ExpectPhoneOutput(Output("a"), 320, 240);
   ExpectPhoneOutput(Output("c"), 320, 240);
@@ -479,8 +479,9 @@ TEST_F(CommandLine, LogsEveryCommandAndOutcomeKeepsTwentyLogsAndNamesTheLog) {
     EXPECT_NE(text.find(LoggedArgument(argument), encoding), std::string::npos) << argument;
   EXPECT_NE(text.find("[1/2] encoding run ended with exit status 0\n"), std::string::npos);
   EXPECT_NE(text.find("[1/2] converted: \"" + Output("good").string() + "\""), std::string::npos);
-  // The file that failed: its reason and the end of the encoder's report.
-  const std::size_t failed = text.find("[2/2] failed (unreadable_source)\n  last lines of its report:\n");
+  // The file that failed: its reason, what the encoder said of it and the end of its report.
+  const std::size_t failed = text.find("[2/2] failed (unreadable_source)\n  encoder said: " + notes +
+                                       ": Invalid data found when processing input\n  last lines of its report:\n");
   ASSERT_NE(failed, std::string::npos);
   EXPECT_NE(text.find("  | " + notes + ": Invalid data found when processing input\n", failed), std::string::npos);
   EXPECT_TRUE(text.ends_with("Finished: 1 converted, 1 failed, 0 kept\n"));
@@ -678,16 +679,19 @@ TEST_F(CommandLine, SpeaksTheLanguageOfTheSettings) {
   Settings(kFrenchName);
   ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 1));
   WriteFile(Src("notes.txt"), "no video");
+  WriteFile(Src("notes.avi"), "no video");
   WriteFile(Output("a"), "an earlier output");
-  const ChildResult result = Convert({"--convert", "--to", "out", "src/a.mkv", "src/notes.txt"});
+  const ChildResult result = Convert({"--convert", "--to", "out", "src/a.mkv", "src/notes.txt", "src/notes.avi"});
   EXPECT_EQ(result.exitStatus, kExitSomeFailed);
   EXPECT_EQ(Lines(result.errors),
-            (std::vector<std::string>{"[2/2] " + Src("notes.txt").string() + ":",
+            (std::vector<std::string>{"Ignor\xc3\xa9, ce n'est pas un fichier vid\xc3\xa9o : " + Src("notes.txt").string(),
+                                      "[2/2] " + Src("notes.avi").string() + ":",
                                       "Ce fichier n'est pas une vid\xc3\xa9o lisible, ou aucune vid\xc3\xa9o n'a "
-                                      "\xc3\xa9t\xc3\xa9 ajout\xc3\xa9" "e.",
+                                      "\xc3\xa9t\xc3\xa9 ajout\xc3\xa9" "e. (" + Src("notes.avi").string() +
+                                          ": Invalid data found when processing input)",
                                       "[1/2] " + Output("a").string() + ":",
                                       "Ce fichier existe d\xc3\xa9j\xc3\xa0 et a \xc3\xa9t\xc3\xa9 conserv\xc3\xa9.", "",
-                                      "Fichiers en \xc3\xa9" "chec : 1", "  " + Src("notes.txt").string(),
+                                      "Fichiers en \xc3\xa9" "chec : 1", "  " + Src("notes.avi").string(),
                                       "Les d\xc3\xa9tails sont dans le journal du lot : " + OnlyLog()}))
       << result.errors;
 
@@ -814,7 +818,7 @@ TEST_F(CommandLine, ProgressAsJsonLinesOnStandardOutput) {
   // Names with quotes, a backslash and UTF-8, and a file that is no video
   // whose name is no UTF-8 (Latin-1 "é").
   const std::string quoted = "say \"hi\" back\\slash \xc3\xa9";
-  const std::string latin1 = "notes \xe9.txt";
+  const std::string latin1 = "notes \xe9.avi";
   ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 2, "160x120"));
   ASSERT_NO_FATAL_FAILURE(Clip(quoted + ".mkv", 1, "160x120"));
   WriteFile(Src(latin1), "not a video\n");
