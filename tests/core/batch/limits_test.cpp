@@ -195,6 +195,22 @@ TEST_F(FailingFiles, EveryKindOfProblemFailsItsFileAndTheOthersConvert) {
   EXPECT_EQ(FileBytes(Output("good")), EncodedFile("from good.avi"));
 }
 
+// A file the encoder cannot read is refused for what it is, never told that
+// another file of the batch takes its output's name.
+TEST_F(FailingFiles, AnUnreadableSourceIsNamedAsSuchBeforeItsOutputsName) {
+  const std::string good = MakeSource("clip.avi");
+  const std::string notes = MakeSource("clip");
+  StartFailingFiles({good, notes});
+  CompleteInfo();
+  CompleteInfo(InfoReport("text_renamed"));
+  CompleteEncoding("from clip.avi");
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "refused 1 UnreadableSource", "encoding 0",
+                                                    "ended 0 Converted", "finished Converted,Failed"}));
+  ASSERT_TRUE(listener.finishedJobs.has_value());
+  EXPECT_EQ(listener.finishedJobs->at(1).problemDetail,
+            "/home/user/Videos/text_renamed.avi: Invalid data found when processing input");
+}
+
 TEST_F(FailingFiles, AnInformationRunThatNeverEndsFailsOnlyItsFile) {
   StartFailingFiles({MakeSource("a.avi"), MakeSource("b.avi")});
   alarms.RingSetAlarms();
