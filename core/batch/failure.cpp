@@ -97,8 +97,7 @@ std::string EncoderErrorLines(std::string_view report) {
 }
 
 std::string FailureDetail(const Failure& failure) {
-  if (!failure.signal) return failure.detail;
-  return SignalText(*failure.signal) + (failure.detail.empty() ? "" : "; " + failure.detail);
+  return failure.signal ? SignalText(*failure.signal) : failure.detail;
 }
 
 std::optional<Failure> CheckWrittenOutput(const Mp4Reading& reading, const ExpectedOutput& expected) {

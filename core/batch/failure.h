@@ -26,14 +26,15 @@ struct Failure {
   // The encoder's last error lines, or for a file that is not whole what is
   // wrong with it; may be empty.
   std::string detail;
-  // EncoderFailed: the signal that killed the encoder, when one did.
+  // EncoderFailed: the signal that killed the encoder, when one did (its
+  // detail is empty then).
   std::optional<EndingSignal> signal = std::nullopt;
   bool operator==(const Failure&) const = default;
 };
 
-// What a script and the log are told of a failure: the signal that killed
-// the encoder, then its detail ("killed by signal 9 (SIGKILL); ..."); empty
-// when it has neither.
+// What a script is told of a failure: the signal that killed the encoder
+// ("killed by signal 9 (SIGKILL)"), else its detail; empty when it has
+// neither.
 std::string FailureDetail(const Failure& failure);
 
 // A line of the encoder's progress ("frame=...", "size=..." or with " time=").

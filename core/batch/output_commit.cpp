@@ -15,9 +15,12 @@ std::optional<Failure> CommitOutput(const Job& job, const EncodingResult& result
   const std::string said =
       EncoderSaid(result.report, {job.source, temporary.Path(), SubtitleFileOf(job.source)});
   std::optional<Failure> failure;
-  if (result.end.exitStatus != 0 || result.end.signal) {
-    failure = Failure{FailureKind::EncoderFailed, temporary.ShownToUser(EncoderErrorLines(result.report)),
-                      result.end.signal};
+  if (result.end.signal) {
+    // Killed from outside or crashed, the encoder had no last word: what it
+    // said before (a warning, say) is no reason.
+    failure = Failure{FailureKind::EncoderFailed, {}, result.end.signal};
+  } else if (result.end.exitStatus != 0) {
+    failure = Failure{FailureKind::EncoderFailed, temporary.ShownToUser(EncoderErrorLines(result.report))};
   } else {
     ExpectedOutput expected;
     expected.sourceSeconds = job.media ? job.media->announcedSeconds : 0;

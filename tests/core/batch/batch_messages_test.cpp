@@ -192,10 +192,9 @@ TEST(FailureText, NamesTheSignalThatKilledTheEncoder) {
   EXPECT_EQ(FailureText(DeliveredTexts("Fran\xc3\xa7" "ais"), killed),
             "L'encodeur a \xc3\xa9t\xc3\xa9 arr\xc3\xaat\xc3\xa9 par le signal 9 (SIGKILL).");
   EXPECT_EQ(FailureDetail(killed), "killed by signal 9 (SIGKILL)");
-  const Failure withWords{FailureKind::EncoderFailed, "[aac @ 0x55] Too many bits", EndingSignal{11, "SIGSEGV"}};
-  EXPECT_EQ(FailureText(DeliveredTexts(), withWords),
-            "The encoder was killed by signal 11 (SIGSEGV). ([aac @ 0x55] Too many bits)");
-  EXPECT_EQ(FailureDetail(withWords), "killed by signal 11 (SIGSEGV); [aac @ 0x55] Too many bits");
+  const Failure crashed{FailureKind::EncoderFailed, "", EndingSignal{11, "SIGSEGV"}};
+  EXPECT_EQ(FailureText(DeliveredTexts(), crashed), "The encoder was killed by signal 11 (SIGSEGV).");
+  EXPECT_EQ(FailureDetail(crashed), "killed by signal 11 (SIGSEGV)");
   const Failure exited{FailureKind::EncoderFailed, "Exiting normally, received signal 15.", std::nullopt};
   EXPECT_EQ(FailureText(DeliveredTexts(), exited),
             "The encoder stopped with an error. (Exiting normally, received signal 15.)");
