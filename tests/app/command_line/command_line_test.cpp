@@ -729,6 +729,56 @@ TEST_F(CommandLine, SubtitlesBurnsInTheSubtitleFileBesideTheSource) {
   EXPECT_LT(RegionDifference(ticked, cleared, 320, 240, false), 20) << "the picture changed above the subtitle";
 }
 
+// SubStation Alpha subtitles at the bottom of a 320x240 picture for two seconds.
+constexpr const char* kAssSubtitles =
+    "[Script Info]\nScriptType: v4.00+\nPlayResX: 320\nPlayResY: 240\n\n[V4+ Styles]\n"
+    "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
+    "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, "
+    "MarginV, Encoding\n"
+    "Style: Default,Sans,28,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,2,0,2,10,10,10,1\n\n"
+    "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+    "Dialogue: 0,0:00:00.00,0:00:02.00,Default,,0,0,0,,HELLO SUBTITLE\n";
+
+// Subtitle files given with the videos (as "*" brings them) are not
+// converted: a line says which video each goes with, or that it is left
+// out; the one beside its video is burnt in with --subtitles, and said to
+// be unused without it.
+TEST_F(CommandLine, SubtitleFilesGivenGoWithTheirVideos) {
+  ASSERT_NO_FATAL_FAILURE(Clip("talk.mkv", 2, "320x240", 25, true));
+  WriteFile(Src("talk.ass"), kAssSubtitles);
+  WriteFile(Src("lone.srt"), "1\n00:00:00,000 --> 00:00:02,000\nNOBODY'S\n");
+  fs::create_directories(folder_.path() / "with");
+  fs::create_directories(folder_.path() / "without");
+  const std::vector<std::string> given = {Src("lone.srt").string(), Src("talk.ass").string(), Src("talk.mkv").string()};
+  std::vector<std::string> with = {"--convert", "--subtitles", "--progress=json", "--to", "with"};
+  with.insert(with.end(), given.begin(), given.end());
+  std::vector<std::string> without = {"--convert", "--to", "without"};
+  without.insert(without.end(), given.begin(), given.end());
+  const ChildResult ticked = Convert(with);
+  const ChildResult cleared = Convert(without);
+  const TextLookup texts = Texts("English");
+  const std::string talk = Src("talk.mkv").string(), ass = Src("talk.ass").string();
+  const std::string leftOut = FilledText(texts, "subtitle_leftOut", {Src("lone.srt").string()});
+  EXPECT_EQ(ticked.exitStatus, kExitConverted) << ticked.errors;
+  EXPECT_EQ(Lines(ticked.errors), (std::vector<std::string>{leftOut, FilledText(texts, "subtitle_burnt", {ass, talk}),
+                                                            "[1/1] " + talk + " -> " + (folder_.path() / "with/talk.mp4").string()}));
+  EXPECT_EQ(cleared.exitStatus, kExitConverted) << cleared.errors;
+  EXPECT_EQ(Lines(cleared.errors), (std::vector<std::string>{leftOut, FilledText(texts, "subtitle_off", {ass, talk}),
+                                                             "[1/1] " + talk + " -> " +
+                                                                 (folder_.path() / "without/talk.mp4").string()}));
+  // Only the video is in the batch.
+  EXPECT_NE(ticked.output.find("\"event\":\"batch_started\",\"files\":[{\"index\":0,\"source\":\"" + talk + "\""),
+            std::string::npos)
+      << ticked.output;
+  EXPECT_EQ(ticked.output.find("talk.ass"), std::string::npos) << ticked.output;
+  const std::string burnt = GreyFrame(folder_.path() / "with/talk.mp4", 1.0);
+  const std::string plain = GreyFrame(folder_.path() / "without/talk.mp4", 1.0);
+  ASSERT_EQ(burnt.size(), 320u * 240u);
+  ASSERT_EQ(plain.size(), 320u * 240u);
+  EXPECT_GT(RegionDifference(burnt, plain, 320, 240, true), 200) << "no subtitle in the lower third";
+  EXPECT_LT(RegionDifference(burnt, plain, 320, 240, false), 20) << "the picture changed above the subtitle";
+}
+
 class EncodersSideBySide : public CommandLine, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EncodersSideBySide, AreAsManyAsJobsSays) {
