@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -74,6 +75,40 @@ TEST_F(EncoderFaults, EncoderMissingFromPath) {
   EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
   ExpectUsableAndClean({"a.mp4"});
+}
+
+// Sources the window cannot convert, each for a reason of its own: asked
+// about together, then, once the others are converted, listed with their
+// reasons, and each row says why. No run ever reads the pipe or the device.
+TEST_F(EncoderFaults, SourcesThatCannotBeConvertedAreEachNamedForWhatTheyAre) {
+  ASSERT_NO_FATAL_FAILURE(MakeSource("good.mkv", 1.0));
+  const ToolResult sound = RunTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac",
+                                              QString::fromStdString(Source("sound.mkv"))});
+  ASSERT_EQ(sound.exitCode, 0) << sound.errors;
+  ASSERT_EQ(mkfifo(Source("camera.mkv").c_str(), 0600), 0);
+  const std::vector<std::string> bad = {Source("sound.mkv"), Source("camera.mkv"), "/dev/null"};
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(Queue({Source("good.mkv"), bad[0], bad[1], bad[2]}));
+  answerer_.answers = {QMessageBox::Yes};
+
+  Click("cmdConvert");
+  ASSERT_TRUE(WaitForBatchEnd());
+  ASSERT_TRUE(WaitForMessages(2));
+  EXPECT_EQ(answerer_.texts[0], "These files cannot be read:\n" + bad[0] + "\n" + bad[1] + "\n" + bad[2] +
+                                    "\n\nConvert the others?");
+  const std::vector<std::string> reasons = {Text("error_noVideoStream"), Text("error_sourceNotRegular"),
+                                            Text("error_sourceNotRegular")};
+  EXPECT_EQ(answerer_.texts[1], bad[0] + ":\n" + reasons[0] + "\n\n" + bad[1] + ":\n" + reasons[1] + "\n\n" + bad[2] +
+                                    ":\n" + reasons[2] + LogLine());
+  for (std::size_t i = 0; i < bad.size(); ++i)
+    EXPECT_EQ(controller().QueueCell(i + 1, QueueColumn::Status), FilledText(controller().texts(), "queue_failed", {reasons[i]}))
+        << bad[i];
+  EXPECT_EQ(StreamSummary(Output("good")), kValidOutput);
+  const std::string log = ReadFileText(controller().batch().LogPath());
+  EXPECT_EQ(log.find("\"-i\"\n  \"" + bad[1] + "\""), std::string::npos) << log;
+  EXPECT_EQ(log.find("\"-i\"\n  \"/dev/null\""), std::string::npos) << log;
+  Describe("a sound file, a pipe and a device in the queue");
+  ExpectUsableAndClean({"good.mp4"});
 }
 
 struct OutsideSignalCase {
