@@ -43,14 +43,19 @@ std::optional<StopReason> SourcePathProblem(const std::string& source) {
       return StopReason::SourceMissing;
     case std::filesystem::file_type::directory:
       return StopReason::SourceIsFolder;
+    case std::filesystem::file_type::fifo:
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::socket:
+    case std::filesystem::file_type::symlink:
+      return StopReason::SourceNotRegular;
     case std::filesystem::file_type::none:
     case std::filesystem::file_type::unknown:
-      // Its type cannot be told (a folder on the way that may not be
-      // searched): the encoder is not given it.
-      return StopReason::UnreadableSource;
-    default:
-      return StopReason::SourceNotRegular;
+      break;
   }
+  // Its type cannot be told (a folder on the way that may not be searched):
+  // the encoder is not given it.
+  return StopReason::UnreadableSource;
 }
 
 std::optional<StopReason> ReportProblem(const OutputProfile& profile, const Job& job, const std::string& report) {
