@@ -189,6 +189,7 @@ bool ChildProcess::Reap(int waitMs) {
   if (reaped == 0) return false;
   running_ = false;
   exitStatus_ = reaped == pid_ ? ExitStatusOf(status) : kCrashedExitStatus;
+  if (reaped == pid_ && WIFSIGNALED(status)) signal_ = WTERMSIG(status);
   // What it wrote is in the pipe by now; what others of its group write
   // later belongs to no command.
   ReadOutput(kReadLimitAtEnd);

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -40,6 +41,8 @@ class ChildProcess : public QObject {
   bool Running() const { return running_; }
   // The exit status once it has ended; -1 when it crashed or was killed.
   int ExitStatus() const { return exitStatus_; }
+  // The signal that ended it, once it has ended by one.
+  std::optional<int> Signal() const { return signal_; }
 
   // What it wrote that has not been taken yet, as read at its last
   // OutputReady (once it has ended: all the rest of what it wrote).
@@ -68,6 +71,7 @@ class ChildProcess : public QObject {
   int pidfd_;
   bool running_ = true;
   int exitStatus_ = -1;
+  std::optional<int> signal_;
   std::string buffered_;
   // Children of this object; each goes once its descriptor closes.
   QSocketNotifier* outputNotifier_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <string.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
@@ -22,6 +24,20 @@ constexpr int kFileNotFoundNumber = ENOENT;
 std::string SearchPath() {
   const char* path = std::getenv("PATH");
   return path == nullptr ? std::string() : std::string(path);
+}
+
+// "SIGKILL"; a signal without a name (a real-time one) by the system's
+// description, untranslated like the encoder's own words.
+std::string SignalName(int number) {
+  if (const char* abbreviation = sigabbrev_np(number)) return std::string("SIG") + abbreviation;
+  const char* description = sigdescr_np(number);
+  return description ? description : "signal " + std::to_string(number);
+}
+
+RunEnd EndOf(const ChildProcess& process) {
+  RunEnd end{process.ExitStatus(), std::nullopt};
+  if (const std::optional<int> signal = process.Signal()) end.signal = EndingSignal{*signal, SignalName(*signal)};
+  return end;
 }
 
 }  // namespace
@@ -67,7 +83,7 @@ void QtRunner::OnFinished() {
   // The end of the output goes out whole, even a character cut short.
   const std::string piece = ReadCompletePiece() + std::exchange(pending_, {});
   const std::string text = std::exchange(report_, ReportBuffer()).Text();
-  const int status = process_->ExitStatus();
+  const RunEnd end = EndOf(*process_);
   // Either handler may release this runner: after a call, only locals are used.
   RunnerListener& listener = listener_;
   if (!piece.empty()) {
@@ -75,7 +91,7 @@ void QtRunner::OnFinished() {
     listener.RunOutput(piece);
     if (receiver.isNull()) return;
   }
-  listener.RunCompleted(text, status);
+  listener.RunCompleted(text, end);
 }
 
 std::string QtRunner::ReadCompletePiece() {

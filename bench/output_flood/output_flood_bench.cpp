@@ -66,7 +66,7 @@ class CountingRunnerFactory : public RunnerFactory {
       received_ += piece.size();
       inner_.RunOutput(piece);
     }
-    void RunCompleted(const std::string& report, int exitStatus) override { inner_.RunCompleted(report, exitStatus); }
+    void RunCompleted(const std::string& report, const RunEnd& end) override { inner_.RunCompleted(report, end); }
 
    private:
     RunnerListener& inner_;

@@ -13,8 +13,8 @@ class Batch::SlotPorts : public RunnerListener {
         slot_(slot) {}
 
   void RunOutput(std::string_view piece) override { batch_.Take(batch_.steps_.RunOutput(slot_, piece)); }
-  void RunCompleted(const std::string& report, int exitStatus) override {
-    batch_.Take(batch_.steps_.HandleCompletion(slot_, report, exitStatus));
+  void RunCompleted(const std::string& report, const RunEnd& end) override {
+    batch_.Take(batch_.steps_.HandleCompletion(slot_, report, end));
   }
 
   std::unique_ptr<Runner> runner;

@@ -25,7 +25,7 @@ struct Delivery {
     listener.CommandStarted(e.job, e.information, e.command);
   }
   void operator()(const batch_event::CommandEnded& e) const {
-    listener.CommandEnded(e.job, e.information, e.report, e.exitStatus);
+    listener.CommandEnded(e.job, e.information, e.report, e.end);
   }
   void operator()(const batch_event::CommandStopped& e) const { listener.CommandStopped(e.job, e.information); }
   void operator()(const batch_event::Cancelled&) const { listener.Cancelled(jobs); }

@@ -87,7 +87,7 @@ struct CommandEnded {
   std::size_t job = 0;
   bool information = false;
   std::string report;
-  int exitStatus = 0;
+  RunEnd end;
 };
 // The run took longer than the batch allows and was stopped.
 struct CommandStopped {
@@ -131,7 +131,7 @@ class BatchListener {
   virtual void CommandRefused(const CommandError& /*error*/) {}
   virtual void CommandStarted(std::size_t /*job*/, bool /*information*/, const CommandLine& /*command*/) {}
   virtual void CommandEnded(std::size_t /*job*/, bool /*information*/, const std::string& /*report*/,
-                            int /*exitStatus*/) {}
+                            const RunEnd& /*end*/) {}
   virtual void CommandStopped(std::size_t /*job*/, bool /*information*/) {}
   virtual void Cancelled(const std::vector<Job>& /*jobs*/) {}
 };

@@ -124,8 +124,9 @@ std::string CopiedNote(const CopiedStreams& copied) {
 std::string BatchLog::Details(std::size_t index) const {
   const Job& job = batch_.Jobs()[index];
   std::string text;
-  if (job.failure && !job.failure->detail.empty())
-    text += "\n" + std::string(kIndent) + "encoder said: " + VisibleText(job.failure->detail);
+  if (job.failure && job.failure->signal) text += "\n" + std::string(kIndent) + SignalText(*job.failure->signal);
+  const std::string said = job.problem ? job.problemDetail : job.failure ? job.failure->detail : std::string();
+  if (!said.empty()) text += "\n" + std::string(kIndent) + "encoder said: " + VisibleText(said);
   if (job.outcome != JobOutcome::Skipped && index < tails_.size() && !tails_[index].empty()) {
     text += "\n" + std::string(kIndent) + "last lines of its report:";
     for (const std::string& line : tails_[index]) text += "\n" + std::string(kReportMark) + VisibleText(line);
@@ -170,10 +171,10 @@ void BatchLog::CommandStarted(std::size_t job, bool information, const CommandLi
   Record(job, RunName(information) + ":\n" + CommandLines(command, kIndent));
 }
 
-void BatchLog::CommandEnded(std::size_t job, bool information, const std::string& report, int exitStatus) {
+void BatchLog::CommandEnded(std::size_t job, bool information, const std::string& report, const RunEnd& end) {
   if (job >= tails_.size()) tails_.resize(job + 1);
   tails_[job] = ReportTail(report, kReportLines);
-  Record(job, RunName(information) + " ended with exit status " + std::to_string(exitStatus));
+  Record(job, RunName(information) + (end.signal ? " ended: " : " ended with ") + RunEndText(end));
 }
 
 void BatchLog::CommandStopped(std::size_t job, bool information) {

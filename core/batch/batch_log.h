@@ -62,7 +62,7 @@ class BatchLog : public BatchListener {
   void BatchFinished(const std::vector<Job>& jobs) override;
   void CommandRefused(const CommandError& error) override;
   void CommandStarted(std::size_t job, bool information, const CommandLine& command) override;
-  void CommandEnded(std::size_t job, bool information, const std::string& report, int exitStatus) override;
+  void CommandEnded(std::size_t job, bool information, const std::string& report, const RunEnd& end) override;
   // The run was stopped because it took longer than the batch allows.
   void CommandStopped(std::size_t job, bool information) override;
   // Nothing when no log is open.

@@ -18,6 +18,14 @@ std::string ProblemText(const TextLookup& texts, StopReason reason) {
       return texts.GetText(kKeySameFile);
     case StopReason::UnreadableSource:
       return texts.GetText(kKeyBadSource);
+    case StopReason::SourceMissing:
+      return texts.GetText(kKeySourceMissing);
+    case StopReason::SourceIsFolder:
+      return texts.GetText(kKeySourceIsFolder);
+    case StopReason::SourceNotRegular:
+      return texts.GetText(kKeySourceNotRegular);
+    case StopReason::NoVideoStream:
+      return texts.GetText(kKeyNoVideoStream);
     case StopReason::OutputIsFolder:
       return texts.GetText(kKeyOutputIsFolder);
     case StopReason::OutputTaken:
@@ -33,6 +41,12 @@ std::string StopMessage(const TextLookup& texts, StopReason reason, const std::s
   if (reason == StopReason::NoSources || reason == StopReason::BadDestination) return ProblemText(texts, reason);
   if (reason == StopReason::OverwriteDeclined) return {};
   return FileMessage(path, ProblemText(texts, reason));
+}
+
+std::string ProblemMessage(const TextLookup& texts, const Job& job) {
+  if (!job.problem) return {};
+  const std::string message = StopMessage(texts, *job.problem, ConcernsOutput(*job.problem) ? job.output : job.source);
+  return job.problemDetail.empty() ? message : message + " (" + job.problemDetail + ")";
 }
 
 std::vector<std::string> FailedSources(const std::vector<Job>& jobs) {
@@ -67,7 +81,9 @@ const char* FailureKey(FailureKind kind) {
 }  // namespace
 
 std::string FailureText(const TextLookup& texts, const Failure& failure) {
-  std::string text = texts.GetText(FailureKey(failure.kind));
+  std::string text = failure.signal ? FilledText(texts, kKeyEncoderKilled,
+                                                 {std::to_string(failure.signal->number), failure.signal->name})
+                                    : texts.GetText(FailureKey(failure.kind));
   if (!failure.detail.empty()) text += " (" + failure.detail + ")";
   return text;
 }
@@ -82,8 +98,7 @@ std::string FailedJobsMessage(const TextLookup& texts, const std::vector<Job>& j
   std::string text;
   for (const Job& job : jobs) {
     if (job.outcome != JobOutcome::Failed) continue;
-    const std::string why = job.problem ? StopMessage(texts, *job.problem, ConcernsOutput(*job.problem) ? job.output : job.source)
-                                        : FileMessage(job.source, FailedJobText(texts, job));
+    const std::string why = job.problem ? ProblemMessage(texts, job) : FileMessage(job.source, FailedJobText(texts, job));
     text += (text.empty() ? "" : "\n\n") + why;
   }
   return text;

@@ -17,6 +17,10 @@ namespace vantreo {
 
 // Keys of the language file.
 inline constexpr const char* kKeyBadSource = "error_badsource";
+inline constexpr const char* kKeySourceMissing = "error_sourceMissing";
+inline constexpr const char* kKeySourceIsFolder = "error_sourceIsFolder";
+inline constexpr const char* kKeySourceNotRegular = "error_sourceNotRegular";
+inline constexpr const char* kKeyNoVideoStream = "error_noVideoStream";
 inline constexpr const char* kKeyNoSources = "error_noSources";
 inline constexpr const char* kKeyBadDestination = "error_badDestination";
 inline constexpr const char* kKeySameFile = "error_SourceDestintaionSame";
@@ -42,6 +46,7 @@ inline constexpr const char* kKeyEncoderMissing = "error_encoderMissing";
 inline constexpr const char* kKeyConvertStopped = "convertStopped";
 inline constexpr const char* kKeyNameTooLong = "error_nameTooLong";
 inline constexpr const char* kKeyEncoderFailed = "reason_encoderFailed";
+inline constexpr const char* kKeyEncoderKilled = "reason_encoderKilled";
 inline constexpr const char* kKeyStalled = "reason_stalled";
 inline constexpr const char* kKeyCouldNotStart = "reason_couldNotStart";
 inline constexpr const char* kKeyFinishedNameTaken = "reason_outputTaken";
@@ -74,12 +79,18 @@ std::string StopMessage(const TextLookup& texts, StopReason reason, const std::s
 // user stopped the batch.
 std::string ProblemText(const TextLookup& texts, StopReason reason);
 
+// The message about a job that could not be converted at all: the file it
+// concerns, why, and what the encoder said of the source in parentheses
+// where it said anything.
+std::string ProblemMessage(const TextLookup& texts, const Job& job);
+
 // The sources whose encoding failed, in batch order.
 std::vector<std::string> FailedSources(const std::vector<Job>& jobs);
 
 
-// Why an encoding failed: the reason's text, then the encoder's own error
-// lines in parentheses where it gave any.
+// Why an encoding failed: the reason's text (for an encoder killed by a
+// signal, that signal), then the encoder's own error lines in parentheses
+// where it gave any.
 std::string FailureText(const TextLookup& texts, const Failure& failure);
 
 // What became of a failed job: the failure text, with its reason when known.

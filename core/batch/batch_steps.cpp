@@ -208,8 +208,9 @@ bool BatchSteps::StartInformationRuns() {
       continue;
     }
     // A pipe, a device or a folder is no video file; reading one might never end.
-    if (!IsRegularFile(jobs_[index].source)) {
+    if (const std::optional<StopReason> problem = SourcePathProblem(jobs_[index].source)) {
       unread_.pop_front();
+      state.pathProblem = problem;
       state.stage = Stage::Read;
       moved = true;
       continue;
@@ -266,13 +267,13 @@ void BatchSteps::Screen(Group& group) {
     if (stage == Stage::Unread || stage == Stage::Reading) return;
     const Job& job = jobs_[index];
     std::optional<StopReason> problem;
+    std::string detail;
     if (job.outcome == JobOutcome::Pending) {
       problem = OutputProblem(job);
-      const std::optional<std::string>& report = states_[index].report;
-      if (!problem && !(report && ReadableReport(request_.profile, job, *report))) problem = StopReason::UnreadableSource;
+      if (!problem && (problem = SourceProblem(index))) detail = SourceDetail(index);
     }
     if (problem) {
-      Refuse(index, *problem);
+      Refuse(index, *problem, std::move(detail));
       return;
     }
     ++group.screened;
@@ -294,10 +295,7 @@ bool BatchSteps::AskAboutUnreadable(Group& group) {
   group.unreadableAsked = true;
   std::vector<std::string> sources;
   for (const std::size_t index : group.jobs) {
-    const std::optional<std::string>& report = states_[index].report;
-    if (jobs_[index].outcome != JobOutcome::Pending ||
-        (report && ReadableReport(request_.profile, jobs_[index], *report)))
-      continue;
+    if (jobs_[index].outcome != JobOutcome::Pending || !SourceProblem(index)) continue;
     group.unreadable.push_back(index);
     sources.push_back(jobs_[index].source);
   }
@@ -313,13 +311,15 @@ BatchStep BatchSteps::AnswerUnreadableSources(bool convertOthers) {
   question_ = Question::None;
   const Group& group = groups_.front();
   if (!convertOthers) {
-    Stop(StopReason::UnreadableSource, jobs_[group.unreadable.front()].source);
+    const std::size_t first = group.unreadable.front();
+    Stop(SourceProblem(first).value_or(StopReason::UnreadableSource), jobs_[first].source);
     return Done();
   }
   for (const std::size_t index : group.unreadable) {
     if (jobs_[index].outcome != JobOutcome::Pending) continue;
     SetOutcome(index, JobOutcome::Failed);
-    jobs_[index].problem = StopReason::UnreadableSource;
+    jobs_[index].problem = SourceProblem(index).value_or(StopReason::UnreadableSource);
+    jobs_[index].problemDetail = SourceDetail(index);
     progress_.Finish(index);
     Emit(batch_event::Refused{index});
   }
@@ -327,7 +327,24 @@ BatchStep BatchSteps::AnswerUnreadableSources(bool convertOthers) {
   return Done();
 }
 
-bool BatchSteps::Refuse(std::size_t index, StopReason reason) {
+std::optional<StopReason> BatchSteps::SourceProblem(std::size_t index) const {
+  const JobState& state = states_[index];
+  if (state.pathProblem) return state.pathProblem;
+  // A run that did not end in time left no report.
+  if (!state.report) return StopReason::UnreadableSource;
+  const std::optional<StopReason> problem = ReportProblem(request_.profile, jobs_[index], *state.report);
+  // A source that went away since its run began is named as gone.
+  if (problem == StopReason::UnreadableSource)
+    if (const std::optional<StopReason> now = SourcePathProblem(jobs_[index].source)) return now;
+  return problem;
+}
+
+std::string BatchSteps::SourceDetail(std::size_t index) const {
+  const std::optional<std::string>& report = states_[index].report;
+  return report ? EncoderErrorLines(*report) : std::string();
+}
+
+bool BatchSteps::Refuse(std::size_t index, StopReason reason, std::string detail) {
   Job& job = jobs_[index];
   const bool failsFile = request_.sourceProblems == SourceProblems::FailFile ||
                          (request_.sourceProblems == SourceProblems::AskAboutUnreadable && !groups_.empty() &&
@@ -338,6 +355,7 @@ bool BatchSteps::Refuse(std::size_t index, StopReason reason) {
   }
   SetOutcome(index, JobOutcome::Failed);
   job.problem = reason;
+  job.problemDetail = std::move(detail);
   states_[index].report.reset();
   progress_.Finish(index);
   Emit(batch_event::Refused{index});
@@ -357,8 +375,12 @@ bool BatchSteps::CheckJob(std::size_t index) {
   Job& job = jobs_[index];
   // Failed already (an unreadable source the user let go), or removed.
   if (job.outcome != JobOutcome::Pending) return true;
-  if (!states_[index].report) return Refuse(index, StopReason::UnreadableSource);
+  if (!states_[index].report) return Refuse(index, SourceProblem(index).value_or(StopReason::UnreadableSource));
   if (const std::optional<StopReason> problem = OutputProblem(job)) return Refuse(index, *problem);
+  // A source that cannot be converted is refused for what it is, before
+  // anything is said about the output it would write.
+  if (const std::optional<StopReason> problem = SourceProblem(index))
+    return Refuse(index, *problem, SourceDetail(index));
   const bool planned = PlannedByAnotherSource(job);
   // With nobody to ask, a second source for one output is not converted: it
   // would replace the first one's work. The same source again (a watched
@@ -409,7 +431,6 @@ bool BatchSteps::ReadInfo(std::size_t index) {
   if (job.outcome == JobOutcome::Skipped) return true;
   const std::string report = std::move(*states_[index].report);
   states_[index].report.reset();
-  if (!ReadableReport(request_.profile, job, report)) return Refuse(index, StopReason::UnreadableSource);
   ReadReport(request_.profile, job, report);
   Plan(index);
   return true;
@@ -508,12 +529,12 @@ BatchStep BatchSteps::RunOutput(std::size_t slotIndex, std::string_view piece) {
   return Done();
 }
 
-BatchStep BatchSteps::HandleCompletion(std::size_t slotIndex, const std::string& report, int exitStatus) {
+BatchStep BatchSteps::HandleCompletion(std::size_t slotIndex, const std::string& report, const RunEnd& end) {
   if (slotIndex >= slots_.size() || slots_[slotIndex].work == Slot::Work::None) return Done();
   Slot& slot = slots_[slotIndex];
   const std::size_t index = slot.job;
   const bool information = slot.work == Slot::Work::Info;
-  Emit(batch_event::CommandEnded{index, information, report, exitStatus});
+  Emit(batch_event::CommandEnded{index, information, report, end});
   Act(batch_action::Release{slotIndex, nullptr});
   if (information) {
     slot.work = Slot::Work::None;
@@ -521,7 +542,7 @@ BatchStep BatchSteps::HandleCompletion(std::size_t slotIndex, const std::string&
   } else {
     // A run counts as done only when its output is proven whole and in place.
     std::optional<Failure> failure =
-        CommitOutput(jobs_[index], EncodingResult{*slot.temporary, report, exitStatus});
+        CommitOutput(jobs_[index], EncodingResult{*slot.temporary, report, end});
     std::error_code unknown;
     if (!failure) jobs_[index].outputBytes = std::filesystem::file_size(jobs_[index].output, unknown);
     if (unknown) jobs_[index].outputBytes.reset();

@@ -99,7 +99,7 @@ class BatchSteps {
   // The events of a slot's run. A slot that runs nothing ignores them.
   BatchStep RunOutput(std::size_t slot, std::string_view piece);
   // The slot's run completed with its whole report.
-  BatchStep HandleCompletion(std::size_t slot, const std::string& report, int exitStatus);
+  BatchStep HandleCompletion(std::size_t slot, const std::string& report, const RunEnd& end);
   // The slot's command could not be started: the batch ends as after a
   // cancel, since no later command could start either.
   BatchStep RunRefused(std::size_t slot, const CommandError& error);
@@ -123,6 +123,9 @@ class BatchSteps {
     // What its information run left for the checks: its report, or nothing
     // when the source is no file or its run did not end in time.
     std::optional<std::string> report;
+    // What its path named when its information run was to begin, when that
+    // was no regular file: it has no run then.
+    std::optional<StopReason> pathProblem;
     std::optional<FileIdentity> identity;  // as its information run began
     bool planned = false;                  // its output is among the planned ones
   };
@@ -181,10 +184,16 @@ class BatchSteps {
   // Keeps what the job's information run reported, for its group's checks.
   void HandleInfoResult(std::size_t index, const std::string& report);
   bool NeedsQuestion(Job& job) const;
+  // Why the job's source cannot be converted, by what its path named and
+  // what its information run said; nothing when it can be.
+  std::optional<StopReason> SourceProblem(std::size_t index) const;
+  // What the encoder said of a source it cannot convert; empty without a report.
+  std::string SourceDetail(std::size_t index) const;
   bool AskAboutUnreadable(Group& group);
   // A source that cannot be converted: stops the batch or fails the file, as
-  // the request says; true when the batch goes on.
-  bool Refuse(std::size_t index, StopReason reason);
+  // the request says; true when the batch goes on. detail: what the encoder
+  // said of the source.
+  bool Refuse(std::size_t index, StopReason reason, std::string detail = {});
   void StartEncoding(std::size_t slot, std::size_t index);
   // The source changed since its information run: it is read and checked
   // again, in a group of its own.

@@ -1,13 +1,16 @@
 #include "core/batch/failure.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace vantreo {
 namespace {
 
 constexpr std::size_t kErrorLines = 1;
-constexpr std::string_view kClosingLine = "Conversion failed!";
+// The closing lines that say nothing about why: an encoding run's, and that
+// of an information run, which names no output.
+constexpr std::string_view kClosingLines[] = {"Conversion failed!", "At least one output file must be specified"};
 // A source counts as cut short when the output lacks more than this and
 // more than one frame.
 constexpr double kShortSeconds = 0.5;
@@ -83,12 +86,18 @@ std::string EncoderErrorLines(std::string_view report) {
     // the encoder's errors start at the line's beginning.
     if (raw.starts_with(' ') || raw.starts_with('\t')) continue;
     const std::string_view line = Trimmed(raw);
-    if (line.empty() || line == kClosingLine || IsProgressLine(line) || IsLayoutLine(line)) continue;
+    if (line.empty() || std::find(std::begin(kClosingLines), std::end(kClosingLines), line) != std::end(kClosingLines) ||
+        IsProgressLine(line) || IsLayoutLine(line))
+      continue;
     found.insert(found.begin(), line);
   }
   std::string text;
   for (std::string_view line : found) text += (text.empty() ? "" : "; ") + std::string(line);
   return text;
+}
+
+std::string FailureDetail(const Failure& failure) {
+  return failure.signal ? SignalText(*failure.signal) : failure.detail;
 }
 
 std::optional<Failure> CheckWrittenOutput(const Mp4Reading& reading, const ExpectedOutput& expected) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/batch/run_end.h"
 #include "core/media/mp4_file.h"
 
 namespace vantreo {
@@ -25,16 +26,25 @@ struct Failure {
   // The encoder's last error lines, or for a file that is not whole what is
   // wrong with it; may be empty.
   std::string detail;
+  // EncoderFailed: the signal that killed the encoder, when one did (its
+  // detail is empty then).
+  std::optional<EndingSignal> signal = std::nullopt;
   bool operator==(const Failure&) const = default;
 };
+
+// What a script is told of a failure: the signal that killed the encoder
+// ("killed by signal 9 (SIGKILL)"), else its detail; empty when it has
+// neither.
+std::string FailureDetail(const Failure& failure);
 
 // A line of the encoder's progress ("frame=...", "size=..." or with " time=").
 bool IsProgressLine(std::string_view line);
 
-// The encoder's last error line in a report:
-// the last lines that start at the line's beginning (not the indented
-// banner or stream descriptions) and are neither progress lines nor blank,
-// without the closing "Conversion failed!" that says nothing about why.
+// The encoder's last error line in a report (of an encoding or an
+// information run): the last lines that start at the line's beginning (not
+// the indented banner or stream descriptions) and are neither progress
+// lines nor blank, without the closing "Conversion failed!" or "At least one
+// output file must be specified" that say nothing about why.
 std::string EncoderErrorLines(std::string_view report);
 
 // What a finished encoding run should have written.

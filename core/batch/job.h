@@ -27,6 +27,10 @@ enum class StopReason {
   OverwriteDeclined,  // the user kept an existing output
   SameFile,           // a source's output is the source itself
   UnreadableSource,   // the encoder cannot read a source
+  SourceMissing,      // no file has the source's name
+  SourceIsFolder,     // the source is a folder
+  SourceNotRegular,   // the source is a pipe, a device or a socket, not a regular file
+  NoVideoStream,      // the encoder reads the source but finds no video stream in it
   OutputIsFolder,     // a folder has the output's name
   OutputTaken,        // an earlier source of the batch writes the same output
   NameTooLong,        // the output's name is longer than a file system takes
@@ -50,6 +54,7 @@ struct Job {
   CopiedStreams copied;            // what its encoding run copies, as the run was started
   JobOutcome outcome = JobOutcome::Pending;
   std::optional<StopReason> problem;  // why a failed source could not be converted at all
+  std::string problemDetail;          // what the encoder said of that source; may be empty
   std::optional<Failure> failure;     // why its encoding failed
   bool durationEstimated = false;     // the encoder guessed the duration from the bit rate
   bool replaceAnswered = false;       // the user let its output replace the file of that name

@@ -33,14 +33,41 @@ std::optional<StopReason> OutputProblem(const Job& job) {
   return std::nullopt;
 }
 
-bool ReadableReport(const OutputProfile& profile, const Job& job, const std::string& report) {
+std::optional<StopReason> SourcePathProblem(const std::string& source) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(source, error);
+  switch (status.type()) {
+    case std::filesystem::file_type::regular:
+      return std::nullopt;
+    case std::filesystem::file_type::not_found:
+      return StopReason::SourceMissing;
+    case std::filesystem::file_type::directory:
+      return StopReason::SourceIsFolder;
+    case std::filesystem::file_type::fifo:
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::socket:
+    case std::filesystem::file_type::symlink:
+      return StopReason::SourceNotRegular;
+    case std::filesystem::file_type::none:
+    case std::filesystem::file_type::unknown:
+      break;
+  }
+  // Its type cannot be told (a folder on the way that may not be searched):
+  // the encoder is not given it.
+  return StopReason::UnreadableSource;
+}
+
+std::optional<StopReason> ReportProblem(const OutputProfile& profile, const Job& job, const std::string& report) {
   const std::string said = EncoderSaid(report, {job.source});
-  if (Says(said, kUnknownFormatMarker) || Says(said, kMissingFileMarker)) return false;
+  if (Says(said, kUnknownFormatMarker) || Says(said, kMissingFileMarker)) return StopReason::UnreadableSource;
   const std::string described = WithoutEchoedPaths(report, {job.source});
   // A report whose lines do not hold together tells nothing that can be believed.
-  if (!HoldsTogether(described)) return false;
+  if (!HoldsTogether(described)) return StopReason::UnreadableSource;
   const std::optional<MediaInfo> media = ParseMediaInfo(described);
-  return media && FitToProfile(profile, *media, described);
+  if (!media && DescribesNoVideo(described)) return StopReason::NoVideoStream;
+  if (media && FitToProfile(profile, *media, described)) return std::nullopt;
+  return StopReason::UnreadableSource;
 }
 
 void ReadReport(const OutputProfile& profile, Job& job, const std::string& report) {

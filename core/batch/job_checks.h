@@ -15,10 +15,17 @@ namespace vantreo {
 // long for a file system.
 std::optional<StopReason> OutputProblem(const Job& job);
 
-// Whether the encoder could read the source: no failure marker in its words,
-// a description whose lines hold together (HoldsTogether), and a video
-// stream the profile can be made from.
-bool ReadableReport(const OutputProfile& profile, const Job& job, const std::string& report);
+// What the source's path names, when it is nothing the encoder can be given
+// (after following links): nothing at all, a folder, or no regular file (a
+// pipe, a device, a socket, which might keep the encoder reading for ever).
+std::optional<StopReason> SourcePathProblem(const std::string& source);
+
+// Why the encoder's report on the source says it cannot be converted:
+// NoVideoStream when the description holds together but names no video
+// stream, else UnreadableSource unless the report has no failure marker in
+// its words, a description whose lines hold together (HoldsTogether), and
+// a video stream the profile can be made from. Nothing when it can be.
+std::optional<StopReason> ReportProblem(const OutputProfile& profile, const Job& job, const std::string& report);
 
 // Reads a readable report into the job: its media, its streams' formats and
 // kept tags, the encoded size, the rate cap, whether its video can be

@@ -1,5 +1,7 @@
 #include "core/batch/outcome_names.h"
 
+#include "core/batch/failure.h"
+
 namespace vantreo {
 namespace {
 
@@ -53,6 +55,14 @@ std::string StopReasonName(StopReason reason) {
       return "same_file";
     case StopReason::UnreadableSource:
       return "unreadable_source";
+    case StopReason::SourceMissing:
+      return "missing_source";
+    case StopReason::SourceIsFolder:
+      return "source_is_folder";
+    case StopReason::SourceNotRegular:
+      return "source_not_regular_file";
+    case StopReason::NoVideoStream:
+      return "no_video_stream";
     case StopReason::OutputIsFolder:
       return "output_is_folder";
     case StopReason::OutputTaken:
@@ -69,6 +79,11 @@ std::string ReasonName(const Job& job) {
   if (job.outcome == JobOutcome::Failed) return "encoding_failed";
   if (job.outcome == JobOutcome::Skipped) return "output_exists";
   return "";
+}
+
+std::string ReasonDetail(const Job& job) {
+  if (job.problem) return job.problemDetail;
+  return job.failure ? FailureDetail(*job.failure) : std::string();
 }
 
 }  // namespace vantreo

@@ -18,4 +18,9 @@ std::string StopReasonName(StopReason reason);
 // "output_exists"; "" for a converted file.
 std::string ReasonName(const Job& job);
 
+// The words that go with the reason: for a failed encoding its
+// FailureDetail, for a source that could not be converted what the encoder
+// said of it; "" when there are none.
+std::string ReasonDetail(const Job& job);
+
 }  // namespace vantreo

@@ -15,7 +15,11 @@ std::optional<Failure> CommitOutput(const Job& job, const EncodingResult& result
   const std::string said =
       EncoderSaid(result.report, {job.source, temporary.Path(), SubtitleFileOf(job.source)});
   std::optional<Failure> failure;
-  if (result.exitStatus != 0) {
+  if (result.end.signal) {
+    // Killed from outside or crashed, the encoder had no last word: what it
+    // said before (a warning, say) is no reason.
+    failure = Failure{FailureKind::EncoderFailed, {}, result.end.signal};
+  } else if (result.end.exitStatus != 0) {
     failure = Failure{FailureKind::EncoderFailed, temporary.ShownToUser(EncoderErrorLines(result.report))};
   } else {
     ExpectedOutput expected;
@@ -35,7 +39,7 @@ std::optional<Failure> CommitOutput(const Job& job, const EncodingResult& result
   // The output shows the date of its source; a time that cannot be set
   // leaves the file as the encoder wrote it.
   CopyModificationTime(job.source, temporary.Path());
-  return temporary.Commit(result.exitStatus);
+  return temporary.Commit(result.end.exitStatus);
 }
 
 }  // namespace vantreo

@@ -7,16 +7,17 @@
 
 #include "core/batch/failure.h"
 #include "core/batch/job.h"
+#include "core/batch/run_end.h"
 #include "core/batch/temporary_output.h"
 
 namespace vantreo {
 
 // What the encoding run of a job left: its temporary file, its report and
-// exit status.
+// how it ended.
 struct EncodingResult {
   const TemporaryOutput& temporary;
   const std::string& report;
-  int exitStatus = 0;
+  RunEnd end;
 };
 
 // Nothing when the output is in place; otherwise why the file failed (the

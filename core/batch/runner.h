@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/batch/run_end.h"
 #include "core/media/encoder_command.h"
 
 namespace vantreo {
@@ -36,8 +37,8 @@ class RunnerListener {
   // A piece of the console text, cut anywhere but never inside a character.
   virtual void RunOutput(std::string_view piece) = 0;
   // Once, after all output: the console text (as a ReportBuffer keeps it)
-  // and the exit status (-1 when the process crashed or was killed).
-  virtual void RunCompleted(const std::string& report, int exitStatus) = 0;
+  // and how the process ended (its exit status, or the signal that ended it).
+  virtual void RunCompleted(const std::string& report, const RunEnd& end) = 0;
 };
 
 // Runs one command. Destroying a runner silences it and ends a command that

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/files/paths.h"
+#include "core/media/subtitles.h"
 
 namespace vantreo {
 
@@ -53,16 +54,29 @@ std::vector<std::string> VideoFilePatterns() {
   return patterns;
 }
 
-bool IsVideoFileName(std::string_view name) {
-  const std::string fileName = PathFileName(name);
+std::string LowerExtension(std::string_view path) {
+  const std::string fileName = PathFileName(path);
   const std::string base = PathBaseName(fileName);
-  if (base.size() >= fileName.size()) return false;
-  std::string extension = fileName.substr(base.size() + 1);
+  std::string extension = fileName.substr(base.size());
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+bool IsVideoFileName(std::string_view name) {
+  const std::string extension = LowerExtension(name);
+  if (extension.empty()) return false;
   for (const VideoType& type : VideoTypes())
-    if (std::find(type.extensions.begin(), type.extensions.end(), extension) != type.extensions.end()) return true;
+    if (std::find(type.extensions.begin(), type.extensions.end(), std::string_view(extension).substr(1)) !=
+        type.extensions.end())
+      return true;
   return false;
+}
+
+bool IsSubtitleFileName(std::string_view name) {
+  const std::string extension = LowerExtension(name);
+  return std::find(std::begin(kSubtitleExtensions), std::end(kSubtitleExtensions), extension) !=
+         std::end(kSubtitleExtensions);
 }
 
 }  // namespace vantreo

@@ -27,4 +27,11 @@ std::vector<std::string> VideoFilePatterns();
 // "." leads it has no extension.
 bool IsVideoFileName(std::string_view name);
 
+// True for the name of a subtitle file the batch burns in (".srt", ".ass",
+// in any case).
+bool IsSubtitleFileName(std::string_view name);
+
+// The file name's extension with its ".", in lower case; empty when it has none.
+std::string LowerExtension(std::string_view path);
+
 }  // namespace vantreo

@@ -34,7 +34,8 @@ void Collect(const fs::path& folder, const std::string& subfolder, FoundSources&
     }
     if (!entry.is_regular_file(ignored)) continue;
     if (!IsVideoFileName(name)) {
-      ++found.leftOut;
+      // A subtitle file is burnt into the video beside it, not left out.
+      if (!IsSubtitleFileName(name)) ++found.leftOut;
       continue;
     }
     found.sources.push_back({entry.path().string(), subfolder});

@@ -218,6 +218,22 @@ std::optional<MediaInfo> ParseMediaInfo(std::string_view withTags) {
   return MediaInfo{RoundDown(*seconds), size.width, size.height, rate, announced};
 }
 
+bool DescribesNoVideo(std::string_view withTags) {
+  const std::string described = WithoutTags(withTags);
+  const std::string_view report = described;
+  if (FindStreamLine(report)) {
+    return false;
+  }
+  for (size_t pos = 0; pos < report.size();) {
+    const size_t end = LineEnd(report, pos);
+    if (ReadStreamLine(report.substr(pos, end - pos))) {
+      return true;
+    }
+    pos = end + 1;
+  }
+  return false;
+}
+
 bool IsMediaInfoLine(std::string_view line) {
   return line.find(kDuration) != kNone || line.find(kStream) != kNone || line.find(kRotation) != kNone;
 }

@@ -22,6 +22,10 @@ struct MediaInfo {
 // Nothing when the report describes no readable video stream.
 std::optional<MediaInfo> ParseMediaInfo(std::string_view report);
 
+// True when the report describes streams, but none that ParseMediaInfo
+// reads as the video: sound alone, or sound with a cover picture.
+bool DescribesNoVideo(std::string_view report);
+
 // True for a line that ParseMediaInfo reads: the duration, a stream (each
 // one ends the lines that belong to the one before) or a display rotation.
 // A report cut short keeps these lines, whatever lies between them.

@@ -22,7 +22,10 @@ std::string Escaped(const std::string& text, std::string_view specials) {
 }  // namespace
 
 std::string SubtitleFileOf(std::string_view source) {
-  return PathFolder(source) + PathBaseName(source) + ".srt";
+  const std::string named = PathFolder(source) + PathBaseName(source);
+  for (const std::string_view extension : kSubtitleExtensions)
+    if (IsRegularFile(named + std::string(extension))) return named + std::string(extension);
+  return named + std::string(kSubtitleExtensions[0]);
 }
 
 bool SubtitlesAvailable(const std::string& source) { return IsRegularFile(SubtitleFileOf(source)); }

@@ -1,14 +1,20 @@
 #pragma once
-// Subtitles burnt into the picture: a SubRip file with the source's base name
-// beside the source, or a text subtitle track of the source itself, is drawn
-// by the encoder's own subtitle filter.
+// Subtitles burnt into the picture: a SubRip (".srt") or SubStation Alpha
+// (".ass") file with the source's base name beside the source, or a text
+// subtitle track of the source itself, is drawn by the encoder's own
+// subtitle filter.
 
 #include <string>
 #include <string_view>
 
 namespace vantreo {
 
-// The subtitle file that belongs to a source: its folder, its base name, ".srt".
+// The extensions of the subtitle files that go with a source, in the order
+// they are looked for.
+inline constexpr std::string_view kSubtitleExtensions[] = {".srt", ".ass"};
+
+// The subtitle file that belongs to a source: its folder, its base name and
+// ".srt", or ".ass" when only that one is a file.
 std::string SubtitleFileOf(std::string_view source);
 
 // True when the source's subtitle file is a file now (after following links):

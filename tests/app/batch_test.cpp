@@ -158,7 +158,7 @@ TEST_F(BatchEndToEnd, FailedEncodingIsListedAndTheOthersConvert) {
   ASSERT_TRUE(WaitForMessages(1));
 
   // b is read again as its encoding would begin, and is no file any more.
-  EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("b.mkv") + ":\n" + Text("error_badsource") + LogLine()});
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("b.mkv") + ":\n" + Text("error_sourceMissing") + LogLine()});
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
   EXPECT_EQ(StreamSummary(Output("c")), kValidOutput);
   EXPECT_FALSE(std::filesystem::exists(Output("b")));
@@ -172,7 +172,7 @@ TEST_F(BatchEndToEnd, FailedEncodingIsListedAndTheOthersConvert) {
   const QAbstractItemModel* model = list->model();
   const std::vector<std::vector<std::string>> rows = {
       {Text("queue_converted"), "a.mkv", Source("")},
-      {FilledText(controller().texts(), "queue_failed", {Text("error_badsource")}), "b.mkv", Source("")},
+      {FilledText(controller().texts(), "queue_failed", {Text("error_sourceMissing")}), "b.mkv", Source("")},
       {Text("queue_converted"), "c.mkv", Source("")}};
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
   ASSERT_NE(accessible, nullptr);
@@ -282,6 +282,53 @@ TEST_F(SubtitlesEndToEnd, EightBitSubtitlesWithAWeirdName) {
   ASSERT_EQ(ticked.size(), black.size());
   EXPECT_GT(LowerThirdDifference(black, ticked), 200);
   ExpectUsableAndClean({base + ".mp4"});
+}
+
+// SubStation Alpha subtitles at the bottom of a 320x240 picture for two seconds.
+constexpr const char* kAssSubtitles =
+    "[Script Info]\nScriptType: v4.00+\nPlayResX: 320\nPlayResY: 240\n\n[V4+ Styles]\n"
+    "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
+    "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, "
+    "MarginV, Encoding\n"
+    "Style: Default,Sans,28,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,2,0,2,10,10,10,1\n\n"
+    "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+    "Dialogue: 0,0:00:00.00,0:00:02.00,Default,,0,0,0,,HELLO SUBTITLE\n";
+
+// Subtitle files dropped with their video are no rows of the queue: one
+// message, in the interface language, names the video each goes with or
+// says it is left out; the one that goes with a video is burnt in.
+TEST_F(SubtitlesEndToEnd, DroppedSubtitleFilesGoWithTheirVideoInOneMessage) {
+  ASSERT_NO_FATAL_FAILURE(MakeSource("talk.mkv", 2.0, "320x240", true));
+  WriteFile(Source("talk.ass"), kAssSubtitles);
+  WriteFile(Source("lone.srt"), "1\n00:00:00,000 --> 00:00:02,000\nNOBODY'S\n");
+  settings_["Language"] = "Fran\xc3\xa7" "ais";
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  window().Run(&MainWindowController::SetSubtitles, 1);
+  ASSERT_NO_FATAL_FAILURE(Queue({Source("talk.mkv"), Source("talk.ass"), Source("lone.srt")}));
+  ASSERT_TRUE(WaitForMessages(1));
+  HandleEventsFor(300);
+  const TextLookup& texts = controller().texts();
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{
+                                 FilledText(texts, "subtitle_burnt", {Source("talk.ass"), Source("talk.mkv")}) + "\n" +
+                                 FilledText(texts, "subtitle_leftOut", {Source("lone.srt")})});
+  EXPECT_TRUE(answerer_.texts.front().starts_with("Les sous-titres ")) << answerer_.texts.front();
+  window().RenderChanges();
+  const QAbstractItemModel* model = qobject_cast<QTableView*>(window().Widget("lstSource"))->model();
+  ASSERT_EQ(model->rowCount(), 1);
+  EXPECT_EQ(model->index(0, static_cast<int>(QueueColumn::Name)).data().toString().toStdString(), "talk.mkv");
+
+  const std::string ticked = ConvertWithBox(1, "ticked", "talk");
+  const std::string black(320u * 240u, '\x10');
+  ASSERT_EQ(ticked.size(), black.size());
+  EXPECT_GT(LowerThirdDifference(black, ticked), 200) << "the subtitles of talk.ass are not in the picture";
+  EXPECT_EQ(UpperDifference(black, ticked), 0);
+
+  // With the box cleared, the message says that they are not used.
+  window().Run(&MainWindowController::SetSubtitles, 0);
+  ASSERT_NO_FATAL_FAILURE(Queue({Source("talk.ass")}));
+  ASSERT_TRUE(WaitForMessages(2));
+  EXPECT_EQ(answerer_.texts.back(), FilledText(texts, "subtitle_off", {Source("talk.ass"), Source("talk.mkv")}));
+  ExpectUsableAndClean({});
 }
 
 }  // namespace

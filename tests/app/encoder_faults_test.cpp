@@ -5,6 +5,8 @@
 #include <QByteArray>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -76,7 +78,54 @@ TEST_F(EncoderFaults, EncoderMissingFromPath) {
   ExpectUsableAndClean({"a.mp4"});
 }
 
-TEST_F(EncoderFaults, EncoderKilledFromOutsideMidRun) {
+// Sources the window cannot convert, each for a reason of its own: asked
+// about together, then, once the others are converted, listed with their
+// reasons, and each row says why. No run ever reads the pipe or the device.
+TEST_F(EncoderFaults, SourcesThatCannotBeConvertedAreEachNamedForWhatTheyAre) {
+  ASSERT_NO_FATAL_FAILURE(MakeSource("good.mkv", 1.0));
+  const ToolResult sound = RunTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac",
+                                              QString::fromStdString(Source("sound.mkv"))});
+  ASSERT_EQ(sound.exitCode, 0) << sound.errors;
+  ASSERT_EQ(mkfifo(Source("camera.mkv").c_str(), 0600), 0);
+  const std::vector<std::string> bad = {Source("sound.mkv"), Source("camera.mkv"), "/dev/null"};
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(Queue({Source("good.mkv"), bad[0], bad[1], bad[2]}));
+  answerer_.answers = {QMessageBox::Yes};
+
+  Click("cmdConvert");
+  ASSERT_TRUE(WaitForBatchEnd());
+  ASSERT_TRUE(WaitForMessages(2));
+  EXPECT_EQ(answerer_.texts[0], "These files cannot be read:\n" + bad[0] + "\n" + bad[1] + "\n" + bad[2] +
+                                    "\n\nConvert the others?");
+  const std::vector<std::string> reasons = {Text("error_noVideoStream"), Text("error_sourceNotRegular"),
+                                            Text("error_sourceNotRegular")};
+  EXPECT_EQ(answerer_.texts[1], bad[0] + ":\n" + reasons[0] + "\n\n" + bad[1] + ":\n" + reasons[1] + "\n\n" + bad[2] +
+                                    ":\n" + reasons[2] + LogLine());
+  for (std::size_t i = 0; i < bad.size(); ++i)
+    EXPECT_EQ(controller().QueueCell(i + 1, QueueColumn::Status), FilledText(controller().texts(), "queue_failed", {reasons[i]}))
+        << bad[i];
+  EXPECT_EQ(StreamSummary(Output("good")), kValidOutput);
+  const std::string log = ReadFileText(controller().batch().LogPath());
+  EXPECT_EQ(log.find("\"-i\"\n  \"" + bad[1] + "\""), std::string::npos) << log;
+  EXPECT_EQ(log.find("\"-i\"\n  \"/dev/null\""), std::string::npos) << log;
+  Describe("a sound file, a pipe and a device in the queue");
+  ExpectUsableAndClean({"good.mp4"});
+}
+
+struct OutsideSignalCase {
+  const char* name;
+  int signal;
+  // What the message says of the run after "The conversion of this file failed. ".
+  std::string (*said)(const TextLookup& texts);
+  const char* logged;  // what the batch log says of the run's end
+};
+
+class EncoderStoppedFromOutside : public EncoderFaults, public ::testing::WithParamInterface<OutsideSignalCase> {};
+
+TEST_P(EncoderStoppedFromOutside, MidRunFailsItsFileAndSaysHow) {
+  // An encoder that dies of a signal leaves no core file behind in the test.
+  const rlimit noCore{0, 0};
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
   ASSERT_NO_FATAL_FAILURE(MakeSource("a.mkv", 1.0));
   ASSERT_NO_FATAL_FAILURE(MakeSource("b.mkv", 30.0));
   WriteFile(Output("b"), "earlier output of b");
@@ -85,20 +134,45 @@ TEST_F(EncoderFaults, EncoderKilledFromOutsideMidRun) {
 
   Click("cmdConvert");
   ASSERT_TRUE(WaitForEncodingOf(1, "b"));
+  // Mid-run: b's encoder has written a second of it (a is one second long),
+  // and so has set up its own handling of signals.
+  ASSERT_TRUE(WaitFor([&] { return controller().batch().Progress().Position() > 2.0; }));
   const std::vector<int> encoders = EncoderChildPids();
   ASSERT_EQ(encoders.size(), 1u);
-  ASSERT_EQ(kill(encoders.front(), SIGKILL), 0);
+  ASSERT_EQ(kill(encoders.front(), GetParam().signal), 0);
 
   ASSERT_TRUE(WaitForBatchEnd());
   ASSERT_TRUE(WaitForMessages(1));
   EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
-  // Killed outright, the encoder has no last word.
-  EXPECT_EQ(answerer_.texts, std::vector<std::string>{FailedMessage(Source("b.mkv"), "reason_encoderFailed") + LogLine()});
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("b.mkv") + ":\n" + Text("error_convertFailed") + " " +
+                                                      GetParam().said(controller().texts()) + LogLine()});
+  const std::string log = ReadFileText(controller().batch().LogPath());
+  EXPECT_NE(log.find("[2/2] encoding run ended" + std::string(GetParam().logged) + "\n"), std::string::npos) << log;
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
   EXPECT_EQ(ReadFileText(Output("b")), "earlier output of b");
-  Describe("encoder killed from outside mid-run");
+  Describe(std::string("encoder stopped from outside mid-run by ") + GetParam().name);
   ExpectUsableAndClean({"a.mp4", "b.mp4"});
 }
+
+// Killed outright or crashed, the encoder has no last word: the signal is
+// named. The encoder ends itself on SIGTERM, and says so.
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EncoderStoppedFromOutside,
+    ::testing::Values(
+        OutsideSignalCase{"SIGKILL", SIGKILL,
+                          [](const TextLookup& texts) { return FilledText(texts, "reason_encoderKilled", {"9", "SIGKILL"}); },
+                          ": killed by signal 9 (SIGKILL)"},
+        OutsideSignalCase{"SIGSEGV", SIGSEGV,
+                          [](const TextLookup& texts) {
+                            return FilledText(texts, "reason_encoderKilled", {"11", "SIGSEGV"});
+                          },
+                          ": killed by signal 11 (SIGSEGV)"},
+        OutsideSignalCase{"SIGTERM", SIGTERM,
+                          [](const TextLookup& texts) {
+                            return texts.GetText("reason_encoderFailed") + " (Exiting normally, received signal 15.)";
+                          },
+                          " with exit status 255"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EncoderFaults, FullDiskAtTheDestination) {
   SmallFilesystem small(folder_.path() / "small", "1m");
@@ -183,8 +257,11 @@ TEST_F(EncoderFaults, SourceReplacedByGarbageAfterItsInformationRun) {
 
   ASSERT_TRUE(WaitForBatchEnd());
   ASSERT_TRUE(WaitForMessages(1));
-  // b is read again as its encoding would begin: what it is now is refused.
-  EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("b.mkv") + ":\n" + Text("error_badsource") + LogLine()});
+  // b is read again as its encoding would begin: what it is now is refused,
+  // with what the encoder said of it.
+  EXPECT_EQ(answerer_.texts,
+            std::vector<std::string>{Source("b.mkv") + ":\n" + Text("error_badsource") + " (" + Source("b.mkv") +
+                                     ": Invalid data found when processing input)" + LogLine()});
   EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
   EXPECT_EQ(ReadFileText(Output("b")), "earlier output of b");
   Describe("source replaced by garbage after its information run");

@@ -86,7 +86,7 @@ class CommandRun : public RunnerListener {
   }
 
   void RunOutput(std::string_view /*piece*/) override {}
-  void RunCompleted(const std::string& report, int exitStatus) override { result_.emplace(report, exitStatus); }
+  void RunCompleted(const std::string& report, const RunEnd& end) override { result_.emplace(report, end.exitStatus); }
 
  private:
   RunnerFactory& factory_;

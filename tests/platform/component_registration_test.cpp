@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/library_call.h"
+#include "support/lock_holder.h"
 #include "support/temp_folder.h"
 #include "support/ui_fakes.h"
 
@@ -115,6 +116,31 @@ TEST(RegisterTimerLibraryText, ARefusalNamesTheRegistryFile) {
   EXPECT_FALSE(RegisterTimerLibrary(system, desktop, texts));
   ASSERT_EQ(desktop.messages.size(), 1u);
   EXPECT_EQ(desktop.messages[0].text, blocked + "/ticklet/registry.ini:\n" + kRegisterFrench);
+}
+
+// The real library while another process holds the registry's lock: the
+// message says that the registry is in use by another program, not only that
+// the library was refused, and names the registry file.
+TEST(RegisterTimerLibraryText, ARegistryHeldByAnotherProgramIsSaidToBeInUse) {
+  test::TempFolder dataHome;
+  ScopedEnv xdg("XDG_DATA_HOME", dataHome.path().string());
+  test::LockHolder holder(dataHome.path() / "ticklet" / "registry.lock");
+  ASSERT_TRUE(holder.held());
+  test::FakeDesktop desktop;
+  FolderSystem system(VANTREO_BIN_DIR);
+  const std::string busyFrench = "Le registre est utilisé par un autre programme.";
+  TextLookup texts;
+  texts.SetTable({Record("error_TLdll_register", "The timer library refuses to register.", kRegisterFrench),
+                  Record("error_TLdll_registryBusy", "The registry is in use by another program.", busyFrench)});
+  texts.SetLanguage("Français");
+  EXPECT_FALSE(RegisterTimerLibrary(system, desktop, texts));
+  ASSERT_EQ(desktop.messages.size(), 1u);
+  EXPECT_EQ(desktop.messages[0].text, (dataHome.path() / "ticklet/registry.ini").string() + ":\n" + busyFrench);
+
+  // Once the other program lets go, the registration goes through.
+  holder.Release();
+  EXPECT_TRUE(RegisterTimerLibrary(system, desktop, texts));
+  EXPECT_EQ(desktop.messages.size(), 1u);
 }
 
 TEST(RegisterTimerLibraryText, FallsBackToEnglishWhenTheTranslationIsMissing) {

@@ -1,6 +1,7 @@
 // A real start while another process holds the timer registry's lock: the
-// registration gives up after its time limit with the registration message,
-// which names the registry file, and the window opens as usual.
+// registration gives up after its time limit with the message that the
+// registry is in use by another program, which names the registry file, and
+// the window opens as usual.
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ TEST(RegistryLockedAtStart, StartGoesOnWithTheRegistrationMessageAndTheWindowSho
   const TextLookup& texts = s.qt.controller().texts();
   ASSERT_EQ(s.watcher.texts.size(), 1u);
   EXPECT_EQ(s.watcher.texts[0],
-            FileMessage((folder / "registry.ini").string(), texts.GetText(kErrorTimerLibraryRegister)));
+            FileMessage((folder / "registry.ini").string(), texts.GetText(kErrorTimerLibraryRegistryBusy)));
   EXPECT_FALSE(s.versionPanelShownAtStart) << "the version check covers nothing";
   EXPECT_EQ(s.qt.window().windowTitle().toStdString(), texts.GetText("frmCaption"));
   EXPECT_EQ(ReadBytes(folder / "registry.ini"), registryBefore);

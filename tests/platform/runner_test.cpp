@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,16 +159,16 @@ TEST_F(RunnerTest, LargeOutputArrivesWholeAndTheReportKeepsItsStartAndEnd) {
   EXPECT_LT(text.size(), joined.size());
 }
 
-TEST_F(RunnerTest, ExitStatusIsPassedAndACrashGivesMinusOne) {
+TEST_F(RunnerTest, ExitStatusIsPassedAndACrashGivesMinusOneWithItsSignal) {
   const struct {
     const char* name;
     std::vector<std::string> steps;
-    int status;
+    RunEnd end;
   } cases[] = {
-      {"success", {"out:x"}, 0},
-      {"code 3", {"exit:3"}, 3},
-      {"code 255", {"exit:255"}, 255},
-      {"crash", {"out:before", "crash"}, -1},
+      {"success", {"out:x"}, {0, std::nullopt}},
+      {"code 3", {"exit:3"}, {3, std::nullopt}},
+      {"code 255", {"exit:255"}, {255, std::nullopt}},
+      {"crash", {"out:before", "crash"}, {-1, EndingSignal{SIGSEGV, "SIGSEGV"}}},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -175,7 +176,27 @@ TEST_F(RunnerTest, ExitStatusIsPassedAndACrashGivesMinusOne) {
     auto runner = factory.CreateRunner(rowEvents);
     ASSERT_FALSE(runner->Run(Command(Probe(), row.steps)).has_value());
     ASSERT_TRUE(WaitFor([&] { return !rowEvents.completions.empty(); }));
-    EXPECT_EQ(rowEvents.completions.front().second, row.status);
+    EXPECT_EQ(rowEvents.completions.front().second, row.end.exitStatus);
+    ASSERT_EQ(rowEvents.ends.size(), 1u);
+    EXPECT_EQ(rowEvents.ends.front(), row.end);
+  }
+}
+
+// A command killed from outside, as the system's memory killer or a user's
+// kill does it: the completion names the signal, by the system's name.
+TEST_F(RunnerTest, ACommandKilledFromOutsideNamesTheSignal) {
+  for (const auto& [number, name] : {std::pair{SIGKILL, "SIGKILL"}, std::pair{SIGTERM, "SIGTERM"},
+                                     std::pair{SIGUSR1, "SIGUSR1"}}) {
+    SCOPED_TRACE(name);
+    RecordedEvents rowEvents;
+    auto runner = factory.CreateRunner(rowEvents);
+    ASSERT_FALSE(runner->Run(Command(Probe(), {"pid", "pause:60000"})).has_value());
+    std::vector<std::string> pids;
+    ASSERT_TRUE(WaitFor([&] { return !(pids = LinesWithPrefix(rowEvents.JoinedOutput(), "pid ")).empty(); }));
+    ASSERT_EQ(kill(std::stoi(pids.front()), number), 0);
+    ASSERT_TRUE(WaitFor([&] { return !rowEvents.ends.empty(); }));
+    EXPECT_EQ(rowEvents.ends.front(), (RunEnd{-1, EndingSignal{number, name}}));
+    EXPECT_EQ(RunEndText(rowEvents.ends.front()), "killed by signal " + std::to_string(number) + " (" + name + ")");
   }
 }
 

@@ -35,6 +35,14 @@ inline std::string ReasonName(StopReason reason) {
       return "SameFile";
     case StopReason::UnreadableSource:
       return "UnreadableSource";
+    case StopReason::SourceMissing:
+      return "SourceMissing";
+    case StopReason::SourceIsFolder:
+      return "SourceIsFolder";
+    case StopReason::SourceNotRegular:
+      return "SourceNotRegular";
+    case StopReason::NoVideoStream:
+      return "NoVideoStream";
     case StopReason::OutputIsFolder:
       return "OutputIsFolder";
     case StopReason::OutputTaken:

@@ -48,6 +48,7 @@ class FakeRunnerFactory : public RunnerFactory {
   // starts the next command from inside the event).
   void Output(std::string_view piece);
   void Complete(const std::string& report, int exitStatus);
+  void Complete(const std::string& report, const RunEnd& end);
   // The events of the runner of commands[command], for runners side by side.
   void Output(std::size_t command, std::string_view piece);
   void Complete(std::size_t command, const std::string& report, int exitStatus);
@@ -106,13 +107,17 @@ inline void FakeRunnerFactory::Output(std::string_view piece) {
 }
 
 inline void FakeRunnerFactory::Complete(const std::string& report, int exitStatus) {
+  Complete(report, RunEnd{exitStatus, std::nullopt});
+}
+
+inline void FakeRunnerFactory::Complete(const std::string& report, const RunEnd& end) {
   if (!current) return;
   for (std::size_t i = runnerOf.size(); i-- > 0;)
     if (runnerOf[i] == current) {
       completed_.insert(i);
       break;
     }
-  current->listener().RunCompleted(report, exitStatus);
+  current->listener().RunCompleted(report, end);
 }
 
 inline void FakeRunnerFactory::Output(std::size_t command, std::string_view piece) {
@@ -121,7 +126,8 @@ inline void FakeRunnerFactory::Output(std::size_t command, std::string_view piec
 
 inline void FakeRunnerFactory::Complete(std::size_t command, const std::string& report, int exitStatus) {
   completed_.insert(command);
-  if (command < runnerOf.size() && runnerOf[command]) runnerOf[command]->listener().RunCompleted(report, exitStatus);
+  if (command < runnerOf.size() && runnerOf[command])
+    runnerOf[command]->listener().RunCompleted(report, RunEnd{exitStatus, std::nullopt});
 }
 
 inline bool FakeRunnerFactory::CompleteOldestInfo(const std::string& report, int exitStatus) {

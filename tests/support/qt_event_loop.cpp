@@ -37,8 +37,9 @@ void RecordedEvents::RunOutput(std::string_view piece) {
   order.push_back("output");
 }
 
-void RecordedEvents::RunCompleted(const std::string& report, int exitStatus) {
-  completions.emplace_back(report, exitStatus);
+void RecordedEvents::RunCompleted(const std::string& report, const RunEnd& end) {
+  completions.emplace_back(report, end.exitStatus);
+  ends.push_back(end);
   order.push_back("completed");
   if (onCompleted) onCompleted();
 }

@@ -29,10 +29,11 @@ void HandleEventsFor(int milliseconds);
 class RecordedEvents : public RunnerListener {
  public:
   void RunOutput(std::string_view piece) override;
-  void RunCompleted(const std::string& report, int exitStatus) override;
+  void RunCompleted(const std::string& report, const RunEnd& end) override;
 
   std::vector<std::string> outputs;
-  std::vector<std::pair<std::string, int>> completions;
+  std::vector<std::pair<std::string, int>> completions;  // each report with its exit status
+  std::vector<RunEnd> ends;                              // how each run ended
   // "output" and "completed", in the order the events came.
   std::vector<std::string> order;
   // Called after a completion is recorded.

@@ -36,6 +36,7 @@ std::string FileLine(const TextLookup& texts, const std::vector<Job>& jobs, std:
   job.output = TerminalName(job.output);
   // The encoder's own lines may echo a name too.
   if (job.failure) job.failure->detail = TerminalName(job.failure->detail);
+  job.problemDetail = TerminalName(job.problemDetail);
   const std::string head = std::string("[") + std::to_string(index + 1) + "/" + std::to_string(jobs.size()) + "] ";
   switch (job.outcome) {
     case JobOutcome::Converted:
@@ -46,7 +47,7 @@ std::string FileLine(const TextLookup& texts, const std::vector<Job>& jobs, std:
     case JobOutcome::Skipped:
       return head + FileMessage(job.output, texts.GetText(kKeyOutputKept));
     case JobOutcome::Failed:
-      if (job.problem) return head + StopMessage(texts, *job.problem, ConcernsOutput(*job.problem) ? job.output : job.source);
+      if (job.problem) return head + ProblemMessage(texts, job);
       return head + FileMessage(job.source, FailedJobText(texts, job));
     case JobOutcome::Pending:
     case JobOutcome::Removed:

@@ -8,6 +8,7 @@
 #include "core/files/paths.h"
 #include "core/files/video_folders.h"
 #include "core/progress/run_time.h"
+#include "core/queue/given_files.h"
 #include "core/queue/source_queue.h"
 #include "ui/command_line/command_start.h"
 #include "ui/command_line/console_report.h"
@@ -20,6 +21,20 @@ namespace {
 constexpr std::chrono::milliseconds kBarInterval{200};
 // Clears the terminal's line from the cursor on.
 constexpr std::string_view kClearLine = "\r\x1b[K";
+
+// The paths of the lines about files given, as the terminal shows them.
+std::vector<std::string> TerminalNames(std::vector<std::string> paths) {
+  for (std::string& path : paths) path = TerminalName(path);
+  return paths;
+}
+
+std::vector<SubtitleMatch> TerminalNames(std::vector<SubtitleMatch> matches) {
+  for (SubtitleMatch& match : matches) {
+    match.subtitle = TerminalName(match.subtitle);
+    if (match.video) match.video = TerminalName(*match.video);
+  }
+  return matches;
+}
 
 }  // namespace
 
@@ -49,19 +64,26 @@ void ConvertCommand::Start(const ConvertArguments& arguments) {
   for (const std::string& folder : found.emptyFolders)
     Print(FileMessage(TerminalName(folder), texts_.GetText(kKeyFolderWithoutVideo)));
   if (found.leftOut > 0) Print(CountText(texts_, kKeyFolderFilesLeftOut, found.leftOut));
-  emptyFolder_ = !found.emptyFolders.empty();
-  // The same file given twice, under any spelling, is converted once.
+  // A subtitle file goes with its video rather than into the batch, and a
+  // file whose name says it is no video is left out.
   std::vector<std::string> paths;
   for (const FoundSource& source : found.sources) paths.push_back(source.path);
+  const GivenFiles given = SortGivenFiles(paths, true);
+  unconverted_ = !found.emptyFolders.empty() || !given.noVideos.empty();
+  // The same file given twice, under any spelling, is converted once.
   SourceQueue queue;
-  queue.Add(DistinctFiles(paths, ports_.identities));
+  queue.Add(DistinctFiles(given.sources, ports_.identities));
+  for (const std::string& line :
+       GivenFilesLines(texts_, TerminalNames(given.noVideos),
+                       TerminalNames(MatchSubtitles(given.subtitles, queue.Entries())), arguments.subtitles))
+    Print(line);
   BatchRequest request = CommandRequest(arguments, destination, texts_.Language(), ports_.system);
   for (const std::string& path : queue.Entries()) {
     const auto source = std::find_if(found.sources.begin(), found.sources.end(),
                                      [&path](const FoundSource& s) { return s.path == path; });
     request.sources.emplace_back(path, source->subfolder);
   }
-  if (request.sources.empty() && emptyFolder_) return Finish(kExitSomeFailed);
+  if (request.sources.empty() && unconverted_) return Finish(kExitSomeFailed);
   batch_.StartBatch(std::move(request));
 }
 
@@ -156,7 +178,7 @@ void ConvertCommand::BatchFinished(const std::vector<Job>& jobs) {
     }
   const std::vector<std::string> closing = ClosingLines(texts_, jobs, batch_.LogPath());
   for (const std::string& line : closing) Print(line);
-  Finish(closing.empty() && !emptyFolder_ ? kExitConverted : kExitSomeFailed);
+  Finish(closing.empty() && !unconverted_ ? kExitConverted : kExitSomeFailed);
 }
 
 void ConvertCommand::CommandRefused(const CommandError& error) {

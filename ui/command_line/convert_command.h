@@ -88,8 +88,9 @@ class ConvertCommand : public BatchListener {
   bool barShown_ = false;
   bool finished_ = false;
   bool json_ = false;
-  // A folder given held no video: the command fails as for a failed file.
-  bool emptyFolder_ = false;
+  // A folder given held no video, or a file given was left out as no video:
+  // the command fails as for a failed file.
+  bool unconverted_ = false;
 };
 
 }  // namespace vantreo

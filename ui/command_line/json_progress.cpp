@@ -117,7 +117,7 @@ std::string CopiedField(const Job& job) {
 std::string FileFinishedLine(const std::vector<Job>& jobs, std::size_t index) {
   return "{\"event\":\"file_finished\"," + FileFields(jobs, index) + CopiedField(jobs[index]) + ",\"outcome\":\"" +
          OutcomeName(jobs[index].outcome) + "\",\"reason\":" + JsonString(ReasonName(jobs[index])) +
-         ",\"detail\":" + JsonString(jobs[index].failure ? jobs[index].failure->detail : std::string()) + "}\n";
+         ",\"detail\":" + JsonString(ReasonDetail(jobs[index])) + "}\n";
 }
 
 std::string BatchEndedLine(const std::vector<Job>& jobs, int exitStatus, const std::string& logPath) {

@@ -15,7 +15,8 @@ bool RegisterTimerLibrary(System& system, Desktop& desktop, const TextLookup& te
   }
   if (registration->status != 0) {
     // The registry file is named, so that the user can look at it.
-    const std::string text = texts.GetText(kErrorTimerLibraryRegister);
+    const std::string text = texts.GetText(registration->status == kRegistryBusyStatus ? kErrorTimerLibraryRegistryBusy
+                                                                                        : kErrorTimerLibraryRegister);
     desktop.MessageBox(registration->registryPath.empty() ? text : FileMessage(registration->registryPath, text),
                        MessageButtons::Ok);
     return false;

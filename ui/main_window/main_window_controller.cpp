@@ -13,6 +13,7 @@
 #include "core/i18n/languages.h"
 #include "core/media/output_profile.h"
 #include "core/queue/destination.h"
+#include "core/queue/given_files.h"
 #include "core/settings/settings.h"
 #include "ui/main_window/captions.h"
 #include "ui/main_window/component_registration.h"
@@ -153,14 +154,17 @@ void MainWindowController::QueueChanged() {
 void MainWindowController::AddSources(const std::vector<std::string>& paths) {
   const std::size_t before = queue_.Count();
   // A folder stands for the videos under it, each output in the same folder
-  // under the destination; its other files are left out.
-  std::vector<std::string> files;
+  // under the destination; its other files are left out. A subtitle file
+  // goes with its video rather than into the queue.
+  std::vector<std::string> found;
   std::map<std::string, std::string> subfolders;  // the first one found of each file
-  const FoundSources found = FindSources(paths);
-  for (const FoundSource& source : found.sources) {
+  const FoundSources folders = FindSources(paths);
+  for (const FoundSource& source : folders.sources) {
     subfolders.try_emplace(source.path, source.subfolder);
-    files.push_back(source.path);
+    found.push_back(source.path);
   }
+  const GivenFiles given = SortGivenFiles(found, false);
+  const std::vector<std::string>& files = given.sources;
   for (const auto& [path, subfolder] : subfolders)
     if (!queue_.IsQueued(path)) subfolders_[path] = subfolder;
   queue_.Add(files);
@@ -169,16 +173,23 @@ void MainWindowController::AddSources(const std::vector<std::string>& paths) {
   QueueChanged();
   // Files added while a batch runs are converted in it.
   if (batch_.Phase() != BatchPhase::Idle && !added.empty()) batch_.Add(BatchSourcesOf(added));
-  // Told once the queue shows what was taken.
-  TellWhatFoldersLeftOut(found);
+  // Told once the queue shows what was taken: in one message, what the
+  // folders left out and what became of the subtitle files given.
+  std::string subtitles;
+  for (const std::string& line :
+       GivenFilesLines(texts_, {}, MatchSubtitles(given.subtitles, queue_.Entries()), state_.subtitles))
+    subtitles += (subtitles.empty() ? "" : "\n") + line;
+  std::string told = FoldersLeftOutText(folders);
+  if (!subtitles.empty()) told += (told.empty() ? "" : "\n\n") + subtitles;
+  if (!told.empty()) ports_.desktop.MessageBox(told, MessageButtons::Ok);
 }
 
-void MainWindowController::TellWhatFoldersLeftOut(const FoundSources& found) {
+std::string MainWindowController::FoldersLeftOutText(const FoundSources& found) const {
   std::string text;
   for (const std::string& folder : found.emptyFolders)
     text += (text.empty() ? "" : "\n\n") + FileMessage(folder, texts_.GetText(kKeyFolderWithoutVideo));
   if (found.leftOut > 0) text += (text.empty() ? "" : "\n\n") + CountText(texts_, kKeyFolderFilesLeftOut, found.leftOut);
-  if (!text.empty()) ports_.desktop.MessageBox(text, MessageButtons::Ok);
+  return text;
 }
 
 std::vector<BatchSource> MainWindowController::BatchSourcesOf(const std::vector<std::string>& paths) const {

@@ -173,9 +173,9 @@ class MainWindowController {
   void ShowLanguage();
   void LoadTexts(const std::string& programFolder);
 
-  // Says in one message which folders added hold no video, and how many of
-  // their files were left out as no videos; nothing when none.
-  void TellWhatFoldersLeftOut(const FoundSources& found);
+  // Which folders added hold no video, and how many of their files were
+  // left out as no videos, a paragraph each; empty when none.
+  std::string FoldersLeftOutText(const FoundSources& found) const;
   // The queued paths as the batch's sources, each with its folder under the
   // destination.
   std::vector<BatchSource> BatchSourcesOf(const std::vector<std::string>& paths) const;

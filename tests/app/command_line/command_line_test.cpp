@@ -389,27 +389,27 @@ TEST_F(CommandLine, NamesAFileThatIsNoVideoAndConvertsTheOthers) {
   const TextLookup texts = Texts("English");
   EXPECT_EQ(result.exitStatus, kExitSomeFailed);
   const std::vector<std::string> lines = Lines(result.errors);
+  // A file whose name says it is no video is left out before the batch; the
+  // missing file is named as such.
   const std::vector<std::string> expected = {
-      "[2/4] " + Src("notes.txt").string() + ":",
-      texts.GetText(kKeyBadSource),
-      "[3/4] " + missing + ":",
-      texts.GetText(kKeyBadSource),
-      ConvertedLine(1, 4, "a.mkv", "a"),
-      ConvertedLine(4, 4, "c.mkv", "c"),
+      FilledText(texts, "file_leftOut", {Src("notes.txt").string()}),
+      "[2/3] " + missing + ":",
+      texts.GetText(kKeySourceMissing),
+      ConvertedLine(1, 3, "a.mkv", "a"),
+      ConvertedLine(3, 3, "c.mkv", "c"),
       "",
-      CountText(texts, kKeyFailedCount, 2),
-      "  " + Src("notes.txt").string(),
+      CountText(texts, kKeyFailedCount, 1),
       "  " + missing,
       FilledText(texts, kKeyBatchLog, {OnlyLog()}),
   };
-  // The refused files are named as the information runs find them; the two
-  // converted files may end in either order.
+  // The refused file is named as the checks find it; the two converted
+  // files may end in either order.
   ASSERT_EQ(lines.size(), expected.size()) << result.errors;
-  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
-            std::vector<std::string>(expected.begin(), expected.begin() + 4));
-  EXPECT_EQ(Sorted({lines[4], lines[5]}), Sorted({expected[4], expected[5]}));
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()),
-            std::vector<std::string>(expected.begin() + 6, expected.end()));
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+            std::vector<std::string>(expected.begin(), expected.begin() + 3));
+  EXPECT_EQ(Sorted({lines[3], lines[4]}), Sorted({expected[3], expected[4]}));
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.end()),
+            std::vector<std::string>(expected.begin() + 5, expected.end()));
   EXPECT_EQ(FileNamesIn(Out()), (std::vector<std::string>{"a.mp4", "c.mp4"}));
   ExpectPhoneOutput(Output("a"), 320, 240);
   ExpectPhoneOutput(Output("c"), 320, 240);
@@ -479,8 +479,9 @@ TEST_F(CommandLine, LogsEveryCommandAndOutcomeKeepsTwentyLogsAndNamesTheLog) {
     EXPECT_NE(text.find(LoggedArgument(argument), encoding), std::string::npos) << argument;
   EXPECT_NE(text.find("[1/2] encoding run ended with exit status 0\n"), std::string::npos);
   EXPECT_NE(text.find("[1/2] converted: \"" + Output("good").string() + "\""), std::string::npos);
-  // The file that failed: its reason and the end of the encoder's report.
-  const std::size_t failed = text.find("[2/2] failed (unreadable_source)\n  last lines of its report:\n");
+  // The file that failed: its reason, what the encoder said of it and the end of its report.
+  const std::size_t failed = text.find("[2/2] failed (unreadable_source)\n  encoder said: " + notes +
+                                       ": Invalid data found when processing input\n  last lines of its report:\n");
   ASSERT_NE(failed, std::string::npos);
   EXPECT_NE(text.find("  | " + notes + ": Invalid data found when processing input\n", failed), std::string::npos);
   EXPECT_TRUE(text.ends_with("Finished: 1 converted, 1 failed, 0 kept\n"));
@@ -678,16 +679,19 @@ TEST_F(CommandLine, SpeaksTheLanguageOfTheSettings) {
   Settings(kFrenchName);
   ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 1));
   WriteFile(Src("notes.txt"), "no video");
+  WriteFile(Src("notes.avi"), "no video");
   WriteFile(Output("a"), "an earlier output");
-  const ChildResult result = Convert({"--convert", "--to", "out", "src/a.mkv", "src/notes.txt"});
+  const ChildResult result = Convert({"--convert", "--to", "out", "src/a.mkv", "src/notes.txt", "src/notes.avi"});
   EXPECT_EQ(result.exitStatus, kExitSomeFailed);
   EXPECT_EQ(Lines(result.errors),
-            (std::vector<std::string>{"[2/2] " + Src("notes.txt").string() + ":",
+            (std::vector<std::string>{"Ignor\xc3\xa9, ce n'est pas un fichier vid\xc3\xa9o : " + Src("notes.txt").string(),
+                                      "[2/2] " + Src("notes.avi").string() + ":",
                                       "Ce fichier n'est pas une vid\xc3\xa9o lisible, ou aucune vid\xc3\xa9o n'a "
-                                      "\xc3\xa9t\xc3\xa9 ajout\xc3\xa9" "e.",
+                                      "\xc3\xa9t\xc3\xa9 ajout\xc3\xa9" "e. (" + Src("notes.avi").string() +
+                                          ": Invalid data found when processing input)",
                                       "[1/2] " + Output("a").string() + ":",
                                       "Ce fichier existe d\xc3\xa9j\xc3\xa0 et a \xc3\xa9t\xc3\xa9 conserv\xc3\xa9.", "",
-                                      "Fichiers en \xc3\xa9" "chec : 1", "  " + Src("notes.txt").string(),
+                                      "Fichiers en \xc3\xa9" "chec : 1", "  " + Src("notes.avi").string(),
                                       "Les d\xc3\xa9tails sont dans le journal du lot : " + OnlyLog()}))
       << result.errors;
 
@@ -723,6 +727,56 @@ TEST_F(CommandLine, SubtitlesBurnsInTheSubtitleFileBesideTheSource) {
   ASSERT_EQ(cleared.size(), 320u * 240u);
   EXPECT_GT(RegionDifference(ticked, cleared, 320, 240, true), 200) << "no subtitle in the lower third";
   EXPECT_LT(RegionDifference(ticked, cleared, 320, 240, false), 20) << "the picture changed above the subtitle";
+}
+
+// SubStation Alpha subtitles at the bottom of a 320x240 picture for two seconds.
+constexpr const char* kAssSubtitles =
+    "[Script Info]\nScriptType: v4.00+\nPlayResX: 320\nPlayResY: 240\n\n[V4+ Styles]\n"
+    "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
+    "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, "
+    "MarginV, Encoding\n"
+    "Style: Default,Sans,28,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,2,0,2,10,10,10,1\n\n"
+    "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+    "Dialogue: 0,0:00:00.00,0:00:02.00,Default,,0,0,0,,HELLO SUBTITLE\n";
+
+// Subtitle files given with the videos (as "*" brings them) are not
+// converted: a line says which video each goes with, or that it is left
+// out; the one beside its video is burnt in with --subtitles, and said to
+// be unused without it.
+TEST_F(CommandLine, SubtitleFilesGivenGoWithTheirVideos) {
+  ASSERT_NO_FATAL_FAILURE(Clip("talk.mkv", 2, "320x240", 25, true));
+  WriteFile(Src("talk.ass"), kAssSubtitles);
+  WriteFile(Src("lone.srt"), "1\n00:00:00,000 --> 00:00:02,000\nNOBODY'S\n");
+  fs::create_directories(folder_.path() / "with");
+  fs::create_directories(folder_.path() / "without");
+  const std::vector<std::string> given = {Src("lone.srt").string(), Src("talk.ass").string(), Src("talk.mkv").string()};
+  std::vector<std::string> with = {"--convert", "--subtitles", "--progress=json", "--to", "with"};
+  with.insert(with.end(), given.begin(), given.end());
+  std::vector<std::string> without = {"--convert", "--to", "without"};
+  without.insert(without.end(), given.begin(), given.end());
+  const ChildResult ticked = Convert(with);
+  const ChildResult cleared = Convert(without);
+  const TextLookup texts = Texts("English");
+  const std::string talk = Src("talk.mkv").string(), ass = Src("talk.ass").string();
+  const std::string leftOut = FilledText(texts, "subtitle_leftOut", {Src("lone.srt").string()});
+  EXPECT_EQ(ticked.exitStatus, kExitConverted) << ticked.errors;
+  EXPECT_EQ(Lines(ticked.errors), (std::vector<std::string>{leftOut, FilledText(texts, "subtitle_burnt", {ass, talk}),
+                                                            "[1/1] " + talk + " -> " + (folder_.path() / "with/talk.mp4").string()}));
+  EXPECT_EQ(cleared.exitStatus, kExitConverted) << cleared.errors;
+  EXPECT_EQ(Lines(cleared.errors), (std::vector<std::string>{leftOut, FilledText(texts, "subtitle_off", {ass, talk}),
+                                                             "[1/1] " + talk + " -> " +
+                                                                 (folder_.path() / "without/talk.mp4").string()}));
+  // Only the video is in the batch.
+  EXPECT_NE(ticked.output.find("\"event\":\"batch_started\",\"files\":[{\"index\":0,\"source\":\"" + talk + "\""),
+            std::string::npos)
+      << ticked.output;
+  EXPECT_EQ(ticked.output.find("talk.ass"), std::string::npos) << ticked.output;
+  const std::string burnt = GreyFrame(folder_.path() / "with/talk.mp4", 1.0);
+  const std::string plain = GreyFrame(folder_.path() / "without/talk.mp4", 1.0);
+  ASSERT_EQ(burnt.size(), 320u * 240u);
+  ASSERT_EQ(plain.size(), 320u * 240u);
+  EXPECT_GT(RegionDifference(burnt, plain, 320, 240, true), 200) << "no subtitle in the lower third";
+  EXPECT_LT(RegionDifference(burnt, plain, 320, 240, false), 20) << "the picture changed above the subtitle";
 }
 
 class EncodersSideBySide : public CommandLine, public ::testing::WithParamInterface<int> {};
@@ -814,7 +868,7 @@ TEST_F(CommandLine, ProgressAsJsonLinesOnStandardOutput) {
   // Names with quotes, a backslash and UTF-8, and a file that is no video
   // whose name is no UTF-8 (Latin-1 "é").
   const std::string quoted = "say \"hi\" back\\slash \xc3\xa9";
-  const std::string latin1 = "notes \xe9.txt";
+  const std::string latin1 = "notes \xe9.avi";
   ASSERT_NO_FATAL_FAILURE(Clip("a.mkv", 2, "160x120"));
   ASSERT_NO_FATAL_FAILURE(Clip(quoted + ".mkv", 1, "160x120"));
   WriteFile(Src(latin1), "not a video\n");

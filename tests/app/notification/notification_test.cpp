@@ -99,7 +99,7 @@ class NotificationTest : public ProgramTest {
     ASSERT_TRUE(AllNotificationsDelivered()) << "the service never answered";
     EXPECT_LT(probe.LargestMs(), 10000) << "the event loop stood still";
     // b is read again as its encoding would begin, and is no file any more.
-    EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("b.mkv") + ":\n" + Text("error_badsource") + LogLine()});
+    EXPECT_EQ(answerer_.texts, std::vector<std::string>{Source("b.mkv") + ":\n" + Text("error_sourceMissing") + LogLine()});
     EXPECT_EQ(StreamSummary(Output("a")), kValidOutput);
     EXPECT_EQ(StreamSummary(Output("c")), kValidOutput);
   }

@@ -54,7 +54,7 @@ TEST_F(EndlessRuns, PipeAsSourceIsRefusedWithoutARun) {
   Click("cmdConvert");
   // The message came within the click itself: no information run was
   // started that could wait on the pipe.
-  EXPECT_EQ(answerer_.texts, std::vector<std::string>{pipe + ":\n" + Text("error_badsource")});
+  EXPECT_EQ(answerer_.texts, std::vector<std::string>{pipe + ":\n" + Text("error_sourceNotRegular")});
   EXPECT_EQ(controller().batch().Phase(), BatchPhase::Idle);
   EXPECT_TRUE(EncoderChildPids().empty());
   EXPECT_FALSE(PipeHasReader(pipe));

@@ -245,8 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameCase{"UnknownFormatInTheFolder", "Unknown format/clip.mkv", true},
                       NameCase{"MissingFileMarkerInTheName", "no such file or directory.mkv", true},
                       NameCase{"ControlCharacters", "a\x1b]0;pwned\x07\x1b[2Jb.mkv", true},
-                      // 253 bytes and ".m" fit; the output's ".mp4" makes 257.
-                      NameCase{"OutputNameTooLong", std::string(253, 'n') + ".m", false}),
+                      // 252 bytes and ".ts" fit; the output's ".mp4" makes 256.
+                      NameCase{"OutputNameTooLong", std::string(252, 'n') + ".ts", false}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WholeOrFailed, OneFileGivenUnderTwoSpellingsIsOneFile) {

@@ -285,7 +285,7 @@ TEST_F(SeveralAtOnce, AFailedFileIsListedAndTheOthersConvert) {
   ASSERT_TRUE(removed);
   ASSERT_TRUE(WaitForMessages(2));
   EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
-  EXPECT_EQ(answerer_.texts[1], Source("b.mkv") + ":\n" + Text("error_badsource") + LogLine());
+  EXPECT_EQ(answerer_.texts[1], Source("b.mkv") + ":\n" + Text("error_sourceMissing") + LogLine());
   for (const char* name : {"a", "c", "d"}) EXPECT_EQ(StreamSummary(Output(name)), kValidOutput) << name;
   EXPECT_FALSE(std::filesystem::exists(Output("b")));
   ExpectUsableAndClean({"a.mp4", "c.mp4", "d.mp4"});

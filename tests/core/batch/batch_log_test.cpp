@@ -194,7 +194,9 @@ TEST_F(BatchLogRun, HoldsTheCommandsAndEachFilesOutcomeWithItsReport) {
   EXPECT_TRUE(Holds(text, "[1/2] information run:\n" + CommandLines(BuildInfoCommand(good), "  ") + "\n"));
   EXPECT_TRUE(Holds(text, "[2/2] information run ended with exit status 1\n"));
   EXPECT_TRUE(Holds(text, "[1/2] encoding run:\n" + CommandLines(encoding, "  ") + "\n"));
-  EXPECT_TRUE(Holds(text, "[2/2] failed (unreadable_source)\n  last lines of its report:\n"));
+  // What the encoder said of the source it could not read, then the end of its report.
+  EXPECT_TRUE(Holds(text, "[2/2] failed (unreadable_source)\n  encoder said: /home/user/Videos/text_renamed.avi: "
+                          "Invalid data found when processing input\n  last lines of its report:\n"));
   EXPECT_TRUE(Holds(text, "  | /home/user/Videos/text_renamed.avi: Invalid data found when processing input\n"));
   EXPECT_TRUE(Holds(text, "[1/2] failed (encoding_failed)\n  encoder said: /out: Broken pipe\n"
                           "  last lines of its report:\n  | Input #0, avi\n"

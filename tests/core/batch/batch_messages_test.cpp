@@ -1,11 +1,13 @@
 // What a batch tells the user, with the texts of the delivered language file.
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "batch_fixture.h"
 #include "core/batch/batch_messages.h"
+#include "core/batch/outcome_names.h"
 
 namespace vantreo::test {
 namespace {
@@ -49,7 +51,16 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"SameFile", StopReason::SameFile, "/out/a.mp4",
                                std::string("/out/a.mp4:\n") + kSameFile},
                       StopCase{"UnreadableSource", StopReason::UnreadableSource, "/src/b.avi",
-                               std::string("/src/b.avi:\n") + kBadSource}),
+                               std::string("/src/b.avi:\n") + kBadSource},
+                      StopCase{"SourceMissing", StopReason::SourceMissing, "/src/b.avi",
+                               "/src/b.avi:\nThis file does not exist."},
+                      StopCase{"SourceIsFolder", StopReason::SourceIsFolder, "/src/b.avi",
+                               "/src/b.avi:\nThis is a folder, not a video file."},
+                      StopCase{"SourceNotRegular", StopReason::SourceNotRegular, "/dev/stdin",
+                               "/dev/stdin:\nThis is not a regular file (it is a pipe, a device or a socket) and "
+                               "cannot be converted."},
+                      StopCase{"NoVideoStream", StopReason::NoVideoStream, "/src/sound.mkv",
+                               "/src/sound.mkv:\nThis file holds no video stream."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StopMessage, FollowsTheLanguage) {
@@ -112,9 +123,84 @@ TEST(FilledText, ReplacesEachMarkByItsValue) {
   EXPECT_EQ(CountText(texts, kKeyFailedCount, 3), "Files that failed: 3");
 }
 
+// Each way a source cannot be converted has its own words, for the user in
+// every language and for scripts; the words for scripts of the reasons that
+// were there before stay as they were.
+TEST(SourceProblems, EachHasItsOwnTextAndName) {
+  const struct {
+    StopReason reason;
+    const char* name;
+  } reasons[] = {{StopReason::UnreadableSource, "unreadable_source"},
+                 {StopReason::SourceMissing, "missing_source"},
+                 {StopReason::SourceIsFolder, "source_is_folder"},
+                 {StopReason::SourceNotRegular, "source_not_regular_file"},
+                 {StopReason::NoVideoStream, "no_video_stream"},
+                 {StopReason::SameFile, "same_file"},
+                 {StopReason::OutputIsFolder, "output_is_folder"},
+                 {StopReason::OutputTaken, "output_taken"},
+                 {StopReason::NameTooLong, "name_too_long"}};
+  std::vector<std::string> texts;
+  for (const char* language : {"English", "Fran\xc3\xa7" "ais", "Espa\xc3\xb1" "ol", "Dutch", "Russian", "Polski",
+                               "Portugu\xc3\xaa" "s", "Roman", "Italiano"}) {
+    const TextLookup lookup = DeliveredTexts(language);
+    for (const auto& row : reasons) {
+      EXPECT_EQ(StopReasonName(row.reason), row.name);
+      const std::string text = ProblemText(lookup, row.reason);
+      EXPECT_FALSE(text.empty()) << row.name << " in " << language;
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), text), 0) << row.name << " in " << language << ": " << text;
+      texts.push_back(text);
+    }
+  }
+}
+
+TEST(ProblemMessage, AddsWhatTheEncoderSaidOfTheSource) {
+  const TextLookup texts = DeliveredTexts();
+  Job job = JobWith("/src/b.avi", JobOutcome::Failed);
+  job.problem = StopReason::UnreadableSource;
+  EXPECT_EQ(ProblemMessage(texts, job), std::string("/src/b.avi:\n") + kBadSource);
+  job.problemDetail = "/src/b.avi: Invalid data found when processing input";
+  EXPECT_EQ(ProblemMessage(texts, job),
+            std::string("/src/b.avi:\n") + kBadSource + " (/src/b.avi: Invalid data found when processing input)");
+  EXPECT_EQ(ReasonName(job), "unreadable_source");
+  EXPECT_EQ(ReasonDetail(job), job.problemDetail);
+  // A reason about the output names the output.
+  job.problem = StopReason::NameTooLong;
+  job.problemDetail.clear();
+  EXPECT_EQ(ProblemMessage(texts, job), job.output + ":\n" + texts.GetText(kKeyNameTooLong));
+}
+
+// An encoder killed by a signal: the text names the signal in the interface
+// language, the words for scripts and the log in the system's.
+TEST(FailureText, NamesTheSignalThatKilledTheEncoder) {
+  const Failure killed{FailureKind::EncoderFailed, "", EndingSignal{9, "SIGKILL"}};
+  EXPECT_EQ(FailureText(DeliveredTexts(), killed), "The encoder was killed by signal 9 (SIGKILL).");
+  EXPECT_EQ(FailureText(DeliveredTexts("Fran\xc3\xa7" "ais"), killed),
+            "L'encodeur a \xc3\xa9t\xc3\xa9 arr\xc3\xaat\xc3\xa9 par le signal 9 (SIGKILL).");
+  EXPECT_EQ(FailureDetail(killed), "killed by signal 9 (SIGKILL)");
+  const Failure crashed{FailureKind::EncoderFailed, "", EndingSignal{11, "SIGSEGV"}};
+  EXPECT_EQ(FailureText(DeliveredTexts(), crashed), "The encoder was killed by signal 11 (SIGSEGV).");
+  EXPECT_EQ(FailureDetail(crashed), "killed by signal 11 (SIGSEGV)");
+  const Failure exited{FailureKind::EncoderFailed, "Exiting normally, received signal 15.", std::nullopt};
+  EXPECT_EQ(FailureText(DeliveredTexts(), exited),
+            "The encoder stopped with an error. (Exiting normally, received signal 15.)");
+  EXPECT_EQ(FailureDetail(exited), "Exiting normally, received signal 15.");
+  Job job = JobWith("/src/b.avi", JobOutcome::Failed);
+  job.failure = killed;
+  EXPECT_EQ(ReasonName(job), "encoding_failed");
+  EXPECT_EQ(ReasonDetail(job), "killed by signal 9 (SIGKILL)");
+}
+
+TEST(RunEndText, AnExitStatusOrTheSignal) {
+  EXPECT_EQ(RunEndText(RunEnd{0, std::nullopt}), "exit status 0");
+  EXPECT_EQ(RunEndText(RunEnd{255, std::nullopt}), "exit status 255");
+  EXPECT_EQ(RunEndText(RunEnd{-1, EndingSignal{15, "SIGTERM"}}), "killed by signal 15 (SIGTERM)");
+  EXPECT_EQ(RunEndText(RunEnd{-1, EndingSignal{36, "Real-time signal 2"}}), "killed by signal 36 (Real-time signal 2)");
+}
+
 TEST(BatchMessageKeys, EveryKeyHasATextInEveryLanguage) {
   const TextLookup texts = DeliveredTexts();
-  for (const char* key : {kKeyBadSource, kKeyBadDestination, kKeySameFile, kKeyOverwriteQuestion, kKeyConvertFailed,
+  for (const char* key : {kKeyBadSource, kKeySourceMissing, kKeySourceIsFolder, kKeySourceNotRegular,
+                          kKeyNoVideoStream, kKeyEncoderKilled, kKeyBadDestination, kKeySameFile, kKeyOverwriteQuestion, kKeyConvertFailed,
                           kKeyConverting, kKeyFinished, kKeyCancelled, kKeyOutputIsFolder, kKeyOutputTaken, kKeyOutputKept,
                           kKeyConvertedCount, kKeyFailedCount, kKeyDestinationMissing, kKeyDestinationNotFolder,
                           kKeyDestinationNotWritable, kKeyDestinationNotCreated, kKeyEncoderMissing,

@@ -258,8 +258,8 @@ TEST_F(BatchRun, CompletionFromAReleasedRunnerChangesNothing) {
   const std::size_t commands = runners.commands.size();
 
   lastListener.RunOutput("frame=  10 fps=0.0 q=0.0 size=       0kB time=00:00:01.00 bitrate=   1.0kbits/s\r");
-  lastListener.RunCompleted(GoodReport(), 0);
-  lastListener.RunCompleted("", 1);
+  lastListener.RunCompleted(GoodReport(), RunEnd{0, std::nullopt});
+  lastListener.RunCompleted("", RunEnd{1, std::nullopt});
   EXPECT_EQ(listener.log, log);
   EXPECT_EQ(runners.commands.size(), commands);
   EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
@@ -275,7 +275,7 @@ TEST_F(BatchRun, CompletionAfterAStopChangesNothing) {
   ASSERT_EQ(listener.log.back(), "stopped UnreadableSource " + Source("a.avi"));
   const std::vector<std::string> log = listener.log;
 
-  lastListener.RunCompleted(GoodReport(), 1);
+  lastListener.RunCompleted(GoodReport(), RunEnd{1, std::nullopt});
   EXPECT_EQ(listener.log, log);
   EXPECT_EQ(runners.commands.size(), 1u);
   EXPECT_EQ(batch.Phase(), BatchPhase::Idle);

@@ -41,7 +41,7 @@ TEST_F(CancelBatch, DuringTheInformationRuns) {
   EXPECT_EQ(listener.log, std::vector<std::string>{"started"});
 
   // A report still on its way changes nothing.
-  heard.RunCompleted(GoodReport(), 1);
+  heard.RunCompleted(GoodReport(), RunEnd{1, std::nullopt});
   EXPECT_EQ(listener.log, std::vector<std::string>{"started"});
   EXPECT_EQ(runners.commands.size(), 2u);
   EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
@@ -67,7 +67,7 @@ TEST_F(CancelBatch, DuringTheSecondEncodingKeepsEveryFinishedFile) {
   // The end of the stopped run, still on its way, changes nothing.
   WriteFile(temporaryB, "late");
   heard.RunOutput("frame=  10 fps=0.0 q=0.0 size=       0kB time=00:00:01.00 bitrate=   1.0kbits/s\r");
-  heard.RunCompleted("", 0);
+  heard.RunCompleted("", RunEnd{0, std::nullopt});
   EXPECT_EQ(listener.log, log);
   EXPECT_EQ(runners.commands.size(), 4u);
   EXPECT_EQ(FileBytes(Output("b")), "earlier output of b");

@@ -105,6 +105,25 @@ TEST_F(EncodingRuns, FailedSourcesAreCollectedInBatchOrder) {
   EXPECT_TRUE(PartFiles().empty());
 }
 
+// An encoder killed by a signal fails its file with that signal; what it
+// said before it was killed is no reason, and the temporary file goes.
+TEST_F(EncodingRuns, AnEncoderKilledByASignalFailsWithTheSignal) {
+  Start({MakeSource("a.avi")});
+  CompleteInfoRuns(1);
+  WriteFile(RunTemporary(), "half a file");
+  runners.Complete("Press [q] to stop, [?] for help\n[mp4 @ 0x55] Codec AVOption b has not been used\n"
+                   "frame=  10 fps=0.0 q=0.0 size=0kB time=00:00:01.00 bitrate=N/A\r",
+                   RunEnd{-1, EndingSignal{9, "SIGKILL"}});
+  ASSERT_TRUE(listener.finishedJobs.has_value());
+  const Job& job = listener.finishedJobs->front();
+  EXPECT_EQ(job.outcome, JobOutcome::Failed);
+  EXPECT_EQ(job.failure, (Failure{FailureKind::EncoderFailed, "", EndingSignal{9, "SIGKILL"}}));
+  EXPECT_EQ(FailedJobText(DeliveredTexts(), job),
+            "The conversion of this file failed. The encoder was killed by signal 9 (SIGKILL).");
+  EXPECT_FALSE(std::filesystem::exists(Output("a")));
+  EXPECT_TRUE(PartFiles().empty());
+}
+
 TEST_F(EncodingRuns, FailedSourcesBelongToOneBatch) {
   Start({MakeSource("a.avi")});
   CompleteInfoRuns(1);

@@ -107,6 +107,13 @@ TEST(EncoderErrorLines, TheLastLineThatSaysWhy) {
                               "[aac @ 0x55] Too many bits per frame requested\nConversion failed!\n"),
             "[aac @ 0x55] Too many bits per frame requested");
   EXPECT_EQ(EncoderErrorLines("Conversion failed!\n"), "");
+  // An information run ends on the words that it names no output; the line
+  // before says why a source cannot be read, and a readable one has none.
+  EXPECT_EQ(EncoderErrorLines("[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55] moov atom not found\n"
+                              "/in/b.mp4: Invalid data found when processing input\n"),
+            "/in/b.mp4: Invalid data found when processing input");
+  EXPECT_EQ(EncoderErrorLines(InfoReport("audio_only")), "");
+  EXPECT_EQ(EncoderErrorLines(GoodReport() + "At least one output file must be specified\n"), "");
   // Killed before it said anything: the report's own layout is no reason.
   EXPECT_EQ(EncoderErrorLines("ffmpeg version 5.1\nInput #0, matroska,webm, from '/in/b.mkv':\n"
                               "  Duration: 00:00:30.00, start: 0.000000, bitrate: 30 kb/s\n"

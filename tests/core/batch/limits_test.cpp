@@ -2,7 +2,9 @@
 // are read, an information run has a time limit, and an encoding run whose
 // progress time stands still is given up.
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 
 #include "batch_fixture.h"
 #include "core/batch/encoding_schedule.h"
@@ -23,6 +25,7 @@ std::string ProgressLine(const std::string& time) {
 struct NotAFileCase {
   const char* name;
   std::function<std::string(const std::string& path)> make;  // makes it, returns its path
+  const char* reason;                                        // why it is refused
 };
 
 class SourceThatIsNoFile : public BatchFixture, public ::testing::WithParamInterface<NotAFileCase> {};
@@ -34,9 +37,21 @@ TEST_P(SourceThatIsNoFile, StopsTheBatchWithoutAnInformationRun) {
   const std::string odd = GetParam().make(Source("odd.avi"));
   Start({good, odd});
   CompleteInfo();
-  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "stopped UnreadableSource " + odd}));
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "stopped " + std::string(GetParam().reason) + " " + odd}));
   EXPECT_EQ(runners.commands, std::vector<CommandLine>{BuildInfoCommand(good)});
   EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
+}
+
+// A socket bound at path, left open for the test's life.
+std::string BoundSocket(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  EXPECT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  EXPECT_LT(path.size(), sizeof address.sun_path);
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  return path;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,20 +60,32 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](const std::string& path) {
                                      EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
                                      return path;
-                                   }},
+                                   },
+                                   "SourceNotRegular"},
                       NotAFileCase{"Folder",
                                    [](const std::string& path) {
                                      std::filesystem::create_directory(path);
                                      return path;
-                                   }},
-                      NotAFileCase{"Missing", [](const std::string& path) { return path; }},
+                                   },
+                                   "SourceIsFolder"},
+                      NotAFileCase{"Missing", [](const std::string& path) { return path; }, "SourceMissing"},
+                      NotAFileCase{"LinkToNothing",
+                                   [](const std::string& path) {
+                                     std::filesystem::create_symlink(path + ".gone", path);
+                                     return path;
+                                   },
+                                   "SourceMissing"},
                       NotAFileCase{"LinkToAPipe",
                                    [](const std::string& path) {
                                      const std::string pipe = path + ".pipe";
                                      EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
                                      std::filesystem::create_symlink(pipe, path);
                                      return path;
-                                   }}),
+                                   },
+                                   "SourceNotRegular"},
+                      NotAFileCase{"CharacterDevice", [](const std::string&) { return std::string("/dev/null"); },
+                                   "SourceNotRegular"},
+                      NotAFileCase{"Socket", BoundSocket, "SourceNotRegular"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Limits, ALinkToAFileIsAFile) {
@@ -161,11 +188,27 @@ TEST_F(FailingFiles, EveryKindOfProblemFailsItsFileAndTheOthersConvert) {
   CompleteInfoRuns(4);
   CompleteEncoding("from good.avi");
   EXPECT_EQ(listener.log,
-            (std::vector<std::string>{"started", "refused 0 UnreadableSource", "refused 1 UnreadableSource",
+            (std::vector<std::string>{"started", "refused 0 SourceMissing", "refused 1 UnreadableSource",
                                       "refused 2 OutputIsFolder", "refused 3 SameFile", "refused 5 OutputTaken",
                                       "encoding 4", "ended 4 Converted", "finished Failed,Failed,Failed,Failed,Converted,Failed"}));
   EXPECT_EQ(FileBytes(itself), "source");
   EXPECT_EQ(FileBytes(Output("good")), EncodedFile("from good.avi"));
+}
+
+// A file the encoder cannot read is refused for what it is, never told that
+// another file of the batch takes its output's name.
+TEST_F(FailingFiles, AnUnreadableSourceIsNamedAsSuchBeforeItsOutputsName) {
+  const std::string good = MakeSource("clip.avi");
+  const std::string notes = MakeSource("clip");
+  StartFailingFiles({good, notes});
+  CompleteInfo();
+  CompleteInfo(InfoReport("text_renamed"));
+  CompleteEncoding("from clip.avi");
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "refused 1 UnreadableSource", "encoding 0",
+                                                    "ended 0 Converted", "finished Converted,Failed"}));
+  ASSERT_TRUE(listener.finishedJobs.has_value());
+  EXPECT_EQ(listener.finishedJobs->at(1).problemDetail,
+            "/home/user/Videos/text_renamed.avi: Invalid data found when processing input");
 }
 
 TEST_F(FailingFiles, AnInformationRunThatNeverEndsFailsOnlyItsFile) {
@@ -185,7 +228,7 @@ TEST_F(FailingFiles, ThousandsOfMissingFilesAreRefusedWithoutRunningAnything) {
   EXPECT_TRUE(runners.commands.empty());
   ASSERT_TRUE(listener.finishedJobs.has_value());
   ASSERT_EQ(listener.finishedJobs->size(), sources.size());
-  for (const Job& job : *listener.finishedJobs) EXPECT_EQ(job.problem, StopReason::UnreadableSource);
+  for (const Job& job : *listener.finishedJobs) EXPECT_EQ(job.problem, StopReason::SourceMissing);
 }
 
 // Several encoders side by side once every information run is done.

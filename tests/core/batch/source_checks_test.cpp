@@ -153,6 +153,7 @@ std::string ReportWithSize(const std::string& size) {
 struct UnreadableCase {
   const char* name;
   std::string (*report)();
+  const char* reason = "UnreadableSource";  // why it is refused
 };
 
 void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
@@ -168,7 +169,7 @@ TEST_P(UnreadableSource, StopsTheBatchNamingTheSourceEvenBeforeGoodOnes) {
   CompleteInfo(GetParam().report());
 
   EXPECT_EQ(runners.commands.size(), 2u);
-  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "stopped UnreadableSource " + bad}));
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "stopped " + std::string(GetParam().reason) + " " + bad}));
   EXPECT_EQ(batch.Phase(), BatchPhase::Idle);
   EXPECT_EQ(runners.current, nullptr);
   EXPECT_TRUE(PartFiles().empty());
@@ -184,8 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"RealMissingFileReport", [] { return InfoReport("does_not_exist"); }},
         UnreadableCase{"NotAMediaFile", [] { return InfoReport("text_renamed"); }},
         UnreadableCase{"TruncatedFile", [] { return InfoReport("truncated_moov_at_end"); }},
-        UnreadableCase{"AudioOnly", [] { return InfoReport("audio_only"); }},
-        UnreadableCase{"CoverPictureOnly", [] { return InfoReport("m4a_with_cover_art"); }},
+        UnreadableCase{"AudioOnly", [] { return InfoReport("audio_only"); }, "NoVideoStream"},
+        UnreadableCase{"CoverPictureOnly", [] { return InfoReport("m4a_with_cover_art"); }, "NoVideoStream"},
         UnreadableCase{"ZeroWidth", [] { return ReportWithSize("0x480"); }},
         UnreadableCase{"ZeroHeight", [] { return ReportWithSize("640x0"); }},
         UnreadableCase{"EmptyReport", [] { return std::string(); }}),
@@ -231,7 +232,7 @@ TEST_F(AskingAboutUnreadable, YesFailsThemAndConvertsTheOthersAfterTheOutputQues
   CompleteEncoding("from a");
   CompleteEncoding("from c");
   EXPECT_EQ(listener.log, (std::vector<std::string>{"started", "unreadable " + b + " " + missing,
-                                                    "refused 1 UnreadableSource", "refused 2 UnreadableSource",
+                                                    "refused 1 UnreadableSource", "refused 2 SourceMissing",
                                                     "asked " + Output("c"), "encoding 0", "ended 0 Converted",
                                                     "encoding 3", "ended 3 Converted",
                                                     "finished Converted,Failed,Failed,Converted"}));

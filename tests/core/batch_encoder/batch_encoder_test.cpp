@@ -385,7 +385,7 @@ TEST_F(CoreBatchWithTheEncoder, SourcesThatChangedBeforeTheirEncodingAreReadAgai
 
   EXPECT_EQ(recorder.Events(),
             (std::vector<std::string>{"started", "encoding 0", "ended 0 Converted", "refused 1 UnreadableSource",
-                                      "encoding 3", "refused 2 UnreadableSource", "ended 3 Converted",
+                                      "encoding 3", "refused 2 SourceMissing", "ended 3 Converted",
                                       "finished Converted,Failed,Failed,Converted"}));
   ASSERT_TRUE(recorder.finishedJobs.has_value());
   EXPECT_EQ(FailedSources(*recorder.finishedJobs), (std::vector<std::string>{b, c}));

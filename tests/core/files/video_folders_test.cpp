@@ -23,7 +23,7 @@ TEST(FindSources, ReplacesAFolderByTheVideosUnderItInNameOrder) {
   const fs::path root = folder.path();
   for (const char* sub : {"Holidays/2024", "Holidays/b", "Empty/Deeper"}) fs::create_directories(root / sub);
   for (const char* file : {"Holidays/c.mov", "Holidays/a.MP4", "Holidays/2024/z.mkv", "Holidays/notes.txt",
-                           "Holidays/b/list.m3u", "Holidays/b/y.avi", "Empty/Deeper/readme.txt", "single.avi"})
+                           "Holidays/b/list.m3u", "Holidays/b/y.avi", "Holidays/c.SRT", "Empty/Deeper/readme.txt", "single.avi"})
     folder.Write(file, "x");
   fs::create_directory_symlink(root / "Holidays", root / "Holidays/2024/loop");
   fs::create_symlink(root / "single.avi", root / "Holidays/b/link.mp4");
@@ -40,6 +40,7 @@ TEST(FindSources, ReplacesAFolderByTheVideosUnderItInNameOrder) {
       {(root / "missing.mkv").string(), ""},
   };
   EXPECT_EQ(found.sources, expected);
+  // The subtitle file beside c.mov goes with it, so it is not left out.
   EXPECT_EQ(found.leftOut, 3u);
   EXPECT_EQ(found.emptyFolders, std::vector<std::string>{(root / "Empty").string()});
 }

@@ -229,6 +229,34 @@ TEST(ParseMediaInfo, ReadsEveryCapturedReport) {
   }
 }
 
+// Sound alone, or with a cover picture, is a source without a video
+// stream; a file the encoder cannot read at all is not one, nor is a video.
+TEST(DescribesNoVideo, TellsASourceWithoutAVideoStreamFromAnUnreadableOne) {
+  const std::filesystem::path folder = std::filesystem::path(VANTREO_FIXTURES_DIR) / "encoder/info";
+  const struct {
+    const char* report;
+    bool noVideo;
+  } rows[] = {{"5.1/audio_only", true},
+              {"5.1/m4a_with_cover_art", true},
+              {"4.2-dev/audio_only", true},
+              {"4.2-dev/m4a_with_cover_art", true},
+              {"5.1/text_renamed", false},
+              {"5.1/does_not_exist", false},
+              {"5.1/truncated_moov_at_end", false},
+              {"5.1/avi_mpeg4_mp3_640x480_25", false},
+              {"5.1/mkv_audio_first_then_video_sub", false},
+              {"7.1-synthetic/mkv_audio_first_then_video_sub", false}};
+  for (const auto& row : rows) {
+    const std::string report = ReadFile(folder / (std::string(row.report) + ".txt"));
+    ASSERT_FALSE(report.empty()) << row.report;
+    EXPECT_EQ(DescribesNoVideo(report), row.noVideo) << row.report;
+  }
+  EXPECT_FALSE(DescribesNoVideo(""));
+  // A stream line inside a tag's value is no stream.
+  EXPECT_FALSE(DescribesNoVideo("Input #0, mp3, from 'a.mp3':\n  Metadata:\n    title           : "
+                                "  Stream #0:0: Audio: mp3, 44100 Hz\n  Duration: 00:00:01.00, start: 0.0\n"));
+}
+
 // A tag's value may hold lines shaped like a duration, a stream or a
 // rotation; the encoder prints them in its metadata blocks, and they change
 // no fact of any captured report.

@@ -84,6 +84,22 @@ TEST_F(SubtitleFilterForTest, NoSubtitleFileGivesNoFilter) {
   EXPECT_EQ(SubtitleFilterFor(Source("b.avi"), "English"), "");
 }
 
+// A SubStation Alpha file beside the source is burnt in alike, unless a
+// SubRip file is there too: that one comes first.
+TEST_F(SubtitleFilterForTest, AnAssFileIsTakenWhereNoSrtFileIs) {
+  const std::string a = Source("a.avi");
+  const std::string ass = folder_.Write("a.ass", "[Script Info]\n");
+  EXPECT_EQ(SubtitleFileOf(a), ass);
+  EXPECT_TRUE(SubtitlesAvailable(a));
+  EXPECT_EQ(SubtitleFilterFor(a, "English"), SubtitleFilter(ass, ""));
+  const std::string srt = folder_.Write("a.srt", "1\n00:00:00,000 --> 00:00:01,000\nHi\n");
+  EXPECT_EQ(SubtitleFileOf(a), srt);
+  EXPECT_EQ(SubtitleFilterFor(a, "English"), SubtitleFilter(srt, ""));
+  std::filesystem::remove(srt);
+  std::filesystem::remove(ass);
+  EXPECT_EQ(SubtitleFileOf(a), (folder_.path() / "a.srt").string());
+}
+
 TEST_F(SubtitleFilterForTest, Utf8FileNeedsNoCharacterSet) {
   const std::string a = Source("a.avi");
   const std::string srt = folder_.Write("a.srt", "1\n00:00:00,000 --> 00:00:01,000\nÉté\n");

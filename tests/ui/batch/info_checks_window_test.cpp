@@ -207,6 +207,7 @@ TEST_F(BatchWindow, LetterCaseMakesADifferentFile) {
 struct UnreadableCase {
   const char* name;
   std::string report;
+  const char* reasonKey = "error_badsource";  // the text naming why
 };
 
 class UnreadableSource : public BatchWindow, public ::testing::WithParamInterface<UnreadableCase> {};
@@ -227,7 +228,7 @@ TEST_P(UnreadableSource, IsAskedAboutThenAnsweredNoStopsTheBatchNamingIt) {
   ASSERT_EQ(desktop.messages.size(), 2u);
   EXPECT_EQ(desktop.messages[0].text, "These files cannot be read:\n" + bad + "\n\nConvert the others?");
   EXPECT_EQ(desktop.messages[0].buttons, MessageButtons::YesNo);
-  EXPECT_EQ(desktop.messages[1].text, bad + ":\n" + Text("error_badsource"));
+  EXPECT_EQ(desktop.messages[1].text, bad + ":\n" + Text(GetParam().reasonKey));
   EXPECT_EQ(desktop.messages[1].buttons, MessageButtons::Ok);
   ExpectStoppedLook(*this);
   EXPECT_TRUE(DestinationFiles().empty());
@@ -240,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"MissingFileMarker", GoodReport() + "no such file or directory"},
         UnreadableCase{"RealMissingFileReport", InfoReport("does_not_exist")},
         UnreadableCase{"NotAMediaFile", InfoReport("text_renamed")},
-        UnreadableCase{"AudioOnly", InfoReport("audio_only")},
+        UnreadableCase{"AudioOnly", InfoReport("audio_only"), "error_noVideoStream"},
+        UnreadableCase{"CoverPictureOnly", InfoReport("m4a_with_cover_art"), "error_noVideoStream"},
         UnreadableCase{"EmptyReport", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

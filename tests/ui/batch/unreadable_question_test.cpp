@@ -47,9 +47,11 @@ TEST_F(UnreadableQuestion, YesConvertsTheOthersAndListsTheUnreadableOnesAsFailed
   EXPECT_EQ(DestinationFiles(), (std::vector<std::string>{"a.mp4", "c.mp4"}));
   EXPECT_EQ(state().run.status, Text("cmdConvert_ed"));
   ASSERT_EQ(desktop.messages.size(), 2u);
-  // The failed list, then the line naming the batch's log.
-  const std::string failed =
-      Source("b.avi") + ":\n" + Text("error_badsource") + "\n\n" + Source("d.avi") + ":\n" + Text("error_badsource");
+  // The failed list, each with what the encoder said of it, then the line
+  // naming the batch's log.
+  const std::string said = " (/home/user/Videos/text_renamed.avi: Invalid data found when processing input)";
+  const std::string failed = Source("b.avi") + ":\n" + Text("error_badsource") + said + "\n\n" + Source("d.avi") +
+                             ":\n" + Text("error_badsource") + said;
   EXPECT_EQ(desktop.messages[1].text.substr(0, failed.size()), failed);
 }
 

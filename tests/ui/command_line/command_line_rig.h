@@ -256,6 +256,8 @@ inline std::string InfoReport(const std::string& name) {
 inline std::string GoodReport() { return InfoReport("avi_mpeg4_mp3_640x480_25"); }
 // A text file renamed to .avi.
 inline std::string NoVideoReport() { return InfoReport("text_renamed"); }
+// What the encoder says of that file, as the line about it shows it.
+inline const std::string kNoVideoSaid = " (/home/user/Videos/text_renamed.avi: Invalid data found when processing input)";
 
 inline void ConvertRig::RunBatch(const std::vector<std::pair<std::string, Fate>>& sources, std::optional<int> jobs) {
   std::vector<std::string> files;

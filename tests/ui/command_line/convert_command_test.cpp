@@ -100,8 +100,8 @@ TEST_F(ConvertCommandTest, NamesUnreadableAndMissingFilesAndConvertsTheOthers) {
                                     {"gone.avi", Fate::Missing},
                                     {"notes.avi", Fate::Unreadable},
                                     {"d.avi", Fate::Converts}}));
-  EXPECT_EQ(Lines(), Concat({About(2, 4, MissingSource("gone.avi"), kKeyBadSource),
-                             About(3, 4, Source("notes.avi"), kKeyBadSource),
+  EXPECT_EQ(Lines(), Concat({About(2, 4, MissingSource("gone.avi"), kKeySourceMissing),
+                             About(3, 4, Source("notes.avi"), Text(kKeyBadSource) + kNoVideoSaid),
                              {Converted(1, 4, "a"), Converted(4, 4, "d")},
                              {"", CountText(command->texts(), kKeyFailedCount, 2), "  " + MissingSource("gone.avi"),
                               "  " + Source("notes.avi"), LogLine()}}));
@@ -229,7 +229,7 @@ TEST_P(InterfaceLanguage, ComesFromTheSettingsAsInTheWindow) {
   ASSERT_NO_FATAL_FAILURE(RunBatch({{"a.avi", Fate::EncoderFails}, {"b.avi", Fate::Unreadable}}));
   EXPECT_EQ(command->texts().Language(), c.expected);
   const TextLookup texts = DeliveredTexts(c.expected);
-  EXPECT_EQ(PlainLines(console.written), (std::vector<std::string>{"[2/2] " + Source("b.avi") + ":", texts.GetText(kKeyBadSource),
+  EXPECT_EQ(PlainLines(console.written), (std::vector<std::string>{"[2/2] " + Source("b.avi") + ":", texts.GetText(kKeyBadSource) + kNoVideoSaid,
                                                "[1/2] " + Source("a.avi") + ":",
                                                texts.GetText(kKeyConvertFailed) + " " + texts.GetText(kKeyEncoderFailed), "",
                                                CountText(texts, kKeyFailedCount, 2), "  " + Source("a.avi"),

@@ -122,6 +122,20 @@ TEST(JsonLines, ReasonSaysWhyAFileFailedOrWasKept) {
             std::string::npos);
   job.problem = StopReason::OutputTaken;
   EXPECT_EQ(ReasonName(job), "output_taken");
+  EXPECT_NE(FileFinishedLine({job}, 0).find("\"reason\":\"output_taken\",\"detail\":\"\"}"), std::string::npos);
+  // A source the encoder cannot read: its words about it.
+  job.problem = StopReason::UnreadableSource;
+  job.problemDetail = "/in/notes.avi: Invalid data found when processing input";
+  EXPECT_NE(FileFinishedLine({job}, 0).find("\"reason\":\"unreadable_source\",\"detail\":\"/in/notes.avi: Invalid "
+                                            "data found when processing input\"}"),
+            std::string::npos);
+  // An encoder killed by a signal: that signal.
+  Job killed;
+  killed.outcome = JobOutcome::Failed;
+  killed.failure = Failure{FailureKind::EncoderFailed, "", EndingSignal{9, "SIGKILL"}};
+  EXPECT_NE(FileFinishedLine({killed}, 0).find("\"reason\":\"encoding_failed\",\"detail\":\"killed by signal 9 "
+                                               "(SIGKILL)\"}"),
+            std::string::npos);
   Job kept;
   kept.outcome = JobOutcome::Skipped;
   EXPECT_EQ(ReasonName(kept), "output_exists");
