@@ -129,15 +129,19 @@ SetUpResult SetUp(PosixHeldOutput& held) {
 void RemoveIfAbandoned(int folder, const std::string& name) {
   const FileDescriptor own = OpenOwnFolder(folder, name);
   if (!own.valid()) return;
+  // The output's file carries its writer's lock; the parts a run in pieces
+  // writes beside it carry none. A folder is abandoned only when no file in
+  // it is locked, and every lock is kept until its file is gone: a writer
+  // that locks its new file after this finds it removed and starts again.
+  std::vector<std::pair<std::string, FileDescriptor>> files;
   for (const std::string& entry : FolderEntries(own.get())) {
-    const FileDescriptor file(
-        openat(own.get(), entry.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor file(openat(own.get(), entry.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat status;
     if (!file.valid() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-    // The lock is kept until the file is gone: a writer that locks its new
-    // file after this finds it removed and starts again.
-    if (TryLockFile(file.get()) == FileLock::Taken) unlinkat(own.get(), entry.c_str(), 0);
+    if (TryLockFile(file.get()) != FileLock::Taken) return;
+    files.emplace_back(entry, std::move(file));
   }
+  for (const auto& [entry, file] : files) unlinkat(own.get(), entry.c_str(), 0);
   if (NamesHeld(folder, name, own.get())) unlinkat(folder, name.c_str(), AT_REMOVEDIR);
 }
 

@@ -36,6 +36,11 @@ std::vector<BatchSource> SourcesAt(const std::vector<std::string>& paths);
 // Every other problem stops the batch.
 enum class SourceProblems { StopBatch, FailFile, AskAboutUnreadable };
 
+// Whether a long file's video may be cut into pieces encoded side by side
+// (see piece_rule.h): where one encoder would leave cores idle, always where
+// the file and the free encoders allow it, or never.
+enum class VideoPieces { WhereTheyPay, Always, Never };
+
 struct BatchRequest {
   std::vector<BatchSource> sources;
   std::string destination;  // a folder path; a missing final "/" is added
@@ -53,6 +58,7 @@ struct BatchRequest {
   // chooses its own.
   unsigned cores = 0;
   OutputProfile profile = DefaultOutputProfile();  // what every output holds
+  VideoPieces pieces = VideoPieces::WhereTheyPay;
   // The folder the batch writes its log to (BatchLogFolder()); empty: no log.
   std::string logFolder;
   // Empty: a new log of its own for the batch in logFolder. Else the name

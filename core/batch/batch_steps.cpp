@@ -8,6 +8,7 @@
 #include "core/batch/job_checks.h"
 #include "core/batch/job_encoding.h"
 #include "core/batch/output_commit.h"
+#include "core/batch/piece_rule.h"
 #include "core/files/destination_check.h"
 #include "core/files/free_space.h"
 #include "core/files/paths.h"
@@ -132,19 +133,31 @@ void BatchSteps::Halt() {
   running_ = false;
   question_ = Question::None;
   for (std::size_t slot = 0; slot < slots_.size(); ++slot)
-    if (slots_[slot].work != Slot::Work::None || slots_[slot].temporary) ReleaseSlot(slot);
+    if (slots_[slot].work == Slot::Work::Info) ReleaseSlot(slot);
+  while (!encodings_.empty()) DropEncoding(encodings_.begin()->first);
   unread_.clear();
   groups_.clear();
   waiting_ = EncodingQueue(request_.encodersAtOnce > 1);
 }
 
 void BatchSteps::ReleaseSlot(std::size_t index) {
-  Slot& slot = slots_[index];
-  slot.work = Slot::Work::None;
-  std::shared_ptr<const TemporaryOutput> leftover;
-  if (slot.temporary) leftover = std::make_shared<const TemporaryOutput>(std::move(*slot.temporary));
-  slot.temporary.reset();
-  Act(batch_action::Release{index, std::move(leftover)});
+  slots_[index].work = Slot::Work::None;
+  Act(batch_action::Release{index, nullptr});
+}
+
+void BatchSteps::DropEncoding(std::size_t index) {
+  const auto found = encodings_.find(index);
+  if (found == encodings_.end()) return;
+  const std::shared_ptr<const EncodingFiles> files = found->second.Files();
+  encodings_.erase(found);
+  bool running = false;
+  for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+    if (slots_[slot].work != Slot::Work::Encoding || slots_[slot].job != index) continue;
+    slots_[slot].work = Slot::Work::None;
+    Act(batch_action::Release{slot, files});
+    running = true;
+  }
+  if (!running) files->Discard();
 }
 
 void BatchSteps::Stop(StopReason reason, const std::string& path) {
@@ -438,6 +451,15 @@ bool BatchSteps::ReadInfo(std::size_t index) {
 
 bool BatchSteps::StartNextConversion() {
   bool moved = false;
+  // The runs of the files under way first: their pieces, then their joins.
+  for (auto& [index, runs] : encodings_) {
+    while (running_ && runs.Startable() > 0) {
+      const std::optional<std::size_t> slot = FreeSlot();
+      if (!slot) return moved;
+      StartRun(*slot, index);
+      moved = true;
+    }
+  }
   while (running_ && !waiting_.Empty()) {
     const std::optional<std::size_t> slot = FreeSlot();
     if (!slot) break;
@@ -474,10 +496,6 @@ void BatchSteps::ReadAgain(std::size_t index) {
 }
 
 void BatchSteps::StartEncoding(std::size_t slotIndex, std::size_t index) {
-  Slot& slot = slots_[slotIndex];
-  slot.job = index;
-  slot.work = Slot::Work::Encoding;
-  slot.lastTime.reset();
   states_[index].stage = Stage::Encoding;
   Emit(batch_event::EncodingStarted{index});
   const Job& job = jobs_[index];
@@ -490,42 +508,79 @@ void BatchSteps::StartEncoding(std::size_t slotIndex, std::size_t index) {
   }
   const bool replace = request_.existingOutputs == ExistingOutputs::Replace || job.replaceAnswered;
   NewTemporary made = outputs_.Create(job.output, replace ? AtOutputName::Replace : AtOutputName::Keep);
-  slot.temporary = std::move(made.temporary);
-  if (!slot.temporary) {
-    EndEncoding(slotIndex, JobOutcome::Failed, std::move(made.failure));
+  if (!made.temporary) {
+    EndEncoding(index, JobOutcome::Failed, std::move(made.failure));
     return;
   }
   EncodeOptions options = JobEncodeOptions(request_, job);
-  options.output = slot.temporary->Path();
-  options.threads = EncoderThreads(jobs_, index, request_.encodersAtOnce, request_.cores);
+  options.output = made.temporary->Path();
+  options.threads =
+      EncoderThreads(jobs_, index, request_.encodersAtOnce, request_.cores, request_.profile.poolIgnoresCpuSet);
   jobs_[index].copied = CopiedBy(options);
-  CommandLine command = BuildEncodeCommand(options);
-  Emit(batch_event::CommandStarted{index, false, command});
-  Act(batch_action::Run{slotIndex, std::move(command), limits_.stalledEncoding});
+  const PieceCount pieces = PiecesFor(request_.pieces, job, options, IdleEncoders(), request_.cores);
+  auto files = std::make_shared<EncodingFiles>(std::move(*made.temporary));
+  encodings_.try_emplace(index, std::move(options), std::move(files), pieces,
+                         job.media ? job.media->announcedSeconds : 0);
+  StartRun(slotIndex, index);
 }
 
-void BatchSteps::EndEncoding(std::size_t slotIndex, JobOutcome outcome, std::optional<Failure> failure) {
+void BatchSteps::StartRun(std::size_t slotIndex, std::size_t index) {
+  std::optional<EncodingRuns::NextRun> next = encodings_.at(index).Start();
+  if (!next) return;
   Slot& slot = slots_[slotIndex];
-  slot.work = Slot::Work::None;
-  if (slot.temporary) slot.temporary->Discard();
-  slot.temporary.reset();
-  states_[slot.job].stage = Stage::Ended;
-  SetOutcome(slot.job, outcome);
-  jobs_[slot.job].failure = std::move(failure);
-  progress_.Finish(slot.job);
-  Emit(batch_event::EncodingEnded{slot.job});
+  slot.job = index;
+  slot.work = Slot::Work::Encoding;
+  slot.run = next->run;
+  slot.lastTime.reset();
+  Emit(batch_event::CommandStarted{index, false, next->command});
+  Act(batch_action::Run{slotIndex, std::move(next->command), limits_.stalledEncoding});
+}
+
+std::size_t BatchSteps::IdleEncoders() const {
+  std::size_t taken = waiting_.Size();
+  for (const Slot& slot : slots_) taken += slot.work == Slot::Work::None ? 0 : 1;
+  for (const auto& [index, runs] : encodings_) taken += runs.Startable();
+  const std::size_t encoders = std::max<std::size_t>(request_.encodersAtOnce, 1);
+  return encoders > taken ? encoders - taken : 0;
+}
+
+void BatchSteps::EndEncoding(std::size_t index, JobOutcome outcome, std::optional<Failure> failure) {
+  DropEncoding(index);
+  states_[index].stage = Stage::Ended;
+  SetOutcome(index, outcome);
+  jobs_[index].failure = std::move(failure);
+  progress_.Finish(index);
+  Emit(batch_event::EncodingEnded{index});
+}
+
+void BatchSteps::Commit(std::size_t index, const std::string& report, const RunEnd& end) {
+  const std::shared_ptr<EncodingFiles> files = encodings_.at(index).Files();
+  encodings_.erase(index);
+  files->RemoveParts();
+  // A run counts as done only when its output is proven whole and in place.
+  std::optional<Failure> failure = CommitOutput(jobs_[index], EncodingResult{files->Temporary(), report, end});
+  std::error_code unknown;
+  if (!failure) jobs_[index].outputBytes = std::filesystem::file_size(jobs_[index].output, unknown);
+  if (unknown) jobs_[index].outputBytes.reset();
+  EndEncoding(index, failure ? JobOutcome::Failed : JobOutcome::Converted, std::move(failure));
 }
 
 BatchStep BatchSteps::RunOutput(std::size_t slotIndex, std::string_view piece) {
   if (slotIndex >= slots_.size() || slots_[slotIndex].work != Slot::Work::Encoding) return Done();
   Slot& slot = slots_[slotIndex];
-  std::vector<double> times = slot.progress.Feed(piece);
+  const std::vector<double> times = slot.progress.Feed(piece);
   if (times.empty()) return Done();
   // The run is alive as long as its progress time moves.
   if (times.back() != slot.lastTime) Act(batch_action::Rearm{slotIndex, limits_.stalledEncoding});
   slot.lastTime = times.back();
-  progress_.SetPosition(slot.job, times.back());
-  Emit(batch_event::EncodingProgress{slot.job, std::move(times)});
+  // What the run's times make of the whole file's position.
+  std::vector<double> positions;
+  EncodingRuns& runs = encodings_.at(slot.job);
+  for (const double time : times)
+    if (const std::optional<double> position = runs.Advance(slot.run, time)) positions.push_back(*position);
+  if (positions.empty()) return Done();
+  progress_.SetPosition(slot.job, positions.back());
+  Emit(batch_event::EncodingProgress{slot.job, std::move(positions)});
   return Done();
 }
 
@@ -536,18 +591,13 @@ BatchStep BatchSteps::HandleCompletion(std::size_t slotIndex, const std::string&
   const bool information = slot.work == Slot::Work::Info;
   Emit(batch_event::CommandEnded{index, information, report, end});
   Act(batch_action::Release{slotIndex, nullptr});
+  slot.work = Slot::Work::None;
   if (information) {
-    slot.work = Slot::Work::None;
     HandleInfoResult(index, report);
   } else {
-    // A run counts as done only when its output is proven whole and in place.
-    std::optional<Failure> failure =
-        CommitOutput(jobs_[index], EncodingResult{*slot.temporary, report, end});
-    std::error_code unknown;
-    if (!failure) jobs_[index].outputBytes = std::filesystem::file_size(jobs_[index].output, unknown);
-    if (unknown) jobs_[index].outputBytes.reset();
-    slot.temporary.reset();
-    EndEncoding(slotIndex, failure ? JobOutcome::Failed : JobOutcome::Converted, std::move(failure));
+    const EncodingRuns::Outcome ended = encodings_.at(index).Ended(slot.run, jobs_[index], report, end);
+    if (ended.end == EncodingRuns::End::Failed) EndEncoding(index, JobOutcome::Failed, ended.failure);
+    if (ended.end == EncodingRuns::End::Written) Commit(index, report, end);
   }
   Schedule();
   return Done();
@@ -570,9 +620,11 @@ BatchStep BatchSteps::AlarmRang(std::size_t slotIndex) {
   const Slot::Work work = slots_[slotIndex].work;
   const std::size_t index = slots_[slotIndex].job;
   Emit(batch_event::CommandStopped{index, work == Slot::Work::Info});
-  ReleaseSlot(slotIndex);
-  if (work == Slot::Work::Info) states_[index].stage = Stage::Read;
-  if (work == Slot::Work::Encoding) EndEncoding(slotIndex, JobOutcome::Failed, Failure{FailureKind::Stalled, {}});
+  if (work == Slot::Work::Info) {
+    ReleaseSlot(slotIndex);
+    states_[index].stage = Stage::Read;
+  }
+  if (work == Slot::Work::Encoding) EndEncoding(index, JobOutcome::Failed, Failure{FailureKind::Stalled, {}});
   Schedule();
   return Done();
 }

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <map>
@@ -29,6 +30,8 @@
 
 #include "core/batch/batch_events.h"
 #include "core/batch/batch_request.h"
+#include "core/batch/encoding_files.h"
+#include "core/batch/encoding_runs.h"
 #include "core/batch/encoding_schedule.h"
 #include "core/batch/job.h"
 #include "core/batch/temporary_output.h"
@@ -53,11 +56,12 @@ struct Run {
   std::chrono::milliseconds limit{0};
 };
 // Releases the slot's runner (a command that still runs ends and is heard no
-// more) and clears its alarm; the leftover file is removed once the command's
-// process has ended, since an encoder still starting could create it again.
+// more) and clears its alarm; the leftover files are removed once the
+// command's process has ended, since an encoder still starting could create
+// them again.
 struct Release {
   std::size_t slot = 0;
-  std::shared_ptr<const TemporaryOutput> leftover;  // null for none
+  std::shared_ptr<const EncodingFiles> leftover;  // null for none
 };
 // Sets the slot's alarm again: its run is alive.
 struct Rearm {
@@ -145,7 +149,7 @@ class BatchSteps {
     enum class Work { None, Info, Encoding };
     Work work = Work::None;
     std::size_t job = 0;
-    std::optional<TemporaryOutput> temporary;
+    std::size_t run = 0;  // which of its job's encoding runs
     // Lives as long as the slot, so text that an earlier run left
     // unfinished is still collected.
     ProgressReader progress;
@@ -195,10 +199,20 @@ class BatchSteps {
   // said of the source.
   bool Refuse(std::size_t index, StopReason reason, std::string detail = {});
   void StartEncoding(std::size_t slot, std::size_t index);
+  // Starts the next run of the job's encoding in the slot.
+  void StartRun(std::size_t slot, std::size_t index);
+  // The encoders that would idle beside one more (its slot counted): those
+  // the waiting files and the runs ready to start leave free.
+  std::size_t IdleEncoders() const;
+  // The job's output is written: proven, put in place, and the job ended.
+  void Commit(std::size_t index, const std::string& report, const RunEnd& end);
+  // Releases the slots that run the job's encoding, which removes its files
+  // once their commands have ended (at once when none runs).
+  void DropEncoding(std::size_t index);
   // The source changed since its information run: it is read and checked
   // again, in a group of its own.
   void ReadAgain(std::size_t index);
-  void EndEncoding(std::size_t slot, JobOutcome outcome, std::optional<Failure> failure);
+  void EndEncoding(std::size_t index, JobOutcome outcome, std::optional<Failure> failure);
   void SetOutcome(std::size_t index, JobOutcome outcome);
   void Plan(std::size_t index);
   void Unplan(std::size_t index);
@@ -225,6 +239,7 @@ class BatchSteps {
   EncodingQueue waiting_;
   Question question_ = Question::None;
   std::vector<Slot> slots_;
+  std::map<std::size_t, EncodingRuns> encodings_;  // job -> its encoding, while it runs
   BatchProgress progress_;
   // Outputs that sources of the batch will write, once each per source: the
   // output, and the source.

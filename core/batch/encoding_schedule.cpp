@@ -32,20 +32,22 @@ std::optional<std::size_t> EncodingQueue::Pop() {
   return job;
 }
 
-unsigned EncoderThreads(const std::vector<Job>& jobs, std::size_t index, std::size_t encodersAtOnce, unsigned cores) {
+unsigned EncoderThreads(const std::vector<Job>& jobs, std::size_t index, std::size_t encodersAtOnce, unsigned cores,
+                        bool poolIgnoresCpuSet) {
+  if (!poolIgnoresCpuSet || cores == 0) return 0;
   std::vector<double> others;
   for (std::size_t i = 0; i < jobs.size(); ++i)
     if (i != index && jobs[i].outcome == JobOutcome::Pending) others.push_back(EncodingCost(jobs[i]));
   const std::size_t alongside = std::min(others.size(), encodersAtOnce > 0 ? encodersAtOnce - 1 : 0);
-  if (cores == 0 || alongside == 0) return 0;
+  if (alongside == 0) return cores;
   std::partial_sort(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(alongside), others.end(),
                     std::greater<>());
   const double own = EncodingCost(jobs[index]);
   double together = own;
   for (std::size_t i = 0; i < alongside; ++i) together += others[i];
-  if (together <= 0) return 0;
+  if (together <= 0) return cores;
   const auto threads = static_cast<unsigned>(std::lround(cores * own / together));
-  return threads >= cores ? 0 : std::max(1u, threads);
+  return std::clamp(threads, 1u, cores);
 }
 
 }  // namespace vantreo

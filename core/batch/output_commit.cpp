@@ -9,18 +9,44 @@
 #include "core/media/subtitles.h"
 
 namespace vantreo {
+namespace {
+
+// What the encoder said, not what the paths it echoes happen to hold.
+std::string Said(const Job& job, const EncodingResult& result) {
+  return EncoderSaid(result.report, {job.source, result.temporary.Path(), SubtitleFileOf(job.source)});
+}
+
+bool Failed(const RunEnd& end) { return end.signal || end.exitStatus != 0; }
+
+Failure EncoderFailure(const EncodingResult& result) {
+  // Killed from outside or crashed, the encoder had no last word: what it
+  // said before (a warning, say) is no reason.
+  if (result.end.signal) return Failure{FailureKind::EncoderFailed, {}, result.end.signal};
+  return Failure{FailureKind::EncoderFailed, result.temporary.ShownToUser(EncoderErrorLines(result.report))};
+}
+
+// A full disk is named while the file still fills it: removing it frees the space.
+std::optional<Failure> NamingFullDisk(std::optional<Failure> failure, const std::string& said,
+                                      const TemporaryOutput& temporary) {
+  const bool saysFull = Says(said, kNoSpaceMarker);
+  if (failure && (saysFull || FileSystemFull(PathFolder(temporary.Path()))))
+    failure = Failure{FailureKind::OutOfSpace, saysFull ? std::string(kNoSpaceMarker) : ""};
+  return failure;
+}
+
+}  // namespace
+
+std::optional<Failure> PartFailure(const Job& job, const EncodingResult& result) {
+  if (!Failed(result.end)) return std::nullopt;
+  return NamingFullDisk(EncoderFailure(result), Said(job, result), result.temporary);
+}
+
 std::optional<Failure> CommitOutput(const Job& job, const EncodingResult& result) {
   const TemporaryOutput& temporary = result.temporary;
-  // What the encoder said, not what the paths it echoes happen to hold.
-  const std::string said =
-      EncoderSaid(result.report, {job.source, temporary.Path(), SubtitleFileOf(job.source)});
+  const std::string said = Said(job, result);
   std::optional<Failure> failure;
-  if (result.end.signal) {
-    // Killed from outside or crashed, the encoder had no last word: what it
-    // said before (a warning, say) is no reason.
-    failure = Failure{FailureKind::EncoderFailed, {}, result.end.signal};
-  } else if (result.end.exitStatus != 0) {
-    failure = Failure{FailureKind::EncoderFailed, temporary.ShownToUser(EncoderErrorLines(result.report))};
+  if (Failed(result.end)) {
+    failure = EncoderFailure(result);
   } else {
     ExpectedOutput expected;
     expected.sourceSeconds = job.media ? job.media->announcedSeconds : 0;
@@ -28,10 +54,7 @@ std::optional<Failure> CommitOutput(const Job& job, const EncodingResult& result
     expected.durationEstimated = job.durationEstimated || Says(said, kEstimatedDurationMarker);
     failure = CheckWrittenOutput(ReadMp4File(temporary.Path()), expected);
   }
-  // A full disk is named while the file still fills it: removing it frees the space.
-  const bool saysFull = Says(said, kNoSpaceMarker);
-  if (failure && (saysFull || FileSystemFull(PathFolder(temporary.Path()))))
-    failure = Failure{FailureKind::OutOfSpace, saysFull ? std::string(kNoSpaceMarker) : ""};
+  failure = NamingFullDisk(std::move(failure), said, temporary);
   if (failure) {
     temporary.Discard();
     return failure;

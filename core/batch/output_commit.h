@@ -24,4 +24,11 @@ struct EncodingResult {
 // temporary file is gone then).
 std::optional<Failure> CommitOutput(const Job& job, const EncodingResult& result);
 
+// The end of a run that writes a part of the output into the temporary
+// output's folder (a piece of a video encoded in pieces, its other streams):
+// why the file fails when the run did not end with status 0 (a full disk
+// named so); nothing otherwise. The part is proven with the whole it is
+// joined into.
+std::optional<Failure> PartFailure(const Job& job, const EncodingResult& result);
+
 }  // namespace vantreo

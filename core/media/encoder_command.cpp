@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "core/media/keyframes.h"
+
 namespace vantreo {
 namespace {
-
-// A relative path that begins with "-" would be read by the encoder as an
-// option (or "-" as standard input), so it is written as "./-...", which names
-// the same file.
-std::string PathArgument(const std::string& path) {
-  return !path.empty() && path[0] == '-' ? "./" + path : path;
-}
 
 bool IsPlain(const std::string& argument) {
   if (argument.empty()) return false;
@@ -111,20 +106,83 @@ std::vector<std::string> TrackOptions(const std::vector<std::string>& audioOptio
 // The keys a phone writes into its films are kept as QuickTime metadata.
 bool IsQuickTimeKey(const KeptTag& tag) { return tag.key.starts_with("com.apple.quicktime."); }
 
+// The options with value added to the argument of option, joined by
+// separator, or option given with value when they lack it: a second one
+// would replace the first.
+std::vector<std::string> WithValue(const std::vector<std::string>& given, const std::string& option,
+                                   const std::string& value, const std::string& separator) {
+  std::vector<std::string> options = given;
+  const auto found = std::find(options.begin(), options.end(), option);
+  if (found != options.end() && found + 1 != options.end()) {
+    if ((*(found + 1)).find(value) == std::string::npos) *(found + 1) += separator + value;
+  } else {
+    Append(options, {option, value});
+  }
+  return options;
+}
+
 // The container's options with the flag for QuickTime metadata added to its
-// "-movflags" (a second one would replace the first).
+// "-movflags".
 std::vector<std::string> ContainerOptions(const std::vector<std::string>& output, bool quickTimeKeys) {
-  std::vector<std::string> options = output;
-  if (!quickTimeKeys) return options;
-  const auto flags = std::find(options.begin(), options.end(), "-movflags");
-  if (flags != options.end() && flags + 1 != options.end())
-    *(flags + 1) += "+use_metadata_tags";
-  else
-    Append(options, {"-movflags", "+use_metadata_tags"});
+  return quickTimeKeys ? WithValue(output, "-movflags", "+use_metadata_tags", "") : output;
+}
+
+// The container of a piece or of the other streams: read once by the join.
+const std::vector<std::string> kPartContainer = {"-f", "mp4", "-map_chapters", "-1"};
+
+// The video encoder's options with its threads: an encoder whose thread pool
+// ignores the CPU set is given the size of its pool in its parameters.
+std::vector<std::string> ThreadedVideoOptions(const std::vector<std::string>& video, const EncodeOptions& options) {
+  if (options.threads == 0 || !options.profile.poolIgnoresCpuSet) return video;
+  return WithValue(video, "-x265-params", "pools=" + std::to_string(options.threads), ":");
+}
+
+// A filter that draws subtitles, given the pictures of a piece at the times
+// they have in the whole file, and handing them on at their own.
+std::string AtWholeFileTimes(const std::string& filter, const EncodeOptions& options) {
+  if (!options.pieceStart || filter.empty()) return filter;
+  const std::string shift = SecondsText(*options.pieceStart) + "/TB";
+  return "setpts=PTS+" + shift + "," + filter + ",setpts=PTS-" + shift;
+}
+
+// The marks of the output's audio tracks: the first one the default.
+std::vector<std::string> AudioMarks(const EncodeOptions& options) {
+  std::vector<std::string> marks;
+  if (options.audio.size() <= 1) return marks;
+  Append(marks, {"-disposition:a:0", "default"});
+  for (std::size_t i = 1; i < options.audio.size(); ++i) Append(marks, {"-disposition:a:" + std::to_string(i), "0"});
+  return marks;
+}
+
+// No subtitle track is shown unasked.
+const std::vector<std::string> kSubtitleMark = {"-disposition:s", "0"};
+
+// The source's tags the output keeps: QuickTime keys in place of every
+// other tag, else beside the source's own.
+std::vector<std::string> TagOptions(const EncodeOptions& options) {
+  std::vector<std::string> tags;
+  if (std::any_of(options.tags.begin(), options.tags.end(), IsQuickTimeKey)) Append(tags, {"-map_metadata:g", "-1"});
+  for (const KeptTag& tag : options.tags) Append(tags, {"-metadata", tag.key + "=" + tag.value});
+  return tags;
+}
+
+// The options of the part the command writes: a piece of the video keeps no
+// other stream and no tag, and the join is given those.
+EncodeOptions PartOptions(const EncodeOptions& whole) {
+  EncodeOptions options = whole;
+  if (options.part == EncodedPart::VideoPiece) {
+    options.audio.clear();
+    options.keptSubtitles.clear();
+  }
+  if (options.part != EncodedPart::Whole) options.tags.clear();
   return options;
 }
 
 }  // namespace
+
+std::string PathArgument(const std::string& path) {
+  return !path.empty() && path[0] == '-' ? "./" + path : path;
+}
 
 std::string CommandText(const CommandLine& command) {
   std::string text = IsPlain(command.program) ? command.program : Quoted(command.program);
@@ -146,41 +204,49 @@ CopiedStreams CopiedBy(const EncodeOptions& options) {
   return copied;
 }
 
-CommandLine BuildEncodeCommand(const EncodeOptions& options) {
+CommandLine BuildEncodeCommand(const EncodeOptions& whole) {
+  const EncodeOptions options = PartOptions(whole);
   const OutputProfile& profile = options.profile;
-  CommandLine command{kEncoderProgram, {"-y", "-i", PathArgument(options.input)}};
+  const bool video = options.part != EncodedPart::AllButVideo;
+  CommandLine command{kEncoderProgram, {"-y"}};
   std::vector<std::string>& a = command.arguments;
+  // The other streams keep the source's own times: the join moves them back
+  // by the file's start, as the whole command's reading of the file would.
+  if (!video) a.push_back("-copyts");
+  if (options.pieceStart) Append(a, {"-ss", SecondsText(*options.pieceStart)});
+  if (options.pieceLength) Append(a, {"-t", SecondsText(*options.pieceLength)});
+  Append(a, {"-i", PathArgument(options.input)});
   const bool copyVideo = CopiesVideo(options);
+  const bool encodesVideo = video && !copyVideo;
   const CopiedStreams copied = CopiedBy(options);
-  std::string videoMap = "0:V:0";
-  if (!copyVideo) {
+  if (encodesVideo) {
     if (options.capFrameRate) Append(a, {"-r", std::to_string(profile.frameRateCap)});
     VideoChain chain = ChainOf(options);
     if (options.overlaidSubtitle) {
       Append(a, {"-filter_complex", OverlayGraph(chain, *options.overlaidSubtitle)});
-      videoMap = "[video]";
     } else {
-      if (!options.videoFilter.empty()) chain.before.push_back(options.videoFilter);
+      if (!options.videoFilter.empty()) chain.before.push_back(AtWholeFileTimes(options.videoFilter, options));
       chain.before.insert(chain.before.end(), chain.after.begin(), chain.after.end());
       if (!chain.before.empty()) Append(a, {"-vf", Joined(chain.before)});
     }
   }
-  Append(a, {"-map", videoMap});
+  if (video) Append(a, {"-map", encodesVideo && options.overlaidSubtitle ? "[video]" : "0:V:0"});
+  if (options.pieceLimit) Append(a, {"-t", SecondsText(*options.pieceLimit)});
   for (const AudioTrack& track : options.audio) Append(a, {"-map", "0:a:" + std::to_string(track.track) + "?"});
   for (const int track : options.keptSubtitles) Append(a, {"-map", "0:s:" + std::to_string(track)});
   const bool quickTimeKeys = std::any_of(options.tags.begin(), options.tags.end(), IsQuickTimeKey);
-  Append(a, ContainerOptions(profile.outputOptions, quickTimeKeys));
-  if (copyVideo) {
+  Append(a, options.part == EncodedPart::Whole ? ContainerOptions(profile.outputOptions, quickTimeKeys) : kPartContainer);
+  if (copyVideo && video) {
     Append(a, {"-c:v", "copy"});
-  } else if (KeepsHdr(options)) {
-    Append(a, profile.hdrVideoOptions);
+  } else if (encodesVideo && KeepsHdr(options)) {
+    Append(a, ThreadedVideoOptions(profile.hdrVideoOptions, options));
     Append(a, ColourOptions(*options.hdr));
-  } else {
-    Append(a, profile.videoOptions);
+  } else if (encodesVideo) {
+    Append(a, ThreadedVideoOptions(profile.videoOptions, options));
     if (options.hdr) Append(a, ColourOptions(kBt709));
   }
-  if (!profile.codecTag.empty()) Append(a, {"-tag:v", profile.codecTag});
-  if (!copyVideo && !profile.squarePixels) {
+  if (video && !profile.codecTag.empty()) Append(a, {"-tag:v", profile.codecTag});
+  if (encodesVideo && !profile.squarePixels) {
     Append(a, {"-s", std::to_string(options.size.width) + "x" + std::to_string(options.size.height)});
   }
   // A copied track takes no option of the encoder (an encoder's option
@@ -188,24 +254,59 @@ CommandLine BuildEncodeCommand(const EncodeOptions& options) {
   // the profile's audio options for itself.
   const bool someCopied =
       std::any_of(options.audio.begin(), options.audio.end(), [](const AudioTrack& track) { return track.copy; });
-  if (!someCopied && (copied.audioConverted || !copyVideo)) Append(a, profile.audioOptions);
+  if (!someCopied && (copied.audioConverted || encodesVideo)) Append(a, profile.audioOptions);
   for (std::size_t i = 0; someCopied && i < options.audio.size(); ++i) {
     if (options.audio[i].copy)
       Append(a, {"-c:a:" + std::to_string(i), "copy"});
     else
       Append(a, TrackOptions(profile.audioOptions, i));
   }
-  if (options.audio.size() > 1) {
-    Append(a, {"-disposition:a:0", "default"});
-    for (std::size_t i = 1; i < options.audio.size(); ++i) Append(a, {"-disposition:a:" + std::to_string(i), "0"});
-  }
-  if (!options.keptSubtitles.empty()) Append(a, {"-c:s", "mov_text", "-disposition:s", "0"});
-  if (quickTimeKeys) Append(a, {"-map_metadata:g", "-1"});
-  for (const KeptTag& tag : options.tags) Append(a, {"-metadata", tag.key + "=" + tag.value});
-  if (options.threads > 0 && (!copyVideo || copied.audioConverted))
+  Append(a, AudioMarks(options));
+  if (!options.keptSubtitles.empty()) Append(a, {"-c:s", "mov_text"});
+  if (!options.keptSubtitles.empty()) Append(a, kSubtitleMark);
+  Append(a, TagOptions(options));
+  const bool poolGiven = encodesVideo && profile.poolIgnoresCpuSet;
+  if (options.threads > 0 && !poolGiven && (encodesVideo || copied.audioConverted))
     Append(a, {"-threads", std::to_string(options.threads)});
   a.push_back(PathArgument(options.output));
   return command;
+}
+
+bool EncodableInPieces(const EncodeOptions& options, bool interlaced) {
+  return !CopiesVideo(options) && !options.capFrameRate && !options.overlaidSubtitle &&
+         !(interlaced && options.profile.squarePixels);
+}
+
+CommandLine BuildJoinCommand(const JoinOptions& join) {
+  const EncodeOptions& options = join.whole;
+  const OutputProfile& profile = options.profile;
+  CommandLine command{kEncoderProgram, {"-y", "-f", "concat", "-i", PathArgument(join.pieceList)}};
+  std::vector<std::string>& a = command.arguments;
+  if (join.rest)
+    Append(a, {"-copyts", "-itsoffset", SecondsText(-join.fileStart), "-i", PathArgument(*join.rest)});
+  const std::string source = join.rest ? "2" : "1";
+  Append(a, {"-i", PathArgument(options.input), "-map", "0:v:0"});
+  if (join.rest) Append(a, {"-map", "1"});
+  Append(a, {"-c", "copy", "-map_chapters", source});
+  // The source's own tags, as the whole command keeps them (TagOptions).
+  const bool quickTimeKeys = std::any_of(options.tags.begin(), options.tags.end(), IsQuickTimeKey);
+  if (!quickTimeKeys) Append(a, {"-map_metadata", source});
+  Append(a, WithValue(ContainerOptions(profile.outputOptions, quickTimeKeys), "-movflags", "+faststart", ""));
+  if (!profile.codecTag.empty()) Append(a, {"-tag:v", profile.codecTag});
+  Append(a, AudioMarks(options));
+  if (!options.keptSubtitles.empty()) Append(a, kSubtitleMark);
+  Append(a, TagOptions(options));
+  a.push_back(PathArgument(options.output));
+  return command;
+}
+
+std::string PieceListText(const std::vector<std::string>& names, const std::vector<std::int64_t>& lengths) {
+  std::string text = "ffconcat version 1.0\n";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    text += "file " + names[i] + "\n";
+    if (i < lengths.size()) text += "duration " + SecondsText(lengths[i]) + "\n";
+  }
+  return text;
 }
 
 }  // namespace vantreo

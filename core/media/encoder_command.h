@@ -3,6 +3,7 @@
 // encoding run. They are argument vectors: every path reaches the encoder as
 // exactly one argument, whatever characters it holds.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ inline constexpr const char* kEncoderProgram = "ffmpeg";
 // double quotes group, backslashes escape only in front of a quote).
 std::string CommandText(const CommandLine& command);
 
+// A path as one argument of the encoder: a relative path that begins with
+// "-" would be read as an option (or "-" as standard input), so it is
+// written as "./-...", which names the same file.
+std::string PathArgument(const std::string& path);
+
 // "ffmpeg -i source".
 CommandLine BuildInfoCommand(const std::string& source);
 
@@ -40,6 +46,12 @@ struct AudioTrack {
   bool copy = false;
   bool operator==(const AudioTrack&) const = default;
 };
+
+// What of the source an encoding command writes: all of it into the output;
+// or, for a video encoded in pieces side by side, one piece of the video
+// alone, or every other stream the output keeps (its audio and subtitle
+// tracks, at the source's own times) for the join.
+enum class EncodedPart { Whole, VideoPiece, AllButVideo };
 
 struct EncodeOptions {
   std::string input;
@@ -65,9 +77,20 @@ struct EncodeOptions {
   std::optional<ColourTags> hdr;
   // The source's tags the output keeps, in place of the others.
   std::vector<KeptTag> tags;
-  // The encoder's threads ("-threads", after the profile's options); 0: the
-  // profile's choice.
+  // The encoder's threads ("-threads", after the profile's options; for an
+  // encoder whose thread pool ignores the CPU set, the pool's, "pools=N");
+  // 0: the profile's choice.
   unsigned threads = 0;
+  EncodedPart part = EncodedPart::Whole;
+  // A video piece (see video_pieces.h), in microseconds: where it begins
+  // after the file's start ("-ss"; none: at the start), how long it lasts
+  // from its first picture ("-t"; none: to the end), and where its output
+  // stops ("-t" of the output; none: at its end), so that the pictures the
+  // encoder adds to fill its last frame's time are left to the next piece.
+  // Burnt-in subtitles are drawn at the times they have in the whole.
+  std::optional<std::int64_t> pieceStart;
+  std::optional<std::int64_t> pieceLength;
+  std::optional<std::int64_t> pieceLimit;
 };
 
 // Which of an output's streams are the source's own, unchanged.
@@ -87,5 +110,33 @@ CopiedStreams CopiedBy(const EncodeOptions& options);
 // stream, no other subtitle track). A picture in high dynamic range is kept
 // or tone-mapped as the profile says.
 CommandLine BuildEncodeCommand(const EncodeOptions& options);
+
+// Whether the options' video can be encoded in pieces at all: it is encoded
+// (not copied); its rate is not brought down (the encoder chooses the
+// pictures it keeps by a clock that runs from the file's start, which a
+// piece would begin afresh); no picture subtitle track is drawn over it (the
+// one shown as a piece begins would be missing); and an interlaced picture
+// is not deinterlaced (each picture is made whole from its neighbours, which
+// a piece's first and last lack).
+bool EncodableInPieces(const EncodeOptions& options, bool interlaced);
+
+// The join of a video encoded in pieces: the pieces in order (a listing of
+// the encoder's "concat" reader), the file of every other stream (none when
+// the output keeps none) moved back by the file's start, the source's tags
+// and chapters, into whole's output, in its container with the index in
+// front, and each stream copied. Its tracks are marked as the whole
+// command marks them.
+struct JoinOptions {
+  EncodeOptions whole;
+  std::string pieceList;
+  std::optional<std::string> rest;
+  std::int64_t fileStart = 0;  // microseconds
+};
+CommandLine BuildJoinCommand(const JoinOptions& options);
+
+// The listing BuildJoinCommand reads: each piece's file by its name in the
+// listing's folder, and the length (microseconds) of each but the last, so
+// that each begins exactly where the one before it ends.
+std::string PieceListText(const std::vector<std::string>& names, const std::vector<std::int64_t>& lengths);
 
 }  // namespace vantreo

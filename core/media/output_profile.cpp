@@ -83,6 +83,7 @@ OutputProfile HevcProfile() {
   profile.audioOptions = kPhoneAudio;
   profile.keepsTracks = true;
   profile.copies = CopyableStreams{"hevc", {"Main"}, {"hev1"}, {"Main 10"}, 534773760, 40000};
+  profile.poolIgnoresCpuSet = true;
   profile.encoderMemory = 2048 * kMegabyte;  // 1.67 GB measured
   return profile;
 }

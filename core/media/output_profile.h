@@ -49,6 +49,10 @@ struct OutputProfile {
   // so that it can be given for an encoded track alone beside a copied one.
   std::vector<std::string> audioOptions;
   std::optional<CopyableStreams> copies;  // nothing: every source is encoded
+  // The video encoder's thread pool takes every core of the machine, whatever
+  // CPU set the program may use (x265 moves its threads onto a whole NUMA
+  // node): its threads are given by number, "pools=N" in its parameters.
+  bool poolIgnoresCpuSet = false;
   // The most memory one encoding run takes (measured on a 4K source with
   // room to spare): how many may run side by side.
   std::uint64_t encoderMemory = 0;

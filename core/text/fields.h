@@ -3,8 +3,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantreo {
+
+// The pieces of text between separators; n separators give n + 1 pieces.
+std::vector<std::string> SplitFields(std::string_view text, char separator);
 
 // text without the blanks and tabs at its start and end.
 std::string Trimmed(std::string_view text);

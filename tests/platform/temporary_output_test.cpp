@@ -378,11 +378,15 @@ TEST_F(TemporaryOutputTest, RemoveAbandonedTakesOnlyTemporariesWhoseLockIsFree) 
   const TemporaryOutput live = Made(output);
   WriteFile(live.Path(), "still written");
   const fs::path liveFolder = HeldFolderOf(live.Path());
-  // A writer that has ended: its folder and file stay, their lock is gone.
+  // A part of a run in pieces beside its output: no lock of its own.
+  const std::string livePart = (fs::path(live.Path()).parent_path() / "video-0").string();
+  WriteFile(livePart, "a piece");
+  // A writer that has ended: its folder, file and part stay, their lock is gone.
   fs::path ended;
   {
     const TemporaryOutput temporary = Made(Path("ended.mp4"));
     WriteFile(temporary.Path(), "abandoned");
+    WriteFile((fs::path(temporary.Path()).parent_path() / "video-0").string(), "an abandoned piece");
     ended = HeldFolderOf(temporary.Path());
   }
   fs::create_directory(Path(".empty.mp4.Abcdefgh.part"));
@@ -399,6 +403,7 @@ TEST_F(TemporaryOutputTest, RemoveAbandonedTakesOnlyTemporariesWhoseLockIsFree) 
   EXPECT_FALSE(fs::exists(ended));
   EXPECT_FALSE(fs::exists(Path(".empty.mp4.Abcdefgh.part")));
   EXPECT_EQ(FileBytes(live.Path()), "still written");
+  EXPECT_EQ(FileBytes(livePart), "a piece");
   EXPECT_TRUE(fs::is_directory(liveFolder));
   for (const std::string& name : files) EXPECT_EQ(FileBytes(Path(name)), "user's " + name);
   EXPECT_EQ(FileBytes(Path("clip.mp4.Abcdefgh.part/notes")), "user's notes");

@@ -413,9 +413,11 @@ TEST(EncodingQueue, BatchOrderOrCostliestFirstTiesInBatchOrder) {
   EXPECT_EQ(QueueOrder(true), (std::vector<std::size_t>{2, 6, 0, 3, 4, 5}));
 }
 
-// The cores go to the files that run together in proportion to their work,
-// so that none of them idles while another still has much to do.
-TEST(EncoderThreads, TheCoresByEachFilesShareOfTheWorkThatRunsWithIt) {
+// An encoder that keeps to the CPU set chooses its threads itself: the cores a
+// finished one frees go to those left. One whose pool ignores the CPU set is
+// held to it: the cores go to the files that run together in proportion to
+// their work, so that none of them idles while another still has much to do.
+TEST(EncoderThreads, TheirOwnChoiceOrTheCoresByEachFilesShareOfTheWorkThatRunsWithIt) {
   const auto equal = [](std::size_t count) { return std::vector<Job>(count, CostedJob(20, 854, 480)); };
   std::vector<Job> mixed(7, CostedJob(10, 854, 480));
   mixed.push_back(CostedJob(120, 854, 480));
@@ -428,7 +430,7 @@ TEST(EncoderThreads, TheCoresByEachFilesShareOfTheWorkThatRunsWithIt) {
     const char* what;
     std::vector<Job> jobs;
     std::size_t index, encoders;
-    unsigned cores, threads;
+    unsigned cores, pool;
   } const cases[] = {
       {"eight equal files on eight cores: one each", equal(8), 3, 8, 8, 1},
       {"eight equal files, two at a time: half the cores each", equal(8), 0, 2, 8, 4},
@@ -436,13 +438,16 @@ TEST(EncoderThreads, TheCoresByEachFilesShareOfTheWorkThatRunsWithIt) {
       {"the long file among short ones: most of the cores", mixed, 7, 8, 8, 5},
       {"a short file beside the long one: one", mixed, 0, 8, 8, 1},
       {"the last three of sixty", lastOfSixty, 58, 8, 8, 3},
-      {"one file alone: the encoder's own choice", equal(1), 0, 8, 8, 0},
-      {"one at a time: the encoder's own choice", equal(8), 0, 1, 8, 0},
-      {"a share of every core: the encoder's own choice", mixed, 7, 2, 2, 0},
+      {"one file alone: every core", equal(1), 0, 8, 8, 8},
+      {"one at a time: every core", equal(8), 0, 1, 8, 8},
+      {"a share of every core: every core", mixed, 7, 2, 2, 2},
       {"the cores unknown: the encoder's own choice", equal(8), 0, 8, 0, 0},
-      {"no durations: the encoder's own choice", unknown, 0, 8, 8, 0},
+      {"no durations: every core", unknown, 0, 8, 8, 8},
   };
-  for (const Case& c : cases) EXPECT_EQ(EncoderThreads(c.jobs, c.index, c.encoders, c.cores), c.threads) << c.what;
+  for (const Case& c : cases) {
+    EXPECT_EQ(EncoderThreads(c.jobs, c.index, c.encoders, c.cores, true), c.pool) << c.what;
+    EXPECT_EQ(EncoderThreads(c.jobs, c.index, c.encoders, c.cores, false), 0u) << c.what;
+  }
 }
 
 }  // namespace

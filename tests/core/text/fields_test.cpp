@@ -5,9 +5,32 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace vantreo {
 namespace {
+
+using Fields = std::vector<std::string>;
+
+TEST(SplitFields, GivesOneMorePieceThanSeparators) {
+  const struct {
+    const char* text;
+    Fields fields;
+  } cases[] = {
+      {"a|b|c", {"a", "b", "c"}},
+      {"", {""}},
+      {"|", {"", ""}},
+      {"a|", {"a", ""}},
+      {"|a", {"", "a"}},
+      {"a||b", {"a", "", "b"}},
+      {"no separator", {"no separator"}},
+      {" a | b ", {" a ", " b "}},  // nothing is trimmed
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitFields(c.text, '|'), c.fields) << '"' << c.text << '"';
+  }
+  EXPECT_EQ(SplitFields("a\tb", '\t'), (Fields{"a", "b"}));
+}
 
 TEST(Trimmed, RemovesOnlyBlanksAndTabsAtTheEnds) {
   const struct {
