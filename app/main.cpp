@@ -12,9 +12,9 @@
 #include "core/text/numbers.h"
 #include "core/version_check/version_check.h"
 #include "platform/command_line_program.h"
-#include "platform/display_check.h"
+#include "platform/desktop/display_check.h"
 #include "platform/qt_program.h"
-#include "platform/termination_signals.h"
+#include "platform/processes/termination_signals.h"
 #include "ui/command_line/arguments.h"
 
 namespace {

@@ -4,15 +4,15 @@
 
 #include <memory>
 
-#include "platform/main_window.h"
-#include "platform/posix_file_identities.h"
-#include "platform/posix_temporary_outputs.h"
-#include "platform/qt_alarms.h"
-#include "platform/qt_desktop.h"
-#include "platform/qt_runner.h"
-#include "platform/qt_settings.h"
-#include "platform/qt_system.h"
-#include "platform/version_socket.h"
+#include "platform/widgets/main_window.h"
+#include "platform/files/posix_file_identities.h"
+#include "platform/files/posix_temporary_outputs.h"
+#include "platform/processes/qt_alarms.h"
+#include "platform/desktop/qt_desktop.h"
+#include "platform/processes/qt_runner.h"
+#include "platform/desktop/qt_settings.h"
+#include "platform/desktop/qt_system.h"
+#include "platform/network/version_socket.h"
 #include "ui/main_window/main_window_controller.h"
 
 namespace vantreo {

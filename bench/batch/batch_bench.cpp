@@ -43,7 +43,7 @@
 #include "core/batch/batch.h"
 #include "core/batch/machine.h"
 #include "core/media/encoder_command.h"
-#include "platform/machine_probe.h"
+#include "platform/processes/machine_probe.h"
 #include "platform/qt_program.h"
 #include "ui/options/option_table.h"
 #include "ui/options/option_table.h"

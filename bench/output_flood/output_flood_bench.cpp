@@ -24,10 +24,10 @@
 #include <string>
 
 #include "core/batch/batch.h"
-#include "platform/posix_file_identities.h"
-#include "platform/posix_temporary_outputs.h"
-#include "platform/qt_alarms.h"
-#include "platform/qt_runner.h"
+#include "platform/files/posix_file_identities.h"
+#include "platform/files/posix_temporary_outputs.h"
+#include "platform/processes/qt_alarms.h"
+#include "platform/processes/qt_runner.h"
 
 namespace vantreo {
 namespace {

@@ -61,11 +61,11 @@
 #include "core/media/encoder_command.h"
 #include "core/media/keyframes.h"
 #include "core/media/output_profile.h"
-#include "platform/machine_probe.h"
-#include "platform/posix_file_identities.h"
-#include "platform/posix_temporary_outputs.h"
-#include "platform/qt_alarms.h"
-#include "platform/qt_runner.h"
+#include "platform/processes/machine_probe.h"
+#include "platform/files/posix_file_identities.h"
+#include "platform/files/posix_temporary_outputs.h"
+#include "platform/processes/qt_alarms.h"
+#include "platform/processes/qt_runner.h"
 
 extern char** environ;
 

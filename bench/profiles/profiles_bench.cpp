@@ -66,7 +66,7 @@
 #include "core/media/media_info.h"
 #include "core/media/output_profile.h"
 #include "core/media/profile_fit.h"
-#include "platform/machine_probe.h"
+#include "platform/processes/machine_probe.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <ctime>
 
 #include "core/settings/settings.h"
-#include "platform/qt_settings.h"
+#include "platform/desktop/qt_settings.h"
 #include "ui/options/option_table.h"
 
 namespace vantreo::bench {

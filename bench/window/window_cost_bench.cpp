@@ -28,7 +28,7 @@
 #include "bench/support/child_cpu.h"
 #include "bench/support/small_clips.h"
 #include "bench/support/window_batch.h"
-#include "platform/machine_probe.h"
+#include "platform/processes/machine_probe.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/main_window.h"
-#include "platform/main_window_render.h"
+#include "platform/widgets/main_window.h"
+#include "platform/widgets/main_window_render.h"
 #include "platform/qt_program.h"
-#include "platform/queue_table_model.h"
+#include "platform/widgets/queue_table_model.h"
 
 namespace {
 

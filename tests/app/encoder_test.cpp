@@ -25,7 +25,7 @@
 #include "core/media/media_info.h"
 #include "core/media/output_profile.h"
 #include "core/media/profile_fit.h"
-#include "platform/qt_runner.h"
+#include "platform/processes/qt_runner.h"
 #include "support/qt_event_loop.h"
 #include "support/media_probe.h"
 #include "support/run_tool.h"

@@ -11,7 +11,7 @@
 #include <iostream>
 
 #include "core/files/file_text.h"
-#include "platform/source_list.h"
+#include "platform/widgets/source_list.h"
 #include "program_folder.h"
 #include "support/qt_event_loop.h"
 #include "test_home.h"

@@ -33,11 +33,11 @@
 #include <string>
 #include <utility>
 
-#include "platform/cancel_dialog.h"
-#include "platform/geometry.h"
-#include "platform/main_window_widgets.h"
+#include "platform/widgets/cancel_dialog.h"
+#include "platform/widgets/geometry.h"
+#include "platform/widgets/main_window_widgets.h"
 #include "platform/qt_program.h"
-#include "platform/queue_table_model.h"
+#include "platform/widgets/queue_table_model.h"
 #include "ui/cancel_question/cancel_question_state.h"
 #include "ui/main_window/main_window_layout.h"
 #include "ui/options/option_table.h"

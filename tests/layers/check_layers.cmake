@@ -16,7 +16,7 @@ set(cases
   core:platform/qt_program.h:NO
   ui:core/batch/batch.h:YES
   ui:ui/main_window/main_window_controller.h:YES
-  ui:platform/qt_runner.h:NO
+  ui:platform/processes/qt_runner.h:NO
   platform:ui/main_window/main_window_controller.h:YES
   platform:app/main.cpp:NO)
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/library_call.h"
+#include "platform/processes/library_call.h"
 #include "support/lock_holder.h"
 #include "support/temp_folder.h"
 #include "support/ui_fakes.h"

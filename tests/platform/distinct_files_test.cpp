@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_file_identities.h"
+#include "platform/files/posix_file_identities.h"
 #include "support/file_kinds.h"
 
 namespace vantreo {

@@ -2,7 +2,7 @@
 // against another opening in the same process or in another process, and
 // gone with the opening however its holder ends.
 
-#include "platform/file_lock.h"
+#include "platform/files/file_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "platform/file_descriptor.h"
+#include "platform/files/file_descriptor.h"
 #include "support/temp_folder.h"
 
 namespace vantreo {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/inotify_folder_events.h"
+#include "platform/files/inotify_folder_events.h"
 #include "support/qt_event_loop.h"
 #include "support/temp_folder.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/i18n/language_detection.h"
 #include "core/version_check/version_check.h"
-#include "platform/qt_system.h"
+#include "platform/desktop/qt_system.h"
 
 namespace vantreo {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "core/batch/machine.h"
 #include "core/media/output_profile.h"
-#include "platform/machine_probe.h"
+#include "platform/processes/machine_probe.h"
 
 namespace vantreo {
 namespace {

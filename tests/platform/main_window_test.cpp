@@ -21,12 +21,12 @@
 #include <gtest/gtest.h>
 
 #include "dialog_answers.h"
-#include "platform/geometry.h"
-#include "platform/main_window_render.h"
+#include "platform/widgets/geometry.h"
+#include "platform/widgets/main_window_render.h"
 #include "platform/qt_program.h"
-#include "platform/queue_table_model.h"
-#include "platform/tab_host.h"
-#include "platform/widget_looks.h"
+#include "platform/widgets/queue_table_model.h"
+#include "platform/widgets/tab_host.h"
+#include "platform/widgets/widget_looks.h"
 #include "ui/options/options_state.h"
 #include "ui/queue/queue_columns.h"
 

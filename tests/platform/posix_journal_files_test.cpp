@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/posix_journal_files.h"
+#include "platform/files/posix_journal_files.h"
 #include "support/temp_folder.h"
 
 namespace vantreo::test {

@@ -2,7 +2,7 @@
 // on a real folder, the plain rename that replaces, and none of them ever
 // following a symbolic link at the new name.
 
-#include "platform/rename_at.h"
+#include "platform/files/rename_at.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/held_folder.h"
+#include "platform/files/held_folder.h"
 #include "support/temp_folder.h"
 
 namespace vantreo {

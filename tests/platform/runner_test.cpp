@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "core/batch/report_buffer.h"
-#include "platform/executable_lookup.h"
-#include "platform/process_reaper.h"
-#include "platform/qt_runner.h"
+#include "platform/processes/executable_lookup.h"
+#include "platform/processes/process_reaper.h"
+#include "platform/processes/qt_runner.h"
 #include "support/qt_event_loop.h"
 
 namespace vantreo {

@@ -22,9 +22,9 @@
 #include <gtest/gtest.h>
 
 #include "dialog_answers.h"
-#include "platform/geometry.h"
+#include "platform/widgets/geometry.h"
 #include "platform/qt_program.h"
-#include "platform/source_list.h"
+#include "platform/widgets/source_list.h"
 #include "ui/main_window/main_window_layout.h"
 #include "ui/queue/queue_columns.h"
 

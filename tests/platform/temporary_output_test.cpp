@@ -18,7 +18,7 @@
 #include "core/batch/batch_fixture.h"
 #include "core/batch/temporary_output.h"
 #include "core/files/file_error.h"
-#include "platform/posix_temporary_outputs.h"
+#include "platform/files/posix_temporary_outputs.h"
 
 namespace vantreo::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "platform/qt_translations.h"
+#include "platform/desktop/qt_translations.h"
 #include "started_program.h"
 #include "support/qt_event_loop.h"
 #include "test_home.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/files/file_text.h"
-#include "platform/termination_signals.h"
+#include "platform/processes/termination_signals.h"
 #include "program_fixture.h"
 #include "robustness_support.h"
 #include "support/qt_event_loop.h"

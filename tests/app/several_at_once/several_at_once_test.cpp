@@ -31,7 +31,7 @@
 #include "core/batch/batch.h"
 #include "core/batch/machine.h"
 #include "core/files/file_text.h"
-#include "platform/machine_probe.h"
+#include "platform/processes/machine_probe.h"
 #include "support/qt_event_loop.h"
 #include "test_home.h"
 #include "ui/options/options_state.h"
