@@ -13,6 +13,9 @@ own takes the program's request and holds its answer:
   with Download and Later; a click on Later puts it away, and the window
   takes clicks again: the Options page, and its box "Look for a newer
   version at start" unticked by a click, which is saved;
+- a start from the keyboard alone while the site never answers: the clip
+  given on the command line, Tab until Convert has the focus, Space; the
+  batch runs, and when the check gives up the window is still converting;
 - a start with that box unticked asks the site nothing.
 
 The check gives up 2 s after it began, so the test's steps from the first
@@ -38,6 +41,8 @@ LANGUAGES = {"English": 0, "Italiano": 8}
 NEWER = b"CURRENT_VERSION=>99.0<=CURRENT_VERSION"
 ATTEMPTS = 5
 CLIP_SECONDS = 4
+# More Tab presses than the Convert page has controls.
+TAB_STOPS_AT_MOST = 20
 LOG_LINE = "vantreo: version check: "
 # The Convert button's box in twips in the taller layout (the first queued
 # file gives it), and the twips of a pixel at 96 DPI.
@@ -129,6 +134,61 @@ def start_batch_at_first_paint(screen, window, clip):
     grown = (round(10935 / TWIPS_PER_PX), round((5895 - 360) / TWIPS_PER_PX))
     wait_until("the window grown with the queue", lambda: screen.size(window) == grown)
     screen.click(x + (left + box_width // 2) // TWIPS_PER_PX, y + (top + box_height // 2) // TWIPS_PER_PX)
+
+
+def start_batch_by_keyboard(screen, window, frame, convert):
+    """As soon as the window is painted: Tab until Convert has the focus,
+    then Space."""
+    wait_until("the window's first paint", lambda: screen.painted(window))
+    for _ in range(TAB_STOPS_AT_MOST):
+        if desktop.has_state(convert, pyatspi.STATE_FOCUSED):
+            break
+        screen.keys("Tab")
+    check(desktop.has_state(convert, pyatspi.STATE_FOCUSED), "Tab never reached Convert")
+    screen.keys("space")
+
+
+def keyboard_attempt(args, texts, server, screen, work, clip, language):
+    """A batch started by the keyboard while the check waits; what the
+    window showed when the check ended."""
+    column = LANGUAGES[language]
+
+    def text(key):
+        return texts[key][column].strip()
+    home = Home(work)
+    out = os.path.join(home.path, "out")
+    os.makedirs(out)
+    home.write_settings(f"Language={language}", f"SiteBaseUrl={server.site}", "optShowVuzuDevod=0",
+                        "Top=0", "Left=0", f"Destination={out}/")
+    server.hold(None)
+    try:
+        with Program(args.program, home, [clip], environment={"PATH": args.path}) as p:
+            window = screen.main_window(p.pid)
+            frame = desktop.main_frame(desktop.application(p.pid))
+            convert = desktop.find(frame, "push button", text("cmdConvert"))
+            start_batch_by_keyboard(screen, window, frame, convert)
+            wait_until("the batch encoding", lambda: encoding(p.pid))
+            if outcomes(p):
+                raise Missed(f"the check ended before the batch was seen started: {outcomes(p)}")
+            status = desktop.status_panel(frame)
+            server.release()
+            wait_until("the check's outcome in the log", lambda: outcomes(p))
+            # The check has ended: the window still shows the batch at work.
+            converting = status.name
+            cancel_shown = desktop.has_state(desktop.find(frame, "push button", text("cmdCancel")),
+                                             pyatspi.STATE_SHOWING)
+            ended_first = not encoding(p.pid)
+            if ended_first:
+                raise Missed("the batch ended before the check gave up")
+            check(converting.startswith(text("cmdConvert_ing")), f"after the check the status reads {converting!r}")
+            check(cancel_shown, "after the check Cancel is not shown")
+            wait_until(f"status {text('cmdConvert_ed')!r}", lambda: status.name == text("cmdConvert_ed"))
+            check(os.listdir(out) == ["clip.mp4"], f"in the destination: {os.listdir(out)}")
+            ended = p.end()
+            check(ended == 0, f"the program ended with status {ended}")
+    finally:
+        server.release()
+    return f"started from the keyboard; when the check gave up the status read {converting!r}"
 
 
 def attempt(args, texts, server, screen, work, clip, language, answer):
@@ -261,6 +321,15 @@ def run():
                     print(f"{language}, attempt {number}: {missed}", flush=True)
             else:
                 raise desktop.Failure(f"the test's steps came after the check's end {ATTEMPTS} times")
+        for number in range(1, ATTEMPTS + 1):
+            try:
+                seen = keyboard_attempt(args, texts, server, screen, work, clip, language)
+                print(f"{language}, keyboard: {seen}", flush=True)
+                break
+            except Missed as missed:
+                print(f"{language}, keyboard attempt {number}: {missed}", flush=True)
+        else:
+            raise desktop.Failure(f"the keyboard start missed the check {ATTEMPTS} times")
         start_without_check(args, texts, server, screen, home, clip, language)
         print(f"{language}: with the check turned off, the site was asked nothing", flush=True)
     return 0
