@@ -68,10 +68,9 @@ class VersionServer:
                 if server.answer is None:
                     return
                 try:
-                    self.send_response(200)
-                    self.send_header("Content-Type", "text/plain")
-                    self.end_headers()
-                    self.wfile.write(server.answer)
+                    # In one write, as the site sends it: the program reads
+                    # the first block that arrives.
+                    self.wfile.write(b"HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + server.answer)
                 except OSError:
                     pass  # the program gave up and closed the connection
 
