@@ -12,7 +12,7 @@ namespace {
 
 int Result(int returned) { return returned == 0 ? 0 : errno; }
 
-// The errors of a file system (or kernel) that lacks the operation itself.
+// The errors of a kernel or file system that lacks the operation itself.
 bool Unsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 
 }  // namespace

@@ -68,24 +68,6 @@ def check_question_window(screen, window, main):
           f"functions {functions:#x}, decorations {decorations:#x}", flush=True)
 
 
-def encoders_of(pid):
-    """Process ids of the program's encoding runs (its children that encode)."""
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as f:
-                parent = int(f.read().rsplit(")", 1)[1].split()[1])
-            with open(f"/proc/{entry}/cmdline", encoding="utf-8", errors="replace") as f:
-                arguments = f.read().split("\0")
-        except (OSError, IndexError, ValueError):
-            continue
-        if parent == pid and "libx264" in arguments:
-            found.append(int(entry))
-    return found
-
-
 def run():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -116,7 +98,7 @@ def run():
         wait_until("clip in the queue", lambda: desktop.queued_paths(queue) == [clip])
         desktop.act(desktop.find(frame, "push button", text["cmdConvert"]), "Press")
         status = desktop.status_panel(frame)
-        wait_until("the clip being encoded", lambda: text["cmdConvert_ing"] in status.name and encoders_of(p.pid))
+        wait_until("the clip being encoded", lambda: text["cmdConvert_ing"] in status.name and desktop.encoders_of(p.pid))
         saved = home.settings()
 
         # Cancel, then close the main window with the question open. The
@@ -130,7 +112,7 @@ def run():
         check(p.running(), "the program ended with the question open")
         check(screen.viewable(window), "the main window closed with the question open")
         check(text["cmdConvert_ing"] in status.name, f"the batch stopped: status {status.name!r}")
-        check(encoders_of(p.pid), "the encoder was stopped")
+        check(desktop.encoders_of(p.pid), "the encoder was stopped")
         check(home.settings() == saved, "the settings were saved with the question open:\n" + home.settings())
         print("closed with the question open: the window stayed, the batch went on, nothing was saved")
 
@@ -148,7 +130,7 @@ def run():
                 tab_to(asked, "push button", text["cmdNo"])
                 key("Return")
             wait_until(f"question answered by {answer}", lambda: desktop.question(app, text["cmdYes"]) is None)
-            check(text["cmdConvert_ing"] in status.name and encoders_of(p.pid), f"{answer} stopped the batch")
+            check(text["cmdConvert_ing"] in status.name and desktop.encoders_of(p.pid), f"{answer} stopped the batch")
             print(f"{answer}: the question answered No, the batch goes on", flush=True)
 
         # Cancel for real, on the window that is still there.
@@ -157,7 +139,7 @@ def run():
         screen.click(*desktop.centre(desktop.find(asked, "push button", text["cmdYes"])))
         wait_until(f"status {text['cmdCancel_ed']!r}", lambda: status.name == text["cmdCancel_ed"])
         check(screen.viewable(window), "the main window closed on Yes")
-        wait_until("the encoder stopped", lambda: not encoders_of(p.pid))
+        wait_until("the encoder stopped", lambda: not desktop.encoders_of(p.pid))
         screen.save_png(window, "cancel-question-cancelled")
         print(f"Yes: {status.name!r} on the open window, the encoder stopped")
 

@@ -148,6 +148,24 @@ def question(app, yes):
     return window_with(app, lambda o: o.getRoleName() == "push button" and o.name == yes)
 
 
+def encoders_of(pid):
+    """Process ids of the program's encoding runs (its children that encode)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+            with open(f"/proc/{entry}/cmdline", encoding="utf-8", errors="replace") as f:
+                arguments = f.read().split("\0")
+        except (OSError, IndexError, ValueError):
+            continue
+        if parent == pid and "libx264" in arguments:
+            found.append(int(entry))
+    return found
+
+
 # ---- A home and a start of the program -------------------------------------
 
 class Home:

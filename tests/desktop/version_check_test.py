@@ -97,19 +97,7 @@ class Missed(Exception):
 
 def encoding(pid):
     """The program runs an encoder (a batch has started and got that far)."""
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as f:
-                parent = int(f.read().rsplit(")", 1)[1].split()[1])
-            with open(f"/proc/{entry}/cmdline", encoding="utf-8", errors="replace") as f:
-                arguments = f.read().split("\0")
-        except (OSError, IndexError, ValueError):
-            continue
-        if parent == pid and "libx264" in arguments:
-            return True
-    return False
+    return bool(desktop.encoders_of(pid))
 
 
 def outcomes(p):
@@ -135,6 +123,16 @@ def start_batch_at_first_paint(screen, window, clip):
     screen.click(x + (left + box_width // 2) // TWIPS_PER_PX, y + (top + box_height // 2) // TWIPS_PER_PX)
 
 
+def checking_home(work, server, language):
+    """A new home whose program asks the test's site and converts into out."""
+    home = Home(work)
+    out = os.path.join(home.path, "out")
+    os.makedirs(out)
+    home.write_settings(f"Language={language}", f"SiteBaseUrl={server.site}", "optShowVuzuDevod=0",
+                        "Top=0", "Left=0", f"Destination={out}/")
+    return home, out
+
+
 def start_batch_by_keyboard(screen, window, frame, convert):
     """As soon as the window is painted: Tab until Convert has the focus,
     then Space."""
@@ -154,11 +152,7 @@ def keyboard_attempt(args, texts, server, screen, work, clip, language):
 
     def text(key):
         return texts[key][column].strip()
-    home = Home(work)
-    out = os.path.join(home.path, "out")
-    os.makedirs(out)
-    home.write_settings(f"Language={language}", f"SiteBaseUrl={server.site}", "optShowVuzuDevod=0",
-                        "Top=0", "Left=0", f"Destination={out}/")
+    home, out = checking_home(work, server, language)
     server.hold(None)
     try:
         with Program(args.program, home, [clip], environment={"PATH": args.path}) as p:
@@ -196,11 +190,7 @@ def attempt(args, texts, server, screen, work, clip, language, answer):
 
     def text(key):
         return texts[key][column].strip()
-    home = Home(work)
-    out = os.path.join(home.path, "out")
-    os.makedirs(out)
-    home.write_settings(f"Language={language}", f"SiteBaseUrl={server.site}", "optShowVuzuDevod=0",
-                        "Top=0", "Left=0", f"Destination={out}/")
+    home, out = checking_home(work, server, language)
     server.hold(answer)
     asked = len(server.requests)
     try:
