@@ -21,23 +21,25 @@ std::string Hex(std::uint64_t value, std::size_t digits) {
   return text;
 }
 
-JournalRecord ClaimRecord(const FileVersion& file, const std::string& owner) {
+// A record of kind about one version of a file.
+JournalRecord RecordOf(JournalRecord::Kind kind, const FileVersion& file) {
   JournalRecord record;
-  record.kind = JournalRecord::Kind::Claim;
-  record.owner = owner;
+  record.kind = kind;
   record.source = file.source;
   record.size = file.stamp.size;
   record.modifiedNanoseconds = file.stamp.modifiedNanoseconds;
   return record;
 }
 
+JournalRecord ClaimRecord(const FileVersion& file, const std::string& owner) {
+  JournalRecord record = RecordOf(JournalRecord::Kind::Claim, file);
+  record.owner = owner;
+  return record;
+}
+
 JournalRecord OutcomeRecord(const FileVersion& file, JobOutcome outcome) {
-  JournalRecord record;
-  record.kind = JournalRecord::Kind::Outcome;
+  JournalRecord record = RecordOf(JournalRecord::Kind::Outcome, file);
   record.outcome = outcome;
-  record.source = file.source;
-  record.size = file.stamp.size;
-  record.modifiedNanoseconds = file.stamp.modifiedNanoseconds;
   return record;
 }
 
