@@ -41,8 +41,6 @@ LANGUAGES = {"English": 0, "Italiano": 8}
 NEWER = b"CURRENT_VERSION=>99.0<=CURRENT_VERSION"
 ATTEMPTS = 5
 CLIP_SECONDS = 4
-# More Tab presses than the Convert page has controls.
-TAB_STOPS_AT_MOST = 20
 LOG_LINE = "vantreo: version check: "
 # The Convert button's box in twips in the taller layout (the first queued
 # file gives it), and the twips of a pixel at 96 DPI.
@@ -137,12 +135,9 @@ def start_batch_by_keyboard(screen, window, frame, convert):
     """As soon as the window is painted: Tab until Convert has the focus,
     then Space."""
     wait_until("the window's first paint", lambda: screen.painted(window))
-    for _ in range(TAB_STOPS_AT_MOST):
-        if desktop.has_state(convert, pyatspi.STATE_FOCUSED):
-            break
-        screen.keys("Tab")
-    check(desktop.has_state(convert, pyatspi.STATE_FOCUSED), "Tab never reached Convert")
-    screen.keys("space")
+    wait_until("the window's keyboard focus", lambda: desktop.focused(frame))
+    desktop.tab_to(frame, "push button", convert.name)
+    desktop.key("space")
 
 
 def keyboard_attempt(args, texts, server, screen, work, clip, language):
